@@ -1,0 +1,278 @@
+#pragma once
+// The engine: scenes of objects and components stepped frame by frame on one thread.
+//
+// Frame order (Tick): time advances; pending starts; systems step (physics, with its trigger and
+// collision events); every enabled component's frame step in creation order; sequences whose wait is
+// over resume; deferred destruction and scene loads apply.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/store.h"
+
+namespace bg {
+
+class Scheduler;
+
+struct Time {
+  double deltaTime = 0;          // scaled frame time, seconds
+  double unscaledDeltaTime = 0;  // real frame time, seconds
+  double timeScale = 1;          // 0 freezes game time
+  double time = 0;               // scaled seconds since start
+  double unscaledTime = 0;       // real seconds since start
+  double timeSinceLevelLoad = 0; // scaled seconds since the active scene loaded
+  uint64_t frameCount = 0;
+};
+
+// Facts and settings of the device the game runs on.
+struct Device {
+  int systemMemoryMB = 8192;
+  int qualityLevel = 2;               // 0..5
+  static constexpr int kQualityLevels = 6;
+  bool neverSleep = false;            // screen sleep disabled
+  int targetFrameRate = -1;
+  bool cursorVisible = true;
+  bool cursorLocked = false;
+};
+
+// Global audio listener state: master volume and global pause.
+struct ListenerState {
+  float volume = 1;
+  bool paused = false;
+};
+
+struct RenderSettings {
+  std::string skybox = "Day";
+  Color ambient{0.8f, 0.8f, 0.8f, 1};
+  bool fog = false;
+};
+
+class Scene {
+ public:
+  Scene(Engine& engine, std::string name, int buildIndex);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  Engine& engine() const { return *engine_; }
+  bool running() const { return running_; }
+
+  // A new object at the scene root, or under `parent` (local pose zero).
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // First object with this name, depth-first over the roots in order.
+  GameObject* Find(std::string_view name) const;
+  // "A/B/C" from a root.
+  GameObject* FindPath(std::string_view path) const;
+  size_t objectCount() const { return objects_.size(); }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  // Moves an object and its subtree (already detached) into another scene.
+  void MoveSubtree(GameObject* obj, Scene& to);
+  Engine* engine_;
+  std::string name_;
+  int buildIndex_;
+  bool running_ = false;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> components_;  // creation order; nulls are compacted at frame end
+  bool componentsDirty_ = false;
+};
+
+// Progress of a background scene load: 0..0.9 while building, 1 and done once the scene replaced the
+// previous one.
+struct LoadHandle {
+  float progress = 0;
+  bool isDone = false;
+};
+
+// A scene is built by a list of steps; a background load runs one step per frame.
+using SceneStep = std::function<void(Scene&)>;
+
+// Something stepped once per frame before the components (the physics world).
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void Step(Engine& engine, double dt) = 0;
+  // A scene is about to be destroyed or started.
+  virtual void OnSceneUnload(Scene&) {}
+};
+
+class Engine {
+ public:
+  explicit Engine(SaveStore& store, uint32_t seed = 12345);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // One frame. realDelta is the real time since the last frame; game time advances by it times the
+  // time scale.
+  void Tick(double realDelta);
+
+  // Services.
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Log& log() { return log_; }
+  SaveStore& store() { return *store_; }
+  Device& device() { return device_; }
+  ListenerState& listener() { return listener_; }
+  RenderSettings& renderSettings() { return render_; }
+  Scheduler& scheduler() { return *scheduler_; }
+
+  // Integer in [minInclusive, maxExclusive) (min when the range is empty).
+  int RandomRange(int minInclusive, int maxExclusive);
+  float RandomRange(float minInclusive, float maxInclusive);
+  void Seed(uint32_t seed) { rng_.seed(seed); }
+
+  // Opening an address in the system browser or store: recorded, then handed to the opener if set.
+  void OpenURL(const std::string& url);
+  const std::vector<std::string>& openedUrls() const { return opened_; }
+  std::function<void(const std::string&)> urlOpener;
+
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Engine-wide services of platform packages (ad network, analytics client, vehicle input...),
+  // created on first use and destroyed with the engine.
+  template <class T>
+  T& Service() {
+    auto key = std::type_index(typeid(T));
+    auto it = services_.find(key);
+    if (it == services_.end()) {
+      auto holder = std::make_shared<ServiceHolder<T>>(*this);
+      T* raw = &holder->value;
+      services_.emplace(key, std::move(holder));
+      serviceOrder_.push_back(key);
+      return *raw;
+    }
+    return static_cast<ServiceHolder<T>*>(it->second.get())->value;
+  }
+  template <class T>
+  T* FindService() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : &static_cast<ServiceHolder<T>*>(it->second.get())->value;
+  }
+
+  // Systems stepped each frame before the components; not owned.
+  void AddSystem(System* s) { systems_.push_back(s); }
+  void RemoveSystem(System* s);
+
+  // Scenes.
+  int RegisterScene(std::string name, std::vector<SceneStep> steps);
+  int sceneCount() const { return static_cast<int>(build_.size()); }
+  int SceneIndex(std::string_view name) const;  // -1 if unknown
+  const std::string& SceneName(int index) const;
+  // Immediate loads take effect at the end of the current frame. Unknown scenes log an error and
+  // return false; the current scene stays.
+  bool LoadScene(std::string_view name);
+  bool LoadScene(int buildIndex);
+  // Builds the scene over several frames, then replaces the current one. Null if unknown.
+  std::shared_ptr<LoadHandle> LoadSceneAsync(std::string_view name);
+  // Builds and starts the scene at once, replacing the current one (app start, tests).
+  void LoadSceneNow(int buildIndex);
+  Scene* activeScene() const { return active_.get(); }
+  Scene& persistentScene() const { return *persistent_; }
+  // Marks the object's root to survive every later scene load.
+  void DontDestroyOnLoad(GameObject* obj);
+  // Destroys the object and its subtree at the end of the frame.
+  void Destroy(GameObject* obj);
+  // Creates an object in the active scene.
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+
+  // Lookup over the active scene, then the surviving objects: first match in hierarchy order.
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindPath(std::string_view path) const;
+  // First object with the tag that is active in hierarchy, else the first inactive one.
+  GameObject* FindWithTag(std::string_view tag) const;
+  // Calls fn for every object, depth first, active scene then surviving objects.
+  void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+  template <class T>
+  T* FindComponent() const {
+    T* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+      if (!found) found = o.GetComponent<T>();
+    });
+    return found;
+  }
+
+  // Physics event delivery: calls the handler on the enabled components of both objects.
+  void DeliverTrigger(GameObject& a, GameObject& b);
+  void DeliverCollision(GameObject& a, GameObject& b);
+
+  // Called when an object or component is destroyed (weak registries, physics).
+  uint64_t frameCount() const { return time_.frameCount; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Scene;
+
+  struct ServiceBase {
+    virtual ~ServiceBase() = default;
+  };
+  template <class T>
+  struct ServiceHolder : ServiceBase {
+    explicit ServiceHolder(Engine& e) : value(e) {}
+    T value;
+  };
+
+  struct BuildEntry {
+    std::string name;
+    std::vector<SceneStep> steps;
+  };
+  struct AsyncLoad {
+    int index;
+    size_t step = 0;
+    std::unique_ptr<Scene> scene;
+    std::shared_ptr<LoadHandle> handle;
+  };
+
+  void RegisterComponent(Component* c);
+  void SetLive(Component* c, bool live);
+  void QueueStart(Component* c);
+  void RunPendingStarts();
+  void DestroyComponent(Component* c);  // OnDisable/OnDestroy now, freed later
+  void DestroyObjectNow(GameObject* o);
+  void ApplyDeferred();
+  void ActivateScene(std::unique_ptr<Scene> next);
+  void TearDown(Scene& scene);
+  std::unique_ptr<Scene> BuildScene(int index);
+
+  SaveStore* store_;
+  Time time_;
+  Log log_;
+  Device device_;
+  ListenerState listener_;
+  RenderSettings render_;
+  std::mt19937 rng_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::vector<std::string> opened_;
+  bool quitRequested_ = false;
+
+  std::vector<BuildEntry> build_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  int pendingLoad_ = -1;
+  std::unique_ptr<AsyncLoad> async_;
+  std::vector<Component*> pendingStarts_;
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;
+  std::vector<System*> systems_;
+  std::unordered_map<std::type_index, std::shared_ptr<ServiceBase>> services_;
+  std::vector<std::type_index> serviceOrder_;
+  bool inTick_ = false;
+};
+
+}  // namespace bg

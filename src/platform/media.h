@@ -1,0 +1,76 @@
+#pragma once
+// Sound, animation, cameras and renderers. Headless they keep their state; the front end reads it.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace bg {
+
+// A sound source. A "sound object" has playOnEnable set and plays each time it is shown.
+class AudioSource : public Component {
+ public:
+  std::string clip;        // a clip name the front end synthesises
+  float volume = 1;        // 0..1
+  bool loop = false;
+  bool playOnEnable = false;
+  bool mute = false;
+
+  void Play();
+  void Stop();
+  bool isPlaying() const { return playing_; }
+  // Increments on every Play, so an observer can tell a restart from a continuing sound.
+  uint32_t playCount() const { return playCount_; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  bool playing_ = false;
+  uint32_t playCount_ = 0;
+};
+
+// The listener; master volume and global pause are engine-wide (Engine::listener()).
+class AudioListener : public Component {};
+
+// Plays named states and keeps integer parameters; the front end maps states to poses.
+class Animator : public Component {
+ public:
+  void Play(const std::string& state);
+  const std::string& state() const { return state_; }
+  void SetInteger(const std::string& name, int value) { ints_[name] = value; }
+  int GetInteger(const std::string& name) const;
+  // Seconds of game time since the current state began.
+  double stateTime() const;
+
+ private:
+  std::string state_;
+  double stateStart_ = 0;
+  std::map<std::string, int> ints_;
+};
+
+// The enabled camera on an active object with the highest depth renders (the later in hierarchy order wins a tie).
+class Camera : public Component {
+ public:
+  float depth = 0;
+  float fieldOfView = 60;  // degrees, vertical
+  float nearClip = 0.3f, farClip = 1000;
+  static Camera* Current(const Engine& e);
+};
+
+enum class Shape { Cube, Sphere, Cylinder, Capsule, Plane, Quad, Wedge };
+
+// Draws a primitive shape scaled by the object's transform.
+class MeshRenderer : public Component {
+ public:
+  Shape shape = Shape::Cube;
+  Color color{1, 1, 1, 1};
+  std::string texture;                 // main texture name ("" = plain colour)
+  std::vector<std::string> materials;  // material names, for looks swapped as a whole
+  bool castShadow = true;
+  bool isStatic = false;  // never moves: the front end may merge it into the level's geometry
+};
+
+}  // namespace bg

@@ -1,0 +1,43 @@
+#pragma once
+// The persistent key-value store: 32-bit integers and strings by key. A key never written reads 0 or
+// "". Every write is durable on its own; callers never need to flush.
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace bg {
+
+class SaveStore {
+ public:
+  virtual ~SaveStore() = default;
+  virtual int32_t GetInt(const std::string& key, int32_t def = 0) const = 0;
+  virtual void SetInt(const std::string& key, int32_t value) = 0;
+  virtual std::string GetString(const std::string& key, const std::string& def = "") const = 0;
+  virtual void SetString(const std::string& key, const std::string& value) = 0;
+  // Writes are already durable; kept for callers that ask explicitly.
+  virtual void Flush() {}
+};
+
+// Values in memory only, for tests.
+class MemoryStore : public SaveStore {
+ public:
+  int32_t GetInt(const std::string& key, int32_t def = 0) const override {
+    auto it = ints_.find(key);
+    return it == ints_.end() ? def : it->second;
+  }
+  void SetInt(const std::string& key, int32_t value) override { ints_[key] = value; }
+  std::string GetString(const std::string& key, const std::string& def = "") const override {
+    auto it = strings_.find(key);
+    return it == strings_.end() ? def : it->second;
+  }
+  void SetString(const std::string& key, const std::string& value) override { strings_[key] = value; }
+
+  const std::map<std::string, int32_t>& ints() const { return ints_; }
+  const std::map<std::string, std::string>& strings() const { return strings_; }
+
+ private:
+  std::map<std::string, int32_t> ints_;
+  std::map<std::string, std::string> strings_;
+};
+
+}  // namespace bg

@@ -1,0 +1,96 @@
+#pragma once
+// UI widgets as components. Each carries a rectangle on the 1280x720 reference canvas (origin top
+// left, y down) for the front end to draw; headless, they just keep their state.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace bg {
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
+inline constexpr float kCanvasWidth = 1280;
+inline constexpr float kCanvasHeight = 720;
+
+class Widget : public Component {
+ public:
+  Rect rect;
+  Color color{1, 1, 1, 1};
+};
+
+// The root of a UI: its widgets draw in hierarchy order, later on top. sortOrder orders canvases.
+class Canvas : public Component {
+ public:
+  int sortOrder = 0;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Widget {
+ public:
+  std::string text;
+  float fontSize = 28;
+  TextAlign align = TextAlign::Center;
+};
+
+class Image : public Widget {
+ public:
+  std::string sprite;       // a sprite name the front end knows ("" = plain colour)
+  float fillAmount = 1;     // 0..1; the front end fills left to right (or radially for "radial")
+  bool radialFill = false;
+};
+
+// Something the keyboard or a gamepad can focus.
+class Selectable : public Widget {
+ public:
+  bool interactable = true;
+  void Select();  // makes it the current selection
+  bool IsSelected() const;
+};
+
+class Button : public Selectable {
+ public:
+  std::string label;
+  // Runs the click handlers when the button is active in hierarchy, enabled and interactable;
+  // returns whether it did.
+  bool Click();
+  std::vector<std::function<void()>> onClick;
+  void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
+};
+
+class Slider : public Selectable {
+ public:
+  float minValue = 0, maxValue = 1;
+  float value() const { return value_; }
+  // Clamps to the range; runs the change handlers when the value changes.
+  void SetValue(float v);
+  void SetValueWithoutNotify(float v);
+  std::vector<std::function<void(float)>> onValueChanged;
+
+ private:
+  float value_ = 0;
+};
+
+class InputField : public Selectable {
+ public:
+  std::string text;
+  std::string placeholder;
+  size_t characterLimit = 0;  // 0 = none
+  // Replaces the text (clipped to the limit) and runs the change handlers.
+  void SetText(std::string t);
+  void Submit();  // end of editing
+  std::vector<std::function<void(const std::string&)>> onValueChanged;
+  std::vector<std::function<void(const std::string&)>> onEndEdit;
+};
+
+// Which selectable has keyboard focus (engine-wide).
+struct UiFocus {
+  explicit UiFocus(Engine&) {}
+  Weak<Selectable> current;
+};
+
+}  // namespace bg
