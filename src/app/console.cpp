@@ -1,0 +1,199 @@
+#include "app/console.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <istream>
+
+#include "app/app.h"
+#include "platform/engine.h"
+
+namespace bg {
+
+Console::Console(App& app, std::ostream& out) : app_(app), out_(out) { RegisterAllCommands(*this); }
+
+Engine& Console::engine() { return app_.engine(); }
+
+void Console::Register(std::vector<std::string> prefix, std::string usage, CommandFn fn) {
+  commands_.push_back({std::move(prefix), std::move(usage), std::move(fn)});
+}
+
+void Console::RegisterVar(std::string name, ConsoleVar var) { vars_[std::move(name)] = std::move(var); }
+
+void Console::RegisterVar(std::string name, int* v) {
+  RegisterVar(std::move(name), ConsoleVar{[v] { return Number(*v); },
+                                          [v](const std::string& s) { *v = ParseInt(s, "value"); }});
+}
+void Console::RegisterVar(std::string name, bool* v) {
+  RegisterVar(std::move(name), ConsoleVar{[v] { return Bool(*v); },
+                                          [v](const std::string& s) { *v = ParseBool(s, "value"); }});
+}
+void Console::RegisterVar(std::string name, float* v) {
+  RegisterVar(std::move(name),
+              ConsoleVar{[v] { return Number(*v); },
+                         [v](const std::string& s) { *v = static_cast<float>(ParseNumber(s, "value")); }});
+}
+void Console::RegisterVar(std::string name, double* v) {
+  RegisterVar(std::move(name), ConsoleVar{[v] { return Number(*v); },
+                                          [v](const std::string& s) { *v = ParseNumber(s, "value"); }});
+}
+
+std::vector<std::string> SplitWords(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0, n = line.size();
+  while (i < n) {
+    while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    if (i >= n) break;
+    std::string w;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < n) {
+        char c = line[i++];
+        if (c == '\\' && i < n) {
+          w += line[i++];
+        } else if (c == '"') {
+          closed = true;
+          break;
+        } else {
+          w += c;
+        }
+      }
+      if (!closed) throw ConsoleError("unterminated quote");
+    } else {
+      while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+    }
+    words.push_back(std::move(w));
+  }
+  return words;
+}
+
+bool Console::Execute(const std::string& raw, int lineNo) {
+  std::string line = raw;
+  // '#' starts a comment unless it is inside quotes.
+  bool inQuote = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\' && inQuote) {
+      ++i;
+    } else if (line[i] == '"') {
+      inQuote = !inQuote;
+    } else if (line[i] == '#' && !inQuote) {
+      line.resize(i);
+      break;
+    }
+  }
+  try {
+    std::vector<std::string> words = SplitWords(line);
+    if (words.empty()) return !quit_;
+    const Command* best = nullptr;
+    for (const Command& c : commands_) {
+      if (c.prefix.size() > words.size()) continue;
+      bool match = true;
+      for (size_t i = 0; i < c.prefix.size() && match; ++i) match = c.prefix[i] == words[i];
+      if (match && (!best || c.prefix.size() > best->prefix.size())) best = &c;
+    }
+    if (!best) throw ConsoleError("unknown command '" + words[0] + "'");
+    std::vector<std::string> args(words.begin() + static_cast<long>(best->prefix.size()), words.end());
+    best->fn(*this, args);
+  } catch (const ConsoleError& e) {
+    Print("error: " + std::string(e.what()) + " (line " + std::to_string(lineNo) + ")");
+    throw;
+  }
+  return !quit_;
+}
+
+int Console::Run(std::istream& in, bool strict) {
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    try {
+      if (!Execute(line, lineNo)) break;
+    } catch (const ConsoleError&) {
+      if (strict) return 2;
+    }
+  }
+  out_.flush();
+  return 0;
+}
+
+void Console::Print(const std::string& line) { out_ << line << '\n'; }
+
+std::string Console::Number(double v) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  if (v == 0) return "0";
+  // Shortest text that reads back as the same float when the value is a float, else as the double.
+  float f = static_cast<float>(v);
+  char buf[64];
+  std::to_chars_result r;
+  if (static_cast<double>(f) == v)
+    r = std::to_chars(buf, buf + sizeof buf, f);
+  else
+    r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string Console::Escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
+GameObject& Console::Object(const std::string& spec) {
+  Engine& e = engine();
+  GameObject* o = nullptr;
+  if (spec.rfind("tag:", 0) == 0) {
+    o = e.FindWithTag(spec.substr(4));
+  } else if (spec.find('/') != std::string::npos) {
+    o = e.FindPath(spec);
+    if (!o) {
+      // A path may also start below the roots: the first object named by its first part.
+      auto slash = spec.find('/');
+      if (GameObject* head = e.Find(spec.substr(0, slash))) o = head->FindChild(spec.substr(slash + 1));
+    }
+  } else {
+    o = e.Find(spec);
+  }
+  if (!o) throw ConsoleError("no object '" + spec + "'");
+  return *o;
+}
+
+double Console::ParseNumber(const std::string& s, const std::string& what) {
+  double v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
+    throw ConsoleError(what + " must be a number, not '" + s + "'");
+  return v;
+}
+
+int Console::ParseInt(const std::string& s, const std::string& what) {
+  long long v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < INT32_MIN || v > INT32_MAX)
+    throw ConsoleError(what + " must be a whole number, not '" + s + "'");
+  return static_cast<int>(v);
+}
+
+bool Console::ParseBool(const std::string& s, const std::string& what) {
+  if (s == "true" || s == "on" || s == "1") return true;
+  if (s == "false" || s == "off" || s == "0") return false;
+  throw ConsoleError(what + " must be true or false, not '" + s + "'");
+}
+
+void Console::ExpectArgs(const std::vector<std::string>& args, size_t min, size_t max, const std::string& usage) {
+  if (args.size() < min || args.size() > max) throw ConsoleError("usage: " + usage);
+}
+
+std::vector<std::string> Console::Usages() const {
+  std::vector<std::string> out;
+  for (auto& c : commands_) out.push_back(c.usage);
+  return out;
+}
+
+}  // namespace bg

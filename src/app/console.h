@@ -1,0 +1,93 @@
+#pragma once
+// The automation console: one command a line, '#' starts a comment, one answer line per query.
+//
+// Commands are registered by their leading words ({"get", "var"}); the longest registered prefix of
+// a line wins. A handler throws ConsoleError for a bad line; the console prints
+// "error: <what> (line N)" and goes on (or stops with status 2 when strict).
+#include <functional>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bg {
+
+class App;
+class Engine;
+class GameObject;
+
+struct ConsoleError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Console;
+// args are the words after the command's prefix.
+using CommandFn = std::function<void(Console&, const std::vector<std::string>& args)>;
+
+// A process-wide variable readable and writable by "get var" / "set var".
+struct ConsoleVar {
+  std::function<std::string()> get;
+  std::function<void(const std::string&)> set;  // empty = read-only
+};
+
+class Console {
+ public:
+  Console(App& app, std::ostream& out);
+
+  void Register(std::vector<std::string> prefix, std::string usage, CommandFn fn);
+  void RegisterVar(std::string name, ConsoleVar var);
+  // Typed helpers for variables held in plain fields.
+  void RegisterVar(std::string name, int* v);
+  void RegisterVar(std::string name, bool* v);
+  void RegisterVar(std::string name, float* v);
+  void RegisterVar(std::string name, double* v);
+
+  // Runs one line (line number for errors). Returns false after "quit".
+  bool Execute(const std::string& line, int lineNo);
+  // Runs every line of the stream; returns the process exit status.
+  int Run(std::istream& in, bool strict);
+
+  App& app() { return app_; }
+  Engine& engine();
+  std::ostream& out() { return out_; }
+
+  // Answer formatting: each query prints exactly one line (multi-line answers end with "end").
+  void Print(const std::string& line);
+  static std::string Number(double v);  // shortest text that reads back the same: 0.4, 12
+  static std::string Bool(bool b) { return b ? "true" : "false"; }
+  static std::string Escape(const std::string& text);  // newlines as \n
+
+  // Argument helpers; they throw ConsoleError naming what was wrong.
+  // OBJECT: a name (first match in hierarchy order, surviving objects included), a path A/B/C, or
+  // tag:TAG (first active in hierarchy with that tag, else the first inactive one).
+  GameObject& Object(const std::string& spec);
+  static double ParseNumber(const std::string& s, const std::string& what);
+  static int ParseInt(const std::string& s, const std::string& what);
+  static bool ParseBool(const std::string& s, const std::string& what);  // true/false/on/off/1/0
+  static void ExpectArgs(const std::vector<std::string>& args, size_t min, size_t max, const std::string& usage);
+
+  const std::map<std::string, ConsoleVar>& vars() const { return vars_; }
+  std::vector<std::string> Usages() const;
+
+ private:
+  struct Command {
+    std::vector<std::string> prefix;
+    std::string usage;
+    CommandFn fn;
+  };
+  App& app_;
+  std::ostream& out_;
+  std::vector<Command> commands_;
+  std::map<std::string, ConsoleVar> vars_;
+  bool quit_ = false;
+  friend void RegisterCoreCommands(Console&);
+};
+
+// Every subsystem adds its commands in a function of its own, called from RegisterAllCommands.
+void RegisterAllCommands(Console& console);
+
+// Splits a line into words; "double quoted" words may hold spaces, \" and \\ escape.
+std::vector<std::string> SplitWords(const std::string& line);
+
+}  // namespace bg

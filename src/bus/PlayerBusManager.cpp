@@ -1,0 +1,6 @@
+#include "bus/PlayerBusManager.h"
+
+namespace bg {
+
+
+}  // namespace bg

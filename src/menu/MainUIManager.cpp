@@ -1,0 +1,6 @@
+#include "menu/MainUIManager.h"
+
+namespace bg {
+
+
+}  // namespace bg

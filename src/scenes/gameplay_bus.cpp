@@ -1,0 +1,7 @@
+#include "scenes/gameplay_build.h"
+
+namespace bg {
+
+void BuildBus(GameplayBuild&) {}
+
+}  // namespace bg

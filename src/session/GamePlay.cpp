@@ -1,0 +1,6 @@
+#include "session/GamePlay.h"
+
+namespace bg {
+
+
+}  // namespace bg

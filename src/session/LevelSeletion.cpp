@@ -1,0 +1,6 @@
+#include "session/LevelSeletion.h"
+
+namespace bg {
+
+
+}  // namespace bg

@@ -1,0 +1,6 @@
+#include "session/LevelsController.h"
+
+namespace bg {
+
+
+}  // namespace bg

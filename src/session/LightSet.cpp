@@ -1,0 +1,6 @@
+#include "session/LightSet.h"
+
+namespace bg {
+
+
+}  // namespace bg

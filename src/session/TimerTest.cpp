@@ -1,0 +1,6 @@
+#include "session/TimerTest.h"
+
+namespace bg {
+
+
+}  // namespace bg

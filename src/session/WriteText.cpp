@@ -1,0 +1,6 @@
+#include "session/WriteText.h"
+
+namespace bg {
+
+
+}  // namespace bg

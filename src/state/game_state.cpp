@@ -1,0 +1,36 @@
+#include "state/game_state.h"
+
+#include "ads/AdsController.h"
+#include "bus/PlayerBusManager.h"
+#include "menu/MainUIManager.h"
+#include "session/GamePlay.h"
+#include "session/LevelSeletion.h"
+#include "session/LevelsController.h"
+#include "session/LightSet.h"
+#include "session/TimerTest.h"
+#include "session/WriteText.h"
+
+namespace bg {
+
+void ResetProcessState() {
+  MainUIManager::levelNo = 0;
+  MainUIManager::mode = 0;
+  MainUIManager::carNumber = 0;
+  MainUIManager::ScoreReward = 200;
+  MainUIManager::Instance = nullptr;
+  PlayerBusManager::isGate_1 = false;
+  PlayerBusManager::isPick = false;
+  PlayerBusManager::isDrop = false;
+  PlayerBusManager::isGateClose = false;
+  PlayerBusManager::Instance = nullptr;
+  WriteText::isLevel = false;
+  WriteText::stringIndex = 0;
+  GamePlay::Instance = nullptr;
+  LevelsController::Instance = nullptr;
+  LevelSeletion::Instance = nullptr;
+  LightSet::Instance = nullptr;
+  TimerTest::Instance = nullptr;
+  AdsController::Instance = nullptr;
+}
+
+}  // namespace bg

@@ -1,0 +1,25 @@
+#pragma once
+// Saved keys of the game and the reset of every process-wide variable.
+//
+// Balances: "coin" is the balance the player sees and spends. The completion sequence's 1500 goes
+// to the separate counter "coins", which nothing reads; the menu's rewarded-video reward goes to
+// "coin", because its panel tells the player the coins were received.
+namespace bg::keys {
+inline constexpr const char* kCoin = "coin";
+inline constexpr const char* kCoins = "coins";
+inline constexpr const char* kCash = "cash";
+inline constexpr const char* kLevels = "levels";
+inline constexpr const char* kCar1 = "car1";  // bus 2 bought
+inline constexpr const char* kCar2 = "car2";  // bus 3 bought
+inline constexpr const char* kCar3 = "car3";  // bus 4 bought
+inline constexpr const char* kControls = "Controls";  // "Button", "Tilt" or "Steering"
+inline constexpr const char* kControl = "control";    // in-level toggle: 0 buttons, 1 wheel
+inline constexpr const char* kHood = "Hood";          // 0 chase camera, 1 hood camera
+inline constexpr const char* kName = "name";
+}  // namespace bg::keys
+
+namespace bg {
+// Puts every process-wide variable of the game back to its app-start value (as after a fresh
+// start of the app); saved keys are untouched.
+void ResetProcessState();
+}  // namespace bg
