@@ -38,6 +38,11 @@ void App::Step(int frames) {
 }
 
 
+namespace {
+WindowRunner g_windowRunner = nullptr;
+}
+void SetWindowRunner(WindowRunner runner) { g_windowRunner = runner; }
+
 int RunApp(int, char**) {
   AppOptions o;
   o.headless = true;

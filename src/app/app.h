@@ -50,6 +50,12 @@ class App {
   std::unique_ptr<Engine> engine_;
 };
 
+class Console;
+// Runs the game in a desktop window until it quits; `console` (may be null) runs a script against the
+// window. Set by the executable when the front end is built.
+using WindowRunner = int (*)(App& app, Console* console);
+void SetWindowRunner(WindowRunner runner);
+
 // Parses the command line and runs the game (headless console, autoplay or window).
 int RunApp(int argc, char** argv);
 
