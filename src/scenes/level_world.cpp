@@ -1,0 +1,215 @@
+#include "scenes/level_world.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/media.h"
+#include "platform/physics.h"
+
+namespace bg {
+
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& file, const std::string& field, const std::string& what) {
+  throw std::runtime_error(file + ": " + field + ": " + what);
+}
+
+Vec2 ReadVec2(const json& j, const std::string& file, const std::string& field) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+    Fail(file, field, "expected [x, z]");
+  return Vec2(j[0].get<float>(), j[1].get<float>());
+}
+
+Vec3 ReadVec3(const json& j, const std::string& file, const std::string& field) {
+  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+    Fail(file, field, "expected [x, y, z]");
+  return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+}
+
+float ReadNumber(const json& obj, const char* key, float def, const std::string& file, const std::string& field) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return def;
+  if (!it->is_number()) Fail(file, field + "." + key, "expected a number");
+  return it->get<float>();
+}
+
+Color ReadColor(const json& obj, const char* key, Color def, const std::string& file, const std::string& field) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return def;
+  // "#rrggbb"
+  if (!it->is_string()) Fail(file, field + "." + key, "expected a colour \"#rrggbb\"");
+  std::string s = it->get<std::string>();
+  if (s.size() != 7 || s[0] != '#') Fail(file, field + "." + key, "expected a colour \"#rrggbb\", not \"" + s + "\"");
+  unsigned v = 0;
+  for (size_t i = 1; i < 7; ++i) {
+    char c = s[i];
+    int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    if (d < 0) Fail(file, field + "." + key, "expected a colour \"#rrggbb\", not \"" + s + "\"");
+    v = v * 16 + static_cast<unsigned>(d);
+  }
+  return Color{((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f, 1};
+}
+
+const json& ArrayAt(const json& obj, const char* key, const std::string& file, const std::string& field) {
+  static const json empty = json::array();
+  auto it = obj.find(key);
+  if (it == obj.end()) return empty;
+  if (!it->is_array()) Fail(file, field + "." + key, "expected a list");
+  return *it;
+}
+
+void RequireObject(const json& j, const std::string& file, const std::string& field) {
+  if (!j.is_object()) Fail(file, field, "expected an object");
+}
+
+}  // namespace
+
+LevelWorld ParseLevelWorld(const json& level, const std::string& file) {
+  LevelWorld w;
+  if (auto r = level.find("route"); r != level.end()) {
+    if (!r->is_array()) Fail(file, "route", "expected a list of [x, z] points");
+    for (size_t i = 0; i < r->size(); ++i) w.route.push_back(ReadVec2((*r)[i], file, "route[" + std::to_string(i) + "]"));
+  }
+  auto it = level.find("world");
+  if (it == level.end()) return w;
+  const json& world = *it;
+  RequireObject(world, file, "world");
+  if (auto g = world.find("ground"); g != world.end()) {
+    RequireObject(*g, file, "world.ground");
+    if (g->contains("size")) w.groundSize = ReadVec2((*g)["size"], file, "world.ground.size");
+    if (g->contains("center")) w.groundCenter = ReadVec2((*g)["center"], file, "world.ground.center");
+    w.groundColor = ReadColor(*g, "color", w.groundColor, file, "world.ground");
+  }
+  const json& roads = ArrayAt(world, "roads", file, "world");
+  for (size_t i = 0; i < roads.size(); ++i) {
+    std::string f = "world.roads[" + std::to_string(i) + "]";
+    RequireObject(roads[i], file, f);
+    if (!roads[i].contains("from") || !roads[i].contains("to")) Fail(file, f, "needs \"from\" and \"to\"");
+    RoadSegment seg;
+    seg.from = ReadVec2(roads[i]["from"], file, f + ".from");
+    seg.to = ReadVec2(roads[i]["to"], file, f + ".to");
+    seg.width = ReadNumber(roads[i], "width", seg.width, file, f);
+    if (seg.width <= 0) Fail(file, f + ".width", "must be positive");
+    w.roads.push_back(seg);
+  }
+  const json& blocks = ArrayAt(world, "blocks", file, "world");
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    std::string f = "world.blocks[" + std::to_string(i) + "]";
+    RequireObject(blocks[i], file, f);
+    if (!blocks[i].contains("pos") || !blocks[i].contains("size")) Fail(file, f, "needs \"pos\" and \"size\"");
+    Block b;
+    b.pos = ReadVec2(blocks[i]["pos"], file, f + ".pos");
+    b.size = ReadVec3(blocks[i]["size"], file, f + ".size");
+    if (b.size.x <= 0 || b.size.y <= 0 || b.size.z <= 0) Fail(file, f + ".size", "must be positive");
+    b.rot = ReadNumber(blocks[i], "rot", 0, file, f);
+    b.color = ReadColor(blocks[i], "color", b.color, file, f);
+    w.blocks.push_back(b);
+  }
+  const json& trees = ArrayAt(world, "trees", file, "world");
+  for (size_t i = 0; i < trees.size(); ++i) w.trees.push_back(ReadVec2(trees[i], file, "world.trees[" + std::to_string(i) + "]"));
+  const json& shelters = ArrayAt(world, "shelters", file, "world");
+  for (size_t i = 0; i < shelters.size(); ++i) {
+    std::string f = "world.shelters[" + std::to_string(i) + "]";
+    RequireObject(shelters[i], file, f);
+    if (!shelters[i].contains("pos")) Fail(file, f, "needs \"pos\"");
+    Shelter s;
+    s.pos = ReadVec2(shelters[i]["pos"], file, f + ".pos");
+    s.rot = ReadNumber(shelters[i], "rot", 0, file, f);
+    w.shelters.push_back(s);
+  }
+  return w;
+}
+
+namespace {
+
+GameObject* Piece(Scene& s, GameObject* parent, const char* name, Shape shape, Vec3 pos, Vec3 scale,
+                  float yawDeg, Color color) {
+  GameObject* o = s.CreateObject(name, parent);
+  o->SetLocalPosition(pos);
+  o->SetLocalEulerAngles(Vec3(0, yawDeg, 0));
+  o->SetLocalScale(scale);
+  auto* r = o->AddComponent<MeshRenderer>();
+  r->shape = shape;
+  r->color = color;
+  r->isStatic = true;
+  return o;
+}
+
+float YawOf(Vec2 dir) { return glm::degrees(std::atan2(dir.x, dir.y)); }
+
+constexpr Color kAsphalt{0.22f, 0.22f, 0.24f, 1};
+constexpr Color kMarking{0.95f, 0.95f, 0.9f, 1};
+constexpr Color kPavement{0.62f, 0.6f, 0.57f, 1};
+constexpr Color kTrunk{0.4f, 0.28f, 0.18f, 1};
+constexpr Color kLeaves{0.2f, 0.45f, 0.2f, 1};
+constexpr Color kShelterFrame{0.3f, 0.35f, 0.45f, 1};
+constexpr Color kShelterGlass{0.6f, 0.75f, 0.85f, 0.5f};
+
+}  // namespace
+
+void BuildLevelWorld(Scene& s, GameObject* parent, const LevelWorld& w) {
+  GameObject* root = s.CreateObject("World", parent);
+  Piece(s, root, "Ground", Shape::Cube, Vec3(w.groundCenter.x, -0.55f, w.groundCenter.y),
+        Vec3(w.groundSize.x, 1, w.groundSize.y), 0, w.groundColor)
+      ->GetComponent<MeshRenderer>()
+      ->castShadow = false;
+
+  for (const RoadSegment& r : w.roads) {
+    Vec2 d = r.to - r.from;
+    float len = glm::length(d);
+    if (len < 0.01f) continue;
+    Vec2 mid = (r.from + r.to) * 0.5f;
+    float yaw = YawOf(d);
+    // Roads overlap at junctions by half a width so the corners are filled.
+    Piece(s, root, "Road", Shape::Cube, Vec3(mid.x, -0.04f, mid.y), Vec3(r.width, 0.1f, len + r.width), yaw,
+          kAsphalt)
+        ->GetComponent<MeshRenderer>()
+        ->castShadow = false;
+    Vec2 dir = d / len;
+    Vec2 side(dir.y, -dir.x);
+    for (float sign : {-1.0f, 1.0f}) {
+      Vec2 p = mid + side * (sign * (r.width * 0.5f + 1.25f));
+      Piece(s, root, "Pavement", Shape::Cube, Vec3(p.x, 0.0f, p.y), Vec3(2.5f, 0.2f, len), yaw, kPavement)
+          ->GetComponent<MeshRenderer>()
+          ->castShadow = false;
+    }
+    // Dashed centre line: 3 m dashes every 8 m.
+    for (float t = 4; t + 1.5f < len; t += 8) {
+      Vec2 p = r.from + dir * t;
+      Piece(s, root, "Marking", Shape::Cube, Vec3(p.x, 0.02f, p.y), Vec3(0.25f, 0.02f, 3), yaw, kMarking)
+          ->GetComponent<MeshRenderer>()
+          ->castShadow = false;
+    }
+  }
+
+  for (const Block& b : w.blocks) {
+    GameObject* o = Piece(s, root, "Building", Shape::Cube, Vec3(b.pos.x, b.size.y * 0.5f, b.pos.y), b.size, b.rot, b.color);
+    o->AddComponent<BoxCollider>();  // unit box, scaled with the object
+    // A darker roof slab reads as a roof from the chase camera.
+    Color roof{b.color.r * 0.6f, b.color.g * 0.6f, b.color.b * 0.6f, 1};
+    Piece(s, o, "Roof", Shape::Cube, Vec3(0, 0.5f, 0), Vec3(1.02f, 0.04f, 1.02f), 0, roof);
+  }
+
+  for (Vec2 t : w.trees) {
+    GameObject* trunk = Piece(s, root, "Tree", Shape::Cylinder, Vec3(t.x, 1.5f, t.y), Vec3(0.5f, 3, 0.5f), 0, kTrunk);
+    trunk->AddComponent<CapsuleCollider>()->radius = 0.5f;
+    Piece(s, root, "Leaves", Shape::Sphere, Vec3(t.x, 4, t.y), Vec3(3, 3, 3), 0, kLeaves);
+  }
+
+  for (const Shelter& sh : w.shelters) {
+    GameObject* o = s.CreateObject("Shelter", root);
+    o->SetLocalPosition(Vec3(sh.pos.x, 0, sh.pos.y));
+    o->SetLocalEulerAngles(Vec3(0, sh.rot, 0));
+    Piece(s, o, "Roof", Shape::Cube, Vec3(0, 2.6f, 0), Vec3(4, 0.15f, 1.8f), 0, kShelterFrame);
+    Piece(s, o, "Back", Shape::Cube, Vec3(0, 1.3f, 0.8f), Vec3(4, 2.5f, 0.08f), 0, kShelterGlass);
+    Piece(s, o, "PostL", Shape::Cube, Vec3(-1.9f, 1.3f, -0.8f), Vec3(0.12f, 2.6f, 0.12f), 0, kShelterFrame);
+    Piece(s, o, "PostR", Shape::Cube, Vec3(1.9f, 1.3f, -0.8f), Vec3(0.12f, 2.6f, 0.12f), 0, kShelterFrame);
+    Piece(s, o, "Bench", Shape::Cube, Vec3(0, 0.45f, 0.5f), Vec3(3, 0.1f, 0.5f), 0, kShelterFrame);
+  }
+}
+
+}  // namespace bg

@@ -1,0 +1,49 @@
+#pragma once
+// The town a level is played in: ground, roads with markings and pavements, buildings, trees and
+// stop shelters, read from the "world" section of a level file, and the route the autopilot drives
+// ("route"). All of it is static scenery under the level's root.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/engine.h"
+
+namespace bg {
+
+struct RoadSegment {
+  Vec2 from, to;  // centre line, x/z
+  float width = 8;
+};
+
+struct Block {
+  Vec2 pos;          // centre, x/z
+  Vec3 size{10, 10, 10};
+  float rot = 0;     // degrees about the up axis
+  Color color{0.8f, 0.75f, 0.7f, 1};
+};
+
+struct Shelter {
+  Vec2 pos;
+  float rot = 0;
+};
+
+struct LevelWorld {
+  Vec2 groundSize{400, 400};
+  Vec2 groundCenter{0, 0};
+  Color groundColor{0.36f, 0.55f, 0.3f, 1};
+  std::vector<RoadSegment> roads;
+  std::vector<Block> blocks;
+  std::vector<Vec2> trees;
+  std::vector<Shelter> shelters;
+  std::vector<Vec2> route;  // waypoints in driving order
+};
+
+// Reads the "world" and "route" sections of a level file. Throws std::runtime_error naming the file
+// and the field on bad data; both sections are optional (an empty world).
+LevelWorld ParseLevelWorld(const nlohmann::json& level, const std::string& file);
+
+// Builds the scenery under `parent` (static mesh renderers, merged by the front end).
+void BuildLevelWorld(Scene& scene, GameObject* parent, const LevelWorld& world);
+
+}  // namespace bg
