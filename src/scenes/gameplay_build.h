@@ -1,12 +1,46 @@
 #pragma once
-// What the gameplay scene's builders hand each other while they build one scene.
+// What the gameplay scene's builders hand each other while they build one scene. The session
+// builder (gameplay_scene.cpp) fills everything above `bus` before it calls BuildBus; BuildBus sets
+// `bus`. Fields are only ever added.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/engine.h"
+#include "scenes/level_data.h"
 
 namespace bg {
+
+class Camera;
+class GamePlay;
 
 struct GameplayBuild {
   Scene& scene;
   int levelNo;  // the level being played, 1..10
+
+  // The ten level files, entry levelNo - 1 for level levelNo, each read once per build. A file that
+  // could not be read or parsed has a null document; the session's keys of each file are in `levels`
+  // (defaults where the file or its session keys failed, with the error in `levelErrors`).
+  std::vector<std::string> levelFiles;
+  std::vector<std::shared_ptr<const nlohmann::json>> levelDocs;
+  std::vector<std::string> levelErrors;  // "" = the file is fine
+  std::vector<LevelData> levels;
+
+  // The root object of each level ("levels[i]"), hidden until the briefing closes.
+  std::vector<GameObject*> levelRoots;
+
+  GamePlay* gamePlay = nullptr;        // the session controller (object "GamePlay")
+  GameObject* canvas = nullptr;        // the HUD canvas: panels, messages, buttons
+  GameObject* controlsCanvas = nullptr;  // the vehicle package's driving-controls canvas
+  GameObject* controlButtons = nullptr;  // GamePlay.ControlButtons, under controlsCanvas
+  GameObject* mainCam = nullptr;       // "MainCam": camera and audio listener
+  Camera* mainCamera = nullptr;        // its camera
+  GameObject* camRig = nullptr;        // "Cam": rig whose first child's first child is the chase camera
+  GameObject* allSounds = nullptr;     // "AllSounds": the level's sounds, cleared on completion
+
+  GameObject* bus = nullptr;  // the player's bus, set by BuildBus
 };
 
 // Adds the player's bus and everything it carries (gameplay_bus.cpp).

@@ -1,6 +1,53 @@
 #include "session/TimerTest.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "menu/MainUIManager.h"
+#include "session/GamePlay.h"
+
 namespace bg {
 
+namespace {
+constexpr const char* kLevelSeconds[10] = {"320", "330", "420", "440", "500", "450", "420", "450", "440", "450"};
+}
+
+const char* TimerTest::LevelSeconds(int level) {
+  return level >= 1 && level <= 10 ? kLevelSeconds[level - 1] : "";
+}
+
+std::string TimerTest::Format(float seconds) {
+  float minutes = std::floor(seconds / 60);
+  float secs = std::floor(std::fmod(seconds, 60.0f));
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02.0f:%02.0f", minutes, secs);
+  return buf;
+}
+
+void TimerTest::OnStart() {
+  int level = MainUIManager::levelNo;
+  Text* time = levelTime.get();
+  if (time && *LevelSeconds(level)) time->text = LevelSeconds(level);
+  str = time ? time->text : std::string(LevelSeconds(level));
+  // The level times are fixed decimal texts; a text that is not one counts as 0 s.
+  int seconds = 0;
+  std::from_chars(str.data(), str.data() + str.size(), seconds);
+  timer = static_cast<float>(seconds);
+  isTimer = true;
+  if (Text* no = levelNo.get()) no->text = " " + std::to_string(level);
+}
+
+void TimerTest::OnUpdate() {
+  timer -= static_cast<float>(engine().time().deltaTime);
+  timerMinuts = std::floor(timer / 60);
+  timerSeconds = std::floor(std::fmod(timer, 60.0f));
+  if (Text* time = levelTime.get()) time->text = Format(timer);
+  if (timer <= 0 && isTimer) {
+    engine().log().Info("Level is failed beacause time is finished.");
+    isTimer = false;
+    if (GamePlay* gp = GamePlay::Instance) gp->StartFail();
+  }
+}
 
 }  // namespace bg

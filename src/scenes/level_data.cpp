@@ -1,0 +1,104 @@
+#include "scenes/level_data.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace bg {
+
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& file, const std::string& where, const std::string& what) {
+  throw std::runtime_error(file + ": " + where + ": " + what);
+}
+
+bool Finite(const json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+
+Vec2 ReadVec2(const json& obj, const char* key, const std::string& file, const std::string& object) {
+  auto it = obj.find(key);
+  if (it == obj.end()) Fail(file, object + "." + key, "missing; expected [x, z]");
+  if (!it->is_array() || it->size() != 2 || !Finite((*it)[0]) || !Finite((*it)[1]))
+    Fail(file, object + "." + key, "expected [x, z] with two numbers, not " + it->dump());
+  return Vec2((*it)[0].get<float>(), (*it)[1].get<float>());
+}
+
+float ReadAngle(const json& obj, const char* key, const std::string& file, const std::string& object) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return 0;
+  if (!Finite(*it)) Fail(file, object + "." + key, "expected a number of degrees, not " + it->dump());
+  return it->get<float>();
+}
+
+const json& RequireObject(const json& doc, const char* key, const std::string& file) {
+  auto it = doc.find(key);
+  if (it == doc.end()) Fail(file, key, "missing");
+  if (!it->is_object()) Fail(file, key, "expected an object, not " + it->dump());
+  return *it;
+}
+
+GroundPose ReadPose(const json& doc, const char* key, const std::string& file) {
+  const json& o = RequireObject(doc, key, file);
+  GroundPose p;
+  p.pos = ReadVec2(o, "pos", file, key);
+  p.rot = ReadAngle(o, "rot", file, key);
+  return p;
+}
+
+}  // namespace
+
+std::string LevelsDir() { return std::string(BUSGAME_DATA_DIR) + "/levels"; }
+
+std::string LevelFileName(const std::string& dir, int levelNo) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level%02d.json", levelNo);
+  return dir + "/" + name;
+}
+
+LevelData ParseLevelData(const json& doc, const std::string& file, int levelNo) {
+  if (!doc.is_object()) Fail(file, "(document)", "expected an object");
+  LevelData d;
+  auto lv = doc.find("level");
+  if (lv == doc.end()) Fail(file, "level", "missing");
+  if (!lv->is_number_integer()) Fail(file, "level", "expected a whole number, not " + lv->dump());
+  d.level = lv->get<int>();
+  if (d.level != levelNo)
+    Fail(file, "level", "is " + std::to_string(d.level) + " but the file is level " + std::to_string(levelNo));
+  d.spawnPoint = ReadPose(doc, "spawnPoint", file);
+  d.startMarker = ReadPose(doc, "startMarker", file);
+  d.finishLine = ReadPose(doc, "finishLine", file);
+  const json& fin = doc["finishLine"];
+  if (fin.contains("size")) {
+    d.finishSize = ReadVec2(fin, "size", file, "finishLine");
+    if (!(d.finishSize.x > 0 && d.finishSize.y > 0)) Fail(file, "finishLine.size", "both sides must be positive");
+  }
+  auto m = doc.find("mission");
+  if (m == doc.end()) Fail(file, "mission", "missing");
+  if (!m->is_string()) Fail(file, "mission", "expected a text, not " + m->dump());
+  d.mission = m->get<std::string>();
+  return d;
+}
+
+json ReadLevelDocument(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) Fail(file, "(file)", "cannot be read");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    return json::parse(ss.str());
+  } catch (const json::parse_error& e) {
+    Fail(file, "(syntax)", e.what());
+  }
+}
+
+LevelData LoadLevelData(const std::string& dir, int levelNo) {
+  std::string file = LevelFileName(dir, levelNo);
+  return ParseLevelData(ReadLevelDocument(file), file, levelNo);
+}
+
+}  // namespace bg

@@ -1,0 +1,50 @@
+#pragma once
+// The session's part of a level file data/levels/levelNN.json: where the bus spawns, the start
+// marker it is moved to when the briefing closes, the finish trigger's pose and the mission text.
+// Positions are [x, z] on the ground, rotations degrees about the up axis (0 faces +z). Keys the
+// session does not know belong to other loaders and are left alone.
+//
+//   { "level": 3,
+//     "spawnPoint":  { "pos": [0, -40], "rot": 0 },
+//     "startMarker": { "pos": [0, -30], "rot": 0 },
+//     "finishLine":  { "pos": [0, 180], "rot": 0, "size": [12, 4] },
+//     "mission": "Pick up ..." }
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/engine.h"
+
+namespace bg {
+
+struct GroundPose {
+  Vec2 pos{0, 0};
+  float rot = 0;  // degrees about the up axis
+
+  Vec3 position() const { return Vec3(pos.x, 0, pos.y); }
+  Quat rotation() const { return FromEuler(Vec3(0, rot, 0)); }
+};
+
+struct LevelData {
+  int level = 0;
+  GroundPose spawnPoint;
+  GroundPose startMarker;
+  GroundPose finishLine;
+  Vec2 finishSize{12, 4};  // trigger footprint, across by along the road
+  std::string mission;     // briefing text, UTF-8
+};
+
+// The folder of the shipped level files.
+std::string LevelsDir();
+// <dir>/levelNN.json for level 1..10.
+std::string LevelFileName(const std::string& dir, int levelNo);
+
+// Validates and reads the session keys of one level document. Throws std::runtime_error
+// "<file>: <object>.<field>: <what>" on bad data; `levelNo` must match the file's "level".
+LevelData ParseLevelData(const nlohmann::json& doc, const std::string& file, int levelNo);
+
+// Reads and parses the file (JSON syntax errors name the file too). Throws as above.
+nlohmann::json ReadLevelDocument(const std::string& file);
+LevelData LoadLevelData(const std::string& dir, int levelNo);
+
+}  // namespace bg
