@@ -1,6 +1,10 @@
 #include "state/game_state.h"
 
+#include "ads/AdmobManager.h"
 #include "ads/AdsController.h"
+#include "ads/FireBaseInitializer.h"
+#include "ads/FirebaseAnalyticsHandler.h"
+#include "ads/GoogleMobileAdsConsentController.h"
 #include "bus/PlayerBusManager.h"
 #include "menu/MainUIManager.h"
 #include "session/GamePlay.h"
@@ -31,6 +35,10 @@ void ResetProcessState() {
   LightSet::Instance = nullptr;
   TimerTest::Instance = nullptr;
   AdsController::Instance = nullptr;
+  AdmobManager::_isInitialized.reset();
+  FireBaseInitializer::Instance = nullptr;
+  FirebaseAnalyticsHandler::Instance = nullptr;
+  GoogleMobileAdsConsentController::Showform = nullptr;
 }
 
 }  // namespace bg
