@@ -1,0 +1,388 @@
+#include "platform/store_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace bg {
+
+// --- CRC-32 -----------------------------------------------------------------------------------------
+
+namespace {
+struct CrcTable {
+  uint32_t t[256];
+  CrcTable() {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+  }
+};
+const CrcTable kCrc;
+}  // namespace
+
+uint32_t Crc32(const char* data, size_t size, uint32_t crc) {
+  crc = ~crc;
+  for (size_t i = 0; i < size; ++i) crc = kCrc.t[(crc ^ static_cast<uint8_t>(data[i])) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+// --- POSIX file operations -----------------------------------------------------------------------------
+
+int FileOps::ReadAll(const std::string& path, std::string& out) {
+  out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return EISDIR;
+  }
+  char buf[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return err;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return 0;
+}
+
+int FileOps::MakeDirs(const std::string& dir) {
+  if (dir.empty()) return ENOENT;
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  auto slash = dir.find_last_of('/');
+  if (slash != std::string::npos && slash > 0)
+    if (int err = MakeDirs(dir.substr(0, slash))) return err;
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return errno;
+  return 0;
+}
+
+int FileOps::Create(const std::string& path, int& fd) {
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return fd < 0 ? errno : 0;
+}
+
+int FileOps::Write(int fd, const char* data, size_t size, size_t& written) {
+  written = 0;
+  for (;;) {
+    ssize_t n = ::write(fd, data, size);
+    if (n >= 0) {
+      written = static_cast<size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
+
+int FileOps::Sync(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+int FileOps::Close(int fd) { return ::close(fd) == 0 ? 0 : errno; }
+int FileOps::Rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+int FileOps::Remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+int FileOps::SyncDir(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  // Some file systems cannot sync a directory; the rename itself is then all there is.
+  return err == EINVAL ? 0 : err;
+}
+
+int FileOps::List(const std::string& dir, std::vector<std::string>& names) {
+  names.clear();
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return errno;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(std::move(n));
+  }
+  ::closedir(d);
+  return 0;
+}
+
+bool FileOps::Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return std::string(x) + "/busgame";
+  const char* home = std::getenv("HOME");
+  std::string h = home && home[0] ? home : "";
+  if (h.empty())
+    if (passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) h = pw->pw_dir;
+  if (h.empty()) h = ".";
+  return h + "/.local/share/busgame";
+}
+
+// --- file format -------------------------------------------------------------------------------------
+//
+//   magic "BGSAVE1\n" | u32 payload size | payload | u32 CRC-32 of size and payload
+//   payload: u32 count, then per value: u8 kind (1 int, 2 string), u32 key size, key bytes,
+//            then i32 value, or u32 size and bytes.
+// Integers are little endian.
+
+namespace {
+constexpr char kMagic[8] = {'B', 'G', 'S', 'A', 'V', 'E', '1', '\n'};
+
+void PutU32(std::string& s, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+bool GetU32(const std::string& s, size_t& at, uint32_t& v) {
+  if (at > s.size() || s.size() - at < 4) return false;
+  v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(s[at + i])) << (8 * i);
+  at += 4;
+  return true;
+}
+bool GetBytes(const std::string& s, size_t& at, std::string& out) {
+  uint32_t n;
+  if (!GetU32(s, at, n) || s.size() - at < n) return false;
+  out.assign(s, at, n);
+  at += n;
+  return true;
+}
+void PutBytes(std::string& s, const std::string& b) {
+  PutU32(s, static_cast<uint32_t>(b.size()));
+  s += b;
+}
+}  // namespace
+
+std::string FileStore::Encode(const Values& v) {
+  std::string payload;
+  PutU32(payload, static_cast<uint32_t>(v.ints.size() + v.strings.size()));
+  for (auto& [k, x] : v.ints) {
+    payload.push_back(1);
+    PutBytes(payload, k);
+    PutU32(payload, static_cast<uint32_t>(x));
+  }
+  for (auto& [k, x] : v.strings) {
+    payload.push_back(2);
+    PutBytes(payload, k);
+    PutBytes(payload, x);
+  }
+  std::string out(kMagic, sizeof kMagic);
+  PutU32(out, static_cast<uint32_t>(payload.size()));
+  out += payload;
+  PutU32(out, Crc32(out.data() + sizeof kMagic, out.size() - sizeof kMagic));
+  return out;
+}
+
+bool FileStore::Decode(const std::string& s, Values& v, std::string& reason) {
+  v = {};
+  if (s.size() < sizeof kMagic + 8 || std::memcmp(s.data(), kMagic, sizeof kMagic) != 0) {
+    reason = s.empty() ? "the file is empty" : "it is not a save file of this game";
+    return false;
+  }
+  size_t at = sizeof kMagic;
+  uint32_t size = 0;
+  GetU32(s, at, size);
+  if (s.size() != sizeof kMagic + 4 + size_t{size} + 4) {
+    reason = "its length does not match its header (truncated or extended)";
+    return false;
+  }
+  size_t crcAt = sizeof kMagic + 4 + size;
+  uint32_t stored = 0;
+  GetU32(s, crcAt, stored);
+  if (Crc32(s.data() + sizeof kMagic, 4 + size_t{size}) != stored) {
+    reason = "its checksum does not match its contents";
+    return false;
+  }
+  const std::string payload = s.substr(sizeof kMagic + 4, size);
+  at = 0;
+  uint32_t count = 0;
+  if (!GetU32(payload, at, count)) {
+    reason = "its value list is malformed";
+    return false;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    if (at >= payload.size()) {
+      reason = "its value list is malformed";
+      return false;
+    }
+    uint8_t kind = static_cast<uint8_t>(payload[at++]);
+    std::string key;
+    bool ok = GetBytes(payload, at, key);
+    if (ok && kind == 1) {
+      uint32_t x = 0;
+      ok = GetU32(payload, at, x);
+      if (ok) v.ints[key] = static_cast<int32_t>(x);
+    } else if (ok && kind == 2) {
+      std::string x;
+      ok = GetBytes(payload, at, x);
+      if (ok) v.strings[key] = std::move(x);
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      reason = "its value list is malformed";
+      return false;
+    }
+  }
+  if (at != payload.size()) {
+    reason = "its value list is malformed";
+    return false;
+  }
+  return true;
+}
+
+// --- the store -------------------------------------------------------------------------------------
+
+FileStore::FileStore(std::string dir, std::shared_ptr<FileOps> ops)
+    : dir_(std::move(dir)), ops_(ops ? std::move(ops) : std::make_shared<FileOps>()) {
+  while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+  Load();
+}
+
+void FileStore::Report(LogLevel level, std::string text) {
+  if (log_)
+    log_->Write(level, std::move(text));
+  else
+    held_.push_back({level, std::move(text)});
+}
+
+void FileStore::AttachLog(Log* log) {
+  log_ = log;
+  if (!log_) return;
+  std::vector<LogLine> held;
+  held.swap(held_);
+  for (auto& l : held) log_->Write(l.level, std::move(l.text));
+}
+
+void FileStore::CleanTemporaries() {
+  // Temporary files of writes that a kill or a failure interrupted.
+  std::vector<std::string> names;
+  if (ops_->List(dir_, names) != 0) return;
+  const std::string prefix = std::string(kFileName) + ".tmp";
+  for (auto& n : names)
+    if (n.rfind(prefix, 0) == 0) ops_->Remove(dir_ + "/" + n);
+}
+
+void FileStore::Load() {
+  CleanTemporaries();
+  std::string bytes;
+  int err = ops_->ReadAll(path(), bytes);
+  if (err == ENOENT || err == ENOTDIR) return;  // a fresh install (or no directory yet)
+  std::string reason;
+  if (err != 0) {
+    reason = std::string("it cannot be read: ") + std::strerror(err);
+  } else if (Decode(bytes, values_, reason)) {
+    return;
+  }
+  values_ = {};
+  badFile_ = path();
+  badReason_ = reason;
+  if (!MoveAside())
+    Report(LogLevel::Error, "Saved values in " + path() + " could not be used (" + reason +
+                                "); the game starts from empty values and saves nothing until the file "
+                                "can be moved aside");
+}
+
+bool FileStore::MoveAside() {
+  // The bad file keeps its bytes under a name not yet taken, so nothing ever overwrites it.
+  std::string aside;
+  for (int n = 1;; ++n) {
+    aside = path() + ".corrupt-" + std::to_string(n);
+    if (!ops_->Exists(aside)) break;
+  }
+  if (ops_->Rename(badFile_, aside) != 0) return false;
+  ops_->SyncDir(dir_);
+  Report(LogLevel::Error, "Saved values in " + badFile_ + " could not be used (" + badReason_ +
+                              "); the file was kept as " + aside + " and the game starts from empty values");
+  badFile_.clear();
+  badReason_.clear();
+  return true;
+}
+
+int32_t FileStore::GetInt(const std::string& key, int32_t def) const {
+  auto it = values_.ints.find(key);
+  return it == values_.ints.end() ? def : it->second;
+}
+
+std::string FileStore::GetString(const std::string& key, const std::string& def) const {
+  auto it = values_.strings.find(key);
+  return it == values_.strings.end() ? def : it->second;
+}
+
+void FileStore::SetInt(const std::string& key, int32_t value) {
+  auto [it, added] = values_.ints.try_emplace(key, value);
+  if (!added) {
+    // Rewriting the file for an unchanged value would only cost a sync.
+    if (it->second == value && !dirty_) return;
+    it->second = value;
+  }
+  dirty_ = true;
+  Save();
+}
+
+void FileStore::SetString(const std::string& key, const std::string& value) {
+  auto [it, added] = values_.strings.try_emplace(key, value);
+  if (!added) {
+    if (it->second == value && !dirty_) return;
+    it->second = value;
+  }
+  dirty_ = true;
+  Save();
+}
+
+void FileStore::Flush() {
+  if (dirty_) Save();
+}
+
+bool FileStore::Save() {
+  auto fail = [&](const std::string& what, int err) {
+    failed_ = true;
+    Report(LogLevel::Error, "Saved values could not be written to " + path() + " (" + what + ": " +
+                                std::strerror(err) + "); they are kept in memory and written with the next change");
+    return false;
+  };
+  if (!badFile_.empty() && !MoveAside()) return fail("the unusable file could not be moved aside", EIO);
+  if (int err = ops_->MakeDirs(dir_)) return fail("creating the directory", err);
+  const std::string bytes = Encode(values_);
+  const std::string tmp = path() + ".tmp";
+  int fd = -1;
+  if (int err = ops_->Create(tmp, fd)) return fail("creating " + tmp, err);
+  auto abandon = [&](const std::string& what, int err) {
+    if (fd >= 0) ops_->Close(fd);
+    ops_->Remove(tmp);
+    return fail(what, err);
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    size_t n = 0;
+    if (int err = ops_->Write(fd, bytes.data() + done, bytes.size() - done, n)) return abandon("writing", err);
+    if (n == 0) return abandon("writing", ENOSPC);
+    done += n;
+  }
+  if (int err = ops_->Sync(fd)) return abandon("syncing", err);
+  int closeErr = ops_->Close(fd);
+  fd = -1;
+  if (closeErr) return abandon("closing", closeErr);
+  if (int err = ops_->Rename(tmp, path())) return abandon("renaming", err);
+  // The new file is in place; until the directory is synced a power cut could still undo the rename,
+  // so a failure here leaves the values marked unsaved and the next change writes them again.
+  if (int err = ops_->SyncDir(dir_)) return fail("syncing the directory", err);
+  if (dirty_ && failed_) Report(LogLevel::Info, "Saved values are written to " + path() + " again");
+  dirty_ = false;
+  failed_ = false;
+  return true;
+}
+
+}  // namespace bg

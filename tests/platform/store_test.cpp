@@ -1,0 +1,533 @@
+// The file-backed SaveStore: round trips, corrupt files, failing directories and disks, a failure at
+// every file operation, and a writer killed at random moments.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "platform/store_file.h"
+
+namespace bg {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+void WriteFile(const std::string& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "busgame-store-XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(path_)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::vector<std::string> Lines(const Log& log) {
+  std::vector<std::string> out;
+  for (auto& l : log.lines()) out.push_back(l.text);
+  return out;
+}
+
+// Real file operations, except that the failAt-th call (counting from 1) fails with `error`, and
+// writes can be cut short.
+class FaultyOps : public FileOps {
+ public:
+  int failAt = 0;
+  int error = EIO;
+  bool failAll = false;     // every write-side operation fails
+  size_t maxWrite = 0;      // > 0: at most this many bytes per write call
+  int calls = 0;
+
+  int MakeDirs(const std::string& d) override {
+    if (int e = Fault()) return e;
+    return FileOps::MakeDirs(d);
+  }
+  int Create(const std::string& p, int& fd) override {
+    if (int e = Fault()) return e;
+    return FileOps::Create(p, fd);
+  }
+  int Write(int fd, const char* data, size_t size, size_t& written) override {
+    if (int e = Fault()) return e;
+    return FileOps::Write(fd, data, maxWrite ? std::min(size, maxWrite) : size, written);
+  }
+  int Sync(int fd) override {
+    if (int e = Fault()) return e;
+    return FileOps::Sync(fd);
+  }
+  int Close(int fd) override {
+    int e = Fault();
+    FileOps::Close(fd);  // a failed close still releases the descriptor
+    return e;
+  }
+  int Rename(const std::string& a, const std::string& b) override {
+    if (int e = Fault()) return e;
+    return FileOps::Rename(a, b);
+  }
+  int SyncDir(const std::string& d) override {
+    if (int e = Fault()) return e;
+    return FileOps::SyncDir(d);
+  }
+
+ private:
+  int Fault() {
+    ++calls;
+    return (failAll || calls == failAt) ? error : 0;
+  }
+};
+
+// --- round trips -------------------------------------------------------------------------------------
+
+TEST(FileStore, AbsentKeysReadZeroAndEmpty) {
+  TempDir dir;
+  FileStore store(dir.path());
+  EXPECT_EQ(store.GetInt("coin"), 0);
+  EXPECT_EQ(store.GetString("name"), "");
+  EXPECT_EQ(store.GetInt("coin", 7), 7);
+  EXPECT_TRUE(dir.Names().empty()) << "reading creates no file";
+}
+
+TEST(FileStore, AnyKeyAndValueRoundTripsThroughTheFile) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"name", "Ann"},
+      {"", "empty key"},
+      {"quotes", "say \"hi\" and 'bye' \\ backslash"},
+      {"newlines", "line1\nline2\r\nline3\n"},
+      {"non-ascii", "Zoë fährt Bus — 公共汽车 🚌"},
+      {"nul", std::string("a\0b", 3)},
+      {std::string("key\nwith\0odd", 12), "value"},
+      {"long", std::string(100000, 'x')},
+      {"blank", ""},
+  };
+  TempDir dir;
+  {
+    FileStore store(dir.path());
+    for (auto& [k, v] : cases) store.SetString(k, v);
+    store.SetInt("coin", 1500);
+    store.SetInt("cash", -50);
+    store.SetInt("max", INT32_MAX);
+    store.SetInt("min", INT32_MIN);
+  }
+  FileStore again(dir.path());
+  for (auto& [k, v] : cases) EXPECT_EQ(again.GetString(k), v) << "key " << k;
+  EXPECT_EQ(again.GetInt("coin"), 1500);
+  EXPECT_EQ(again.GetInt("cash"), -50);
+  EXPECT_EQ(again.GetInt("max"), INT32_MAX);
+  EXPECT_EQ(again.GetInt("min"), INT32_MIN);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"saves.dat"});
+}
+
+TEST(FileStore, EveryWriteIsOnDiskWhenItReturns) {
+  TempDir dir;
+  FileStore store(dir.path());
+  store.SetInt("coin", 1000);
+  EXPECT_EQ(FileStore(dir.path()).GetInt("coin"), 1000);
+  store.SetString("Controls", "Tilt");
+  EXPECT_EQ(FileStore(dir.path()).GetString("Controls"), "Tilt");
+  store.SetInt("coin", 0);
+  EXPECT_EQ(FileStore(dir.path()).GetInt("coin", 5), 0) << "0 is stored, not treated as absent";
+}
+
+TEST(FileStore, CreatesAMissingDirectoryOnTheFirstWrite) {
+  TempDir dir;
+  std::string nested = dir.path() + "/a/b/busgame";
+  FileStore store(nested);
+  store.SetInt("levels", 3);
+  EXPECT_EQ(FileStore(nested).GetInt("levels"), 3);
+}
+
+TEST(FileStore, LeftoverTemporaryFilesAreRemovedOnOpen) {
+  TempDir dir;
+  FileStore(dir.path()).SetInt("coin", 1);
+  WriteFile(dir.path() + "/saves.dat.tmp", "half a write");
+  FileStore store(dir.path());
+  EXPECT_EQ(store.GetInt("coin"), 1);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"saves.dat"});
+}
+
+TEST(FileStoreFormat, Crc32MatchesTheStandardCheckValue) { EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u); }
+
+// --- corrupt files -----------------------------------------------------------------------------------
+
+struct Damage {
+  const char* name;
+  std::string (*apply)(const std::string& good);
+};
+
+const Damage kDamages[] = {
+    {"truncated to nothing", [](const std::string&) { return std::string(); }},
+    {"truncated in the header", [](const std::string& g) { return g.substr(0, 5); }},
+    {"truncated by one byte", [](const std::string& g) { return g.substr(0, g.size() - 1); }},
+    {"truncated in half", [](const std::string& g) { return g.substr(0, g.size() / 2); }},
+    {"zero-filled", [](const std::string& g) { return std::string(g.size(), '\0'); }},
+    {"one bit flipped in a value",
+     [](const std::string& g) {
+       std::string b = g;
+       b[b.size() - 6] ^= 0x10;
+       return b;
+     }},
+    {"one bit flipped in the length",
+     [](const std::string& g) {
+       std::string b = g;
+       b[8] ^= 0x01;
+       return b;
+     }},
+    {"garbage",
+     [](const std::string& g) {
+       std::mt19937 rng(7);
+       std::string b(g.size(), ' ');
+       for (auto& c : b) c = static_cast<char>(rng());
+       return b;
+     }},
+    {"a text file", [](const std::string&) { return std::string("coin=1000\nname=Ann\n"); }},
+    {"appended bytes", [](const std::string& g) { return g + "x"; }},
+};
+
+class CorruptFile : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(CorruptFile, IsReadAsEmptyLoggedOnceAndKeptAside) {
+  TempDir dir;
+  {
+    FileStore good(dir.path());
+    good.SetInt("coin", 1000);
+    good.SetString("name", "Ann");
+  }
+  const std::string bad = GetParam().apply(ReadFile(dir.path() + "/saves.dat"));
+  WriteFile(dir.path() + "/saves.dat", bad);
+
+  Log log;
+  FileStore store(dir.path());
+  store.AttachLog(&log);
+  EXPECT_EQ(store.GetInt("coin"), 0);
+  EXPECT_EQ(store.GetString("name"), "");
+  ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(Lines(log));
+  EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+  EXPECT_NE(log.lines()[0].text.find("saves.dat.corrupt-1"), std::string::npos) << log.lines()[0].text;
+
+  store.SetInt("coin", 5);
+  EXPECT_EQ(ReadFile(dir.path() + "/saves.dat.corrupt-1"), bad) << "the bad file is never overwritten";
+  EXPECT_EQ(FileStore(dir.path()).GetInt("coin"), 5);
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, CorruptFile, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (auto& c : n)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+TEST(FileStoreCorrupt, EverySingleBitFlipIsDetected) {
+  FileStore::Values v;
+  v.ints["coin"] = 1500;
+  v.strings["name"] = "Zoë";
+  const std::string good = FileStore::Encode(v);
+  for (size_t i = 0; i < good.size(); ++i)
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string b = good;
+      b[i] ^= static_cast<char>(1 << bit);
+      FileStore::Values out;
+      std::string reason;
+      EXPECT_FALSE(FileStore::Decode(b, out, reason)) << "byte " << i << " bit " << bit;
+    }
+}
+
+TEST(FileStoreCorrupt, ASecondBadFileTakesTheNextNameAside) {
+  TempDir dir;
+  WriteFile(dir.path() + "/saves.dat", "first");
+  { FileStore s(dir.path()); }
+  WriteFile(dir.path() + "/saves.dat", "second");
+  { FileStore s(dir.path()); }
+  EXPECT_EQ(ReadFile(dir.path() + "/saves.dat.corrupt-1"), "first");
+  EXPECT_EQ(ReadFile(dir.path() + "/saves.dat.corrupt-2"), "second");
+}
+
+TEST(FileStoreCorrupt, ABadFileThatCannotBeMovedIsNeverOverwritten) {
+  TempDir dir;
+  WriteFile(dir.path() + "/saves.dat", "garbage");
+  auto ops = std::make_shared<FaultyOps>();
+  ops->failAll = true;
+  ops->error = EROFS;
+  Log log;
+  FileStore store(dir.path(), ops);
+  store.AttachLog(&log);
+  store.SetInt("coin", 10);
+  EXPECT_EQ(ReadFile(dir.path() + "/saves.dat"), "garbage");
+  EXPECT_EQ(store.GetInt("coin"), 10);
+
+  ops->failAll = false;  // the directory is writable again
+  store.SetInt("levels", 2);
+  EXPECT_EQ(ReadFile(dir.path() + "/saves.dat.corrupt-1"), "garbage");
+  FileStore reopened(dir.path());
+  EXPECT_EQ(reopened.GetInt("coin"), 10);
+  EXPECT_EQ(reopened.GetInt("levels"), 2);
+}
+
+// --- failing directories and disks -------------------------------------------------------------------
+
+struct Outage {
+  const char* name;
+  int error;
+};
+
+class WriteOutage : public ::testing::TestWithParam<Outage> {};
+
+TEST_P(WriteOutage, LogsEachFailedWriteKeepsValuesAndALaterWriteSavesAll) {
+  TempDir dir;
+  FileStore(dir.path()).SetInt("coin", 1);
+  auto ops = std::make_shared<FaultyOps>();
+  Log log;
+  FileStore store(dir.path(), ops);
+  store.AttachLog(&log);
+
+  ops->failAll = true;
+  ops->error = GetParam().error;
+  store.SetInt("coin", 2000);
+  store.SetString("name", "Ann");
+  EXPECT_EQ(store.GetInt("coin"), 2000);
+  EXPECT_EQ(store.GetString("name"), "Ann");
+  EXPECT_FALSE(store.saved());
+  ASSERT_EQ(log.lines().size(), 2u);
+  for (auto& l : log.lines()) {
+    EXPECT_EQ(l.level, LogLevel::Error);
+    EXPECT_NE(l.text.find(std::strerror(GetParam().error)), std::string::npos) << l.text;
+  }
+  EXPECT_EQ(FileStore(dir.path()).GetInt("coin"), 1) << "the old file is intact";
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"saves.dat"});
+
+  ops->failAll = false;
+  store.SetInt("levels", 4);
+  EXPECT_TRUE(store.saved());
+  FileStore reopened(dir.path());
+  EXPECT_EQ(reopened.GetInt("coin"), 2000);
+  EXPECT_EQ(reopened.GetString("name"), "Ann");
+  EXPECT_EQ(reopened.GetInt("levels"), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, WriteOutage,
+                         ::testing::Values(Outage{"ReadOnly", EROFS}, Outage{"DiskFull", ENOSPC},
+                                           Outage{"PermissionDenied", EACCES}, Outage{"IoError", EIO}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileStoreOutage, ADirectoryThatCannotBeCreatedKeepsValuesInMemory) {
+  TempDir dir;
+  WriteFile(dir.path() + "/file", "not a directory");
+  Log log;
+  FileStore store(dir.path() + "/file/busgame");
+  store.AttachLog(&log);
+  store.SetInt("coin", 3);
+  EXPECT_EQ(store.GetInt("coin"), 3);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find("creating the directory"), std::string::npos) << log.lines()[0].text;
+}
+
+TEST(FileStoreOutage, UnchangedValuesAreNotRewrittenButUnsavedOnesAre) {
+  TempDir dir;
+  auto ops = std::make_shared<FaultyOps>();
+  FileStore store(dir.path(), ops);
+  store.SetInt("coin", 1);
+  int after = ops->calls;
+  store.SetInt("coin", 1);
+  EXPECT_EQ(ops->calls, after);
+
+  ops->failAll = true;
+  store.SetInt("coin", 2);
+  ops->failAll = false;
+  store.SetInt("coin", 2);  // same value, but not yet on disk
+  EXPECT_EQ(FileStore(dir.path()).GetInt("coin"), 2);
+}
+
+// --- a failure at every file operation ----------------------------------------------------------------
+
+TEST(FileStoreFaults, FailingAnyOperationLeavesTheOldOrTheNewFileNeverATornOne) {
+  // Count the operations of one write, then fail each of them in turn.
+  int opsPerWrite = 0;
+  {
+    TempDir dir;
+    auto ops = std::make_shared<FaultyOps>();
+    FileStore store(dir.path(), ops);
+    store.SetInt("coin", 1);
+    int before = ops->calls;
+    store.SetInt("coin", 2);
+    opsPerWrite = ops->calls - before;
+  }
+  ASSERT_GE(opsPerWrite, 6);
+  for (size_t maxWrite : {size_t{0}, size_t{3}}) {
+    for (int k = 1; k <= opsPerWrite + 12; ++k) {
+      SCOPED_TRACE("failing operation " + std::to_string(k) + ", writes of at most " + std::to_string(maxWrite));
+      TempDir dir;
+      {
+        FileStore old(dir.path());
+        old.SetInt("coin", 100);
+        old.SetString("name", "old");
+      }
+      auto ops = std::make_shared<FaultyOps>();
+      ops->maxWrite = maxWrite;
+      Log log;
+      FileStore store(dir.path(), ops);
+      store.AttachLog(&log);
+      ops->calls = 0;
+      ops->failAt = k;
+      ops->error = EIO;
+      store.SetString("name", "new \"name\"\n");
+      store.SetInt("coin", 200);
+
+      FileStore::Values disk;
+      std::string reason;
+      ASSERT_TRUE(FileStore::Decode(ReadFile(dir.path() + "/saves.dat"), disk, reason)) << reason;
+      const bool oldName = disk.strings["name"] == "old";
+      const bool newName = disk.strings["name"] == "new \"name\"\n";
+      EXPECT_TRUE(oldName || newName) << disk.strings["name"];
+      EXPECT_TRUE(disk.ints["coin"] == 100 || disk.ints["coin"] == 200);
+      EXPECT_FALSE(oldName && disk.ints["coin"] == 200) << "writes land in order";
+
+      // Whatever failed, the last successful write saved everything, or the failure was logged.
+      ops->failAt = 0;
+      store.Flush();
+      FileStore reopened(dir.path());
+      EXPECT_EQ(reopened.GetInt("coin"), 200);
+      EXPECT_EQ(reopened.GetString("name"), "new \"name\"\n");
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{"saves.dat"});
+      if (k <= 2 * opsPerWrite && maxWrite == 0) {
+        auto errors = std::count_if(log.lines().begin(), log.lines().end(),
+                                    [](const LogLine& l) { return l.level == LogLevel::Error; });
+        EXPECT_EQ(errors, 1) << "the failed write is logged";
+      }
+    }
+  }
+}
+
+// --- a writer killed at random moments ----------------------------------------------------------------
+
+// The child writes values 'start', 'start'+1, ... and confirms each over the pipe once SetInt (or
+// SetString) returned. It never returns.
+[[noreturn]] void Writer(const std::string& dir, int start, int fd) {
+  FileStore store(dir);
+  for (int n = start;; ++n) {
+    if (n % 3 == 0)
+      store.SetString("s" + std::to_string(n % 2), "v\"" + std::to_string(n) + "\"\nü");
+    else
+      store.SetInt("k" + std::to_string(n % 5), n);
+    std::string line = std::to_string(n) + "\n";
+    if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
+  }
+}
+
+struct Expected {
+  std::map<std::string, int32_t> ints;
+  std::map<std::string, std::string> strings;
+  void Apply(int n) {
+    if (n % 3 == 0)
+      strings["s" + std::to_string(n % 2)] = "v\"" + std::to_string(n) + "\"\nü";
+    else
+      ints["k" + std::to_string(n % 5)] = n;
+  }
+};
+
+TEST(FileStoreKill, EveryConfirmedWriteSurvivesAKillAtAnyMoment) {
+  TempDir dir;
+  std::mt19937 rng(20261223);
+  Expected expected;
+  int next = 1;
+  const int kRuns = 300;
+  int inFlightLanded = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    int pipefd[2];
+    ASSERT_EQ(::pipe(pipefd), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(pipefd[0]);
+      Writer(dir.path(), next, pipefd[1]);
+    }
+    ::close(pipefd[1]);
+    // Let it confirm a random number of writes, then kill it a random moment later.
+    FILE* in = ::fdopen(pipefd[0], "r");
+    int confirmedHere = 0;
+    const int target = static_cast<int>(rng() % 6);
+    char buf[64];
+    while (confirmedHere < target && std::fgets(buf, sizeof buf, in)) {
+      int n = std::atoi(buf);
+      ASSERT_EQ(n, next);
+      expected.Apply(n);
+      ++next;
+      ++confirmedHere;
+    }
+    ::usleep(static_cast<useconds_t>(rng() % 1500));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own with status " << status;
+    // Confirmations sent before the kill still count.
+    while (std::fgets(buf, sizeof buf, in)) {
+      int n = std::atoi(buf);
+      ASSERT_EQ(n, next);
+      expected.Apply(n);
+      ++next;
+    }
+    std::fclose(in);
+
+    Log log;
+    FileStore store(dir.path());
+    store.AttachLog(&log);
+    ASSERT_TRUE(log.lines().empty()) << "run " << run << ": " << log.lines()[0].text;
+    // The write after the last confirmed one may have landed or not.
+    Expected withInFlight = expected;
+    withInFlight.Apply(next);
+    auto matches = [&](const Expected& e) {
+      for (auto& [k, v] : e.ints)
+        if (store.GetInt(k) != v) return false;
+      for (auto& [k, v] : e.strings)
+        if (store.GetString(k) != v) return false;
+      return true;
+    };
+    if (matches(withInFlight) && !matches(expected)) {
+      expected = withInFlight;
+      ++next;
+      ++inFlightLanded;
+    } else {
+      ASSERT_TRUE(matches(expected)) << "run " << run << ": a confirmed value is missing";
+    }
+    for (auto& name : dir.Names()) ASSERT_EQ(name, "saves.dat") << "run " << run;
+  }
+  EXPECT_GT(next, kRuns) << "the writer got to write";
+  RecordProperty("inFlightLanded", inFlightLanded);
+}
+
+}  // namespace
+}  // namespace bg
