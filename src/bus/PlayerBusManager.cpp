@@ -1,6 +1,322 @@
 #include "bus/PlayerBusManager.h"
 
+#include <algorithm>
+
+#include "bus/Pickup.h"
+#include "bus/SessionLink.h"
+#include "bus/passenger.h"
+#include "bus/passenger_Drop.h"
+#include "menu/MainUIManager.h"
+
 namespace bg {
 
+namespace {
+
+void SetShown(const Weak<GameObject>& o, bool on) {
+  if (GameObject* g = o.get()) g->SetActive(on);
+}
+void SetShown(GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+void Play(const Weak<AudioSource>& s) {
+  if (AudioSource* a = s.get()) a->Play();
+}
+void EnableBox(GameObject* o, bool on) {
+  if (!o) return;
+  if (auto* box = o->GetComponent<BoxCollider>()) box->SetEnabled(on);
+}
+bool InMission(int level) { return MainUIManager::mode == 1 && MainUIManager::levelNo == level; }
+bool LevelIn(std::initializer_list<int> levels) {
+  return std::find(levels.begin(), levels.end(), MainUIManager::levelNo) != levels.end();
+}
+
+}  // namespace
+
+void PlayerBusManager::OnStart() {
+  Instance = this;
+  isGate_1 = isGateClose = isPick = isDrop = false;
+  if (InMission(7)) SetShown(FuelImage, true);
+  if (MainUIManager::mode == 1) {
+    passengerGroup_ = Weak<GameObject>(session_link::PassengersParent(MainUIManager::levelNo));
+    parkingPointsParent_ = Weak<GameObject>(session_link::ParkingPointsParent(MainUIManager::levelNo));
+  }
+  pass_.clear();
+  pass_Drop_.clear();
+  if (GameObject* g = passengerGroup_.get()) {
+    for (GameObject* child : g->children()) {
+      pass_.emplace_back(child->GetComponent<passenger>());
+      pass_Drop_.emplace_back(child->GetComponent<passenger_Drop>());
+    }
+  }
+  ParkingPoint_.clear();
+  if (GameObject* p = parkingPointsParent_.get())
+    for (GameObject* child : p->children()) ParkingPoint_.emplace_back(child);
+}
+
+// Fuel gauge of mission level 7: drains a fixed step per rendered frame and fails the level once.
+void PlayerBusManager::OnUpdate() {
+  if (!InMission(7)) return;
+  Image* fill = Fill.get();
+  if (!fill) return;
+  fill->fillAmount = std::max(0.0f, fill->fillAmount - 0.0001f);
+  if (fill->fillAmount == 0 && !fuelFailed_) {
+    fuelFailed_ = true;
+    // The warning stays up behind the failure panel: it tells the player why the level ended.
+    SetShown(FuelWarnning, true);
+    FailLevel();
+  }
+}
+
+RigidBody* PlayerBusManager::BusBody() const {
+  GameObject* bus = Player.get();
+  if (!bus) bus = &gameObject();
+  return bus->GetComponent<RigidBody>();
+}
+
+void PlayerBusManager::HideControlButtons() { SetShown(session_link::ControlButtons(), false); }
+void PlayerBusManager::ShowControlButtons() { SetShown(session_link::ControlButtons(), true); }
+void PlayerBusManager::CompleteLevel() { session_link::LevelComplete(); }
+void PlayerBusManager::FailLevel() { session_link::StartFail(); }
+
+void PlayerBusManager::SetParkingPoint(size_t i, bool shown) {
+  if (i < ParkingPoint_.size()) SetShown(ParkingPoint_[i], shown);
+}
+
+void PlayerBusManager::PlayDoors(const char* state) {
+  Play(busGateSound);
+  GameObject* doors = BusDoors.get();
+  if (Animator* a = doors ? doors->GetComponent<Animator>() : nullptr) a->Play(state);
+}
+
+void PlayerBusManager::OnTriggerEnter(GameObject& other) {
+  const std::string& tag = other.tag();
+  Weak<GameObject> trigger(&other);
+  if (tag == "star" || tag == "gift" || tag == "dimond") {
+    CollectPickup(other, coinSound.get());
+  } else if (tag == "LoadLuggage") {
+    if (InMission(5)) {
+      SetShown(DummyLuggage, false);
+      SetShown(LoadedLuggage, true);
+    }
+  } else if (tag == "ZooDoor") {
+    GameObject* door = other.GetChild(0);
+    if (Animator* a = door ? door->GetComponent<Animator>() : nullptr) a->SetEnabled(true);
+  } else if (tag == "Perfect") {
+    StartSequence(ShowFor(PerfectMessage, 3));
+  } else if (tag == "Wifi") {
+    StartSequence(ShowFor(WifiMessage, 3));
+  } else if (tag == "SeatBelt") {
+    StartSequence(ShowFor(SeatBeltMessage, 3));
+  } else if (tag == "Driving") {
+    StartSequence(ShowFor(DrivingMessage, 3));
+  } else if (tag == "RedSignal") {
+    StartSequence(RedSignal(trigger));
+  } else if (tag == "SignalBreak") {
+    StartSequence(SignalBreak());
+  } else if (tag == "pick") {
+    StartSequence(PickStop(trigger, false));
+  } else if (tag == "pick2") {
+    StartSequence(PickStop(trigger, true));
+  } else if (tag == "drop") {
+    StartSequence(DropStop(trigger));
+  }
+}
+
+void PlayerBusManager::OnCollisionEnter(GameObject& other) {
+  if (!other.CompareTag("RoadLight")) return;
+  Play(CrashSound);
+  if (auto* body = other.GetComponent<RigidBody>()) {
+    body->isKinematic = false;
+    body->mass = 0;
+  }
+}
+
+Sequence PlayerBusManager::ShowFor(Weak<GameObject> msg, float seconds) {
+  SetShown(msg, true);
+  co_await WaitSeconds{seconds};
+  SetShown(msg, false);
+}
+
+Sequence PlayerBusManager::loadTrafficMsg() { return ShowFor(trafficMsg, 2); }
+
+void PlayerBusManager::random_dilogs() {
+  lastDilog_ = engine().RandomRange(1, 5);  // 1..4
+  const Weak<AudioSource>* lines[] = {&dilog_1, &dilog_2, &dilog_3, &dilog_4};
+  Play(*lines[lastDilog_ - 1]);
+}
+
+Sequence PlayerBusManager::RedSignal(Weak<GameObject> signal) {
+  EnableBox(signal.get(), false);  // the sequence runs once per signal
+  SetShown(SignalMessage, true);
+  co_await WaitSeconds{6};
+  SetShown(SignalMessage, false);
+  if (GameObject* s = signal.get()) {
+    SetShown(s->GetChild(0), false);
+    SetShown(s->GetChild(1), true);
+  }
+  co_await WaitSeconds{1};
+  if (GameObject* s = signal.get()) {
+    SetShown(s->GetChild(1), false);
+    SetShown(s->GetChild(2), true);
+    EnableBox(s->parent(), false);
+  }
+  SetShown(SignalOnMessage, true);
+  co_await WaitSeconds{1.5f};
+  SetShown(SignalOnMessage, false);
+}
+
+Sequence PlayerBusManager::SignalBreak() {
+  SetShown(BreakMsg, true);
+  SetShown(SignalMessage, false);
+  SetShown(SignalOnParrent, false);
+  co_await WaitSeconds{2};
+  SetShown(SignalOnMessage, false);
+  SetShown(BreakMsg, false);
+  co_await WaitSeconds{2};
+  SetShown(SignalOnParrent, true);
+}
+
+void PlayerBusManager::StopArrival(GameObject& stop) {
+  stop.SetActive(false);  // a stop fires once
+  SetShown(GateOpenBtn, true);
+  SetShown(GateCloseBtn, false);
+  Play(busArrivedSound);
+  if (RigidBody* body = BusBody()) body->isKinematic = true;
+  SetShown(BusCam, true);
+}
+
+Sequence PlayerBusManager::PickStop(Weak<GameObject> stop, bool second) {
+  if (GameObject* s = stop.get()) StopArrival(*s);
+  if (Camera* cam = MainCam.get()) cam->SetEnabled(false);
+  HideControlButtons();
+  SetParkingPoint(second ? 1 : 0, false);
+  SetParkingPoint(second ? 2 : 1, true);
+  isPick = true;
+  isGate_1 = true;
+  co_await WaitSeconds{6};
+  if (!second || !InMission(1)) co_return;
+  // Level 1 ends at its second pick-up stop.
+  co_await WaitSeconds{8};
+  if (Camera* cam = MainCam.get()) cam->SetEnabled(true);
+  CompleteLevel();
+}
+
+Sequence PlayerBusManager::DropStop(Weak<GameObject> stop) {
+  if (GameObject* s = stop.get()) StopArrival(*s);
+  HideControlButtons();  // the driving camera stays on at the drop-off
+  if (ParkingPoint_.size() == 2) SetParkingPoint(1, false);
+  if (ParkingPoint_.size() == 3) SetParkingPoint(2, false);
+  isDrop = true;
+  isGate_1 = true;
+  co_await WaitSeconds{10};
+  CompleteLevel();  // whether or not the doors were served
+}
+
+void PlayerBusManager::setting_LoopIndexes_Pick() {
+  if (LevelIn({3, 5, 6, 8, 10})) {
+    startIndex = 0;
+    endIndex = passengerCount();
+  } else if (LevelIn({1, 4, 7, 9})) {
+    startIndex = 0;
+    endIndex = 2;
+  }
+  // Level 2 boards nobody: the range stays as it is.
+}
+
+void PlayerBusManager::setting_LoopIndexes_Drop() {
+  startIndex2 = 0;
+  endIndex2 = LevelIn({7, 8, 10}) ? 2 : passengerCount();
+}
+
+void PlayerBusManager::GateOpen_1() {
+  if (isGate_1 && isPick) {
+    PlayDoors("OpenDoor");
+    StartSequence("PickPassengerWait", PickPassengerWait());
+    SetShown(GateOpenBtn, false);
+    HideControlButtons();
+  }
+  if (isGate_1 && isDrop) {
+    PlayDoors("OpenDoor");
+    StartSequence("DropPassengerWait", DropPassengerWait());
+    SetShown(GateOpenBtn, false);
+  }
+  StartSequence("Luggage", Luggage());
+}
+
+Sequence PlayerBusManager::PickPassengerWait() {
+  if (startIndex == 0) setting_LoopIndexes_Pick();
+  // A range reaching past the group (a level with fewer passengers than its table entry) stops at
+  // the last passenger instead of reading past the array.
+  for (int i = std::max(0, startIndex); i < std::min(endIndex, passengerCount()); ++i) {
+    if (passenger* p = pass_[i].get()) {
+      p->SetEnabled(true);
+      p->gameObject().SetParent(&gameObject(), true);
+    }
+    co_await WaitSeconds{2};
+  }
+  co_await WaitSeconds{4};
+  isGateClose = true;
+  SetShown(GateOpenBtn, false);
+  SetShown(GateCloseBtn, true);
+}
+
+Sequence PlayerBusManager::DropPassengerWait() {
+  setting_LoopIndexes_Drop();
+  for (int i = std::max(0, startIndex2); i < std::min(endIndex2, passengerCount()); ++i) {
+    if (passenger_Drop* p = pass_Drop_[i].get()) {
+      p->SetEnabled(true);
+      p->gameObject().SetParent(nullptr, true);
+    }
+    co_await WaitSeconds{3};
+  }
+  co_await WaitSeconds{4};
+  isGateClose = true;
+  SetShown(GateOpenBtn, false);
+  SetShown(GateCloseBtn, true);
+}
+
+void PlayerBusManager::GateClose_1() {
+  if (isGate_1 && isGateClose && isPick) {
+    PlayDoors("CloseDoor");
+    isPick = isGate_1 = isGateClose = false;
+    StartSequence("switchCam", switchCam());
+    if (LevelIn({1, 4, 7, 8, 9})) {
+      startIndex = 2;
+      endIndex = passengerCount();
+    }
+    SetShown(GateOpenBtn, false);
+    SetShown(GateCloseBtn, false);
+  } else if (isGate_1 && isGateClose && isDrop) {
+    PlayDoors("CloseDoor");
+    isGate_1 = isGateClose = isDrop = false;
+    StartSequence("switchCam", switchCam());
+    SetShown(GateOpenBtn, false);
+    SetShown(GateCloseBtn, false);
+  }
+  ShowControlButtons();
+}
+
+Sequence PlayerBusManager::switchCam() {
+  co_await WaitSeconds{2};
+  if (RigidBody* body = BusBody()) body->isKinematic = false;
+  if (Camera* cam = MainCam.get()) cam->SetEnabled(true);
+  SetShown(BusCam, false);
+}
+
+Sequence PlayerBusManager::Luggage() {
+  if (!InMission(5)) co_return;
+  co_await WaitSeconds{2};
+  GameObject* bag = LoadedLuggage.get();
+  GameObject* unload = bag ? bag->GetChild(0) : nullptr;
+  if (Animator* a = unload ? unload->GetComponent<Animator>() : nullptr) a->SetEnabled(true);
+  co_await WaitSeconds{8};
+  bag = LoadedLuggage.get();
+  SetShown(bag ? bag->GetChild(0) : nullptr, false);
+  SetShown(bag ? bag->GetChild(1) : nullptr, true);
+  co_await WaitSeconds{3};
+  bag = LoadedLuggage.get();
+  SetShown(bag ? bag->GetChild(1) : nullptr, false);
+  SetShown(bag, false);
+}
 
 }  // namespace bg

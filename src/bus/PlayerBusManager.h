@@ -81,7 +81,6 @@ class PlayerBusManager : public Component {
   }
 
  private:
-  Sequence TriggerReaction(Weak<GameObject> trigger);
   Sequence ShowFor(Weak<GameObject> msg, float seconds);
   Sequence RedSignal(Weak<GameObject> signal);
   Sequence SignalBreak();

@@ -1,7 +1,285 @@
+// The player's bus in the gameplay scene: body, physics, vehicle, the bus components and everything
+// they are given (doors, luggage, seats, cameras, messages, sounds, fuel gauge, pickup displays),
+// and each level's bus content from its level file.
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "bus/PlayerBusManager.h"
+#include "bus/RewardController.h"
+#include "platform/media.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "platform/vehicle/vehicle.h"
 #include "scenes/gameplay_build.h"
+#include "scenes/level_bus_data.h"
+#include "session/LevelsController.h"
+
+#if __has_include("menu/BusSelection.h")
+#include "menu/BusSelection.h"
+#define BUSGAME_HAS_BUS_SELECTION 1
+#endif
 
 namespace bg {
 
-void BuildBus(GameplayBuild&) {}
+namespace {
+
+GameObject* Child(Scene& s, const std::string& name, GameObject* parent, Vec3 localPos = Vec3(0)) {
+  GameObject* o = s.CreateObject(name, parent);
+  o->SetLocalPosition(localPos);
+  return o;
+}
+
+MeshRenderer* Mesh(GameObject* o, Shape shape, Color c, Vec3 scale) {
+  o->SetLocalScale(scale);
+  auto* m = o->AddComponent<MeshRenderer>();
+  m->shape = shape;
+  m->color = c;
+  return m;
+}
+
+AudioSource* Sound(Scene& s, GameObject* parent, const std::string& name, const std::string& clip, float volume = 1) {
+  auto* a = Child(s, name, parent)->AddComponent<AudioSource>();
+  a->clip = clip;
+  a->volume = volume;
+  return a;
+}
+
+// A hidden HUD message.
+GameObject* Message(Scene& s, GameObject* canvas, const std::string& name, const std::string& text, Rect r) {
+  GameObject* o = Child(s, name, canvas);
+  auto* bg = o->AddComponent<Image>();
+  bg->rect = r;
+  bg->color = Color{0, 0, 0, 0.55f};
+  GameObject* label = Child(s, "Text", o);
+  auto* t = label->AddComponent<Text>();
+  t->rect = r;
+  t->text = text;
+  t->fontSize = 34;
+  o->SetActive(false);
+  return o;
+}
+
+GameObject* HudButton(Scene& s, GameObject* canvas, const std::string& name, const std::string& label, Rect r,
+                      std::function<void()> onClick) {
+  GameObject* o = Child(s, name, canvas);
+  auto* b = o->AddComponent<Button>();
+  b->rect = r;
+  b->label = label;
+  b->color = Color{0.15f, 0.45f, 0.85f, 0.9f};
+  b->AddListener(std::move(onClick));
+  return o;
+}
+
+// A pickup display: an icon whose first child carries the number.
+GameObject* Display(Scene& s, GameObject* canvas, const std::string& name, const std::string& sprite, Rect r) {
+  GameObject* o = Child(s, name, canvas);
+  auto* icon = o->AddComponent<Image>();
+  icon->rect = Rect{r.x, r.y, r.h, r.h};
+  icon->sprite = sprite;
+  auto* t = Child(s, "Count", o)->AddComponent<Text>();
+  t->rect = Rect{r.x + r.h + 6, r.y, r.w - r.h - 6, r.h};
+  t->text = "0";
+  t->align = TextAlign::Left;
+  t->fontSize = 26;
+  return o;
+}
+
+// Bus interior and doors: seats are where seated passengers sit.
+constexpr float kBusLength = 11, kBusWidth = 2.6f, kBusHeight = 3.1f;
+
+std::vector<GameObject*> Seats(Scene& s, GameObject* bus) {
+  GameObject* parent = Child(s, "Seats", bus);
+  std::vector<GameObject*> seats;
+  for (int i = 0; i < kBusSeats; ++i) {
+    float x = (i % 2 == 0 ? -0.7f : 0.7f);
+    float z = 3.2f - 0.85f * static_cast<float>(i / 2);
+    GameObject* seat = Child(s, "Seat[" + std::to_string(i) + "]", parent, Vec3(x, 0.6f, z));
+    seat->SetLocalRotation(Identity());
+    seats.push_back(seat);
+  }
+  return seats;
+}
+
+void BuildLevelContent(GameplayBuild& b, LevelsController* lc, PlayerBusManager* pbm,
+                       const std::vector<GameObject*>& seats) {
+  Engine& e = b.scene.engine();
+  lc->PassengersParent.assign(10, {});
+  lc->ParkingPointsParent.assign(10, {});
+  for (int i = 0; i < 10; ++i) {
+    GameObject* root = i < static_cast<int>(b.levelRoots.size()) ? b.levelRoots[i] : nullptr;
+    auto doc = i < static_cast<int>(b.levelDocs.size()) ? b.levelDocs[i] : nullptr;
+    if (!root || !doc) continue;  // the session builder already reported the file
+    const std::string file = i < static_cast<int>(b.levelFiles.size()) ? b.levelFiles[i] : "level " + std::to_string(i + 1);
+    LevelBusData data;
+    try {
+      data = ParseLevelBusData(*doc, file, i + 1);
+    } catch (const std::runtime_error& err) {
+      e.log().Error(err.what());
+      if (i < static_cast<int>(b.levelErrors.size()) && b.levelErrors[i].empty()) b.levelErrors[i] = err.what();
+      continue;
+    }
+    LevelBusObjects objs = BuildLevelBusContent(b.scene, root, data, seats);
+    lc->PassengersParent[i] = objs.passengersParent;
+    lc->ParkingPointsParent[i] = objs.parkingPointsParent;
+    if (i + 1 == 5 && objs.dummyLuggage) pbm->DummyLuggage = objs.dummyLuggage;
+  }
+}
+
+}  // namespace
+
+void BuildBus(GameplayBuild& b) {
+  Scene& s = b.scene;
+  GameObject* bus = s.CreateObject("Player");
+  bus->SetTag("Player");
+  b.bus = bus;
+
+  auto* body = bus->AddComponent<RigidBody>();
+  body->mass = 11000;
+  body->linearDamping = 0.2f;
+  body->angularDamping = 2;
+  auto* hull = bus->AddComponent<BoxCollider>();
+  hull->size = Vec3(kBusWidth, kBusHeight, kBusLength);
+  hull->center = Vec3(0, kBusHeight / 2, 0);
+  bus->AddComponent<VehicleController>();
+
+  // The model: body, three doors, dashboard and chairs (the garage's looks are applied to these).
+  GameObject* model = Child(s, "Model", bus);
+  MeshRenderer* bodyMesh = Mesh(Child(s, "BusBody", model, Vec3(0, 1.7f, 0)), Shape::Cube, Color{0.95f, 0.75f, 0.1f, 1},
+                                Vec3(kBusWidth, 2.6f, kBusLength));
+  bodyMesh->materials = {"BusBody"};
+  std::vector<MeshRenderer*> doors;
+  const float doorZ[3] = {4.2f, 0, -3.8f};
+  for (int i = 0; i < 3; ++i) {
+    MeshRenderer* d = Mesh(Child(s, "Door[" + std::to_string(i) + "]", model, Vec3(kBusWidth / 2 + 0.02f, 1.3f, doorZ[i])),
+                           Shape::Cube, Color{0.2f, 0.25f, 0.3f, 1}, Vec3(0.05f, 2.1f, 1.1f));
+    d->materials = {"Frame", "Glass", "DoorBody", "DoorBody"};
+    doors.push_back(d);
+  }
+  GameObject* dashboard = Child(s, "BusDashboard", model, Vec3(0, 1.2f, 5));
+  Mesh(dashboard, Shape::Cube, Color{0.15f, 0.15f, 0.15f, 1}, Vec3(2.2f, 0.5f, 0.4f))->materials = {"Dashboard1"};
+  GameObject* chairs = Child(s, "BusChairs", model, Vec3(0, 0.5f, -0.5f));
+  Mesh(chairs, Shape::Cube, Color{0.2f, 0.3f, 0.6f, 1}, Vec3(2.2f, 0.4f, 7))->materials = {"Chairs1"};
+#ifdef BUSGAME_HAS_BUS_SELECTION
+  auto* looks = bus->AddComponent<BusSelection>();
+  looks->BusBody = bodyMesh;
+  for (MeshRenderer* d : doors) looks->Door.push_back(d);
+  looks->BusDashboard = dashboard;
+  looks->BusChairs = chairs;
+  looks->BusTex = {"bus1", "bus2", "bus3", "bus4"};
+  looks->BusDashboardMat = {"Dashboard1", "Dashboard2", "Dashboard3", "Dashboard4"};
+  looks->BusChairsMat = {"Chairs1", "Chairs2", "Chairs3", "Chairs4"};
+#endif
+
+  std::vector<GameObject*> seats = Seats(s, bus);
+
+  GameObject* busDoors = Child(s, "BusDoors", bus, Vec3(kBusWidth / 2, 1.3f, 4.2f));
+  busDoors->AddComponent<Animator>();
+
+  // Luggage loaded on the bus in level 5: child 0 plays the unloading, child 1 is what is left.
+  GameObject* loaded = Child(s, "LoadedLuggage", bus, Vec3(kBusWidth / 2 + 0.6f, 0.4f, -2));
+  GameObject* unloading = Child(s, "Unloading", loaded);
+  Mesh(Child(s, "Model", unloading), Shape::Cube, Color{0.5f, 0.3f, 0.2f, 1}, Vec3(1, 0.7f, 0.6f));
+  unloading->AddComponent<Animator>()->SetEnabled(false);
+  GameObject* unloaded = Child(s, "Unloaded", loaded, Vec3(1.2f, 0, 0));
+  Mesh(Child(s, "Model", unloaded), Shape::Cube, Color{0.5f, 0.3f, 0.2f, 1}, Vec3(1, 0.7f, 0.6f));
+  unloaded->SetActive(false);
+  loaded->SetActive(false);
+
+  // Stop camera beside the doors, hood camera at the driver's seat; both hidden until used.
+  GameObject* busCam = Child(s, "BusCam", bus, Vec3(7, 3.5f, 9));
+  busCam->LookAt(bus->TransformPoint(Vec3(0, 1.2f, 2)));
+  busCam->AddComponent<Camera>()->depth = 5;
+  busCam->SetActive(false);
+  GameObject* hood = Child(s, "BusHoodCamera", bus, Vec3(-0.6f, 2.2f, 4.8f));
+  hood->AddComponent<Camera>()->depth = 4;
+  hood->SetActive(false);
+
+  auto* lc = bus->AddComponent<LevelsController>();
+  auto* pbm = bus->AddComponent<PlayerBusManager>();
+  auto* rc = bus->AddComponent<RewardController>();
+
+  GameObject* soundsParent = b.allSounds ? b.allSounds : Child(s, "BusSounds", bus);
+  pbm->busArrivedSound = Sound(s, soundsParent, "busArrivedSound", "bus_arrived");
+  pbm->busGateSound = Sound(s, soundsParent, "busGateSound", "bus_door");
+  pbm->coinSound = Sound(s, soundsParent, "coinSound", "coin");
+  pbm->CrashSound = Sound(s, soundsParent, "CrashSound", "crash");
+  pbm->dilog_1 = Sound(s, soundsParent, "dilog_1", "dilog_1");
+  pbm->dilog_2 = Sound(s, soundsParent, "dilog_2", "dilog_2");
+  pbm->dilog_3 = Sound(s, soundsParent, "dilog_3", "dilog_3");
+  pbm->dilog_4 = Sound(s, soundsParent, "dilog_4", "dilog_4");
+  rc->coinSound = pbm->coinSound;
+  rc->indicaterSound = Sound(s, soundsParent, "indicaterSound", "indicator");
+
+  pbm->Player = bus;
+  pbm->MainCam = b.mainCamera;
+  pbm->BusCam = busCam;
+  pbm->BusHoodCamera = hood;
+  pbm->BusDoors = busDoors;
+  pbm->LoadedLuggage = loaded;
+
+  GameObject* canvas = b.canvas ? b.canvas : s.CreateObject("BusCanvas");
+  if (!b.canvas) canvas->AddComponent<Canvas>();
+  GameObject* hud = Child(s, "BusHud", canvas);
+  const Rect msgRect{340, 120, 600, 70};
+  pbm->trafficMsg = Message(s, hud, "trafficMsg", "Heavy traffic ahead: slow down", msgRect);
+  pbm->PerfectMessage = Message(s, hud, "PerfectMessage", "Perfect driving!", msgRect);
+  pbm->WifiMessage = Message(s, hud, "WifiMessage", "Free Wi-Fi on board", msgRect);
+  pbm->SeatBeltMessage = Message(s, hud, "SeatBeltMessage", "Fasten your seat belt", msgRect);
+  pbm->DrivingMessage = Message(s, hud, "DrivingMessage", "Drive carefully", msgRect);
+  pbm->SignalMessage = Message(s, hud, "SignalMessage", "Red signal: stop and wait", msgRect);
+  pbm->SignalOnMessage = Message(s, hud, "SignalOnMessage", "Green signal: go", msgRect);
+  pbm->BreakMsg = Message(s, hud, "BreakMsg", "You ran a red signal!", Rect{340, 200, 600, 70});
+  GameObject* signalOn = Child(s, "SignalOnParrent", hud);
+  auto* signalIcon = signalOn->AddComponent<Image>();
+  signalIcon->rect = Rect{1180, 200, 60, 60};
+  signalIcon->sprite = "signal";
+  pbm->SignalOnParrent = signalOn;
+  pbm->WellDoneMsg = Message(s, hud, "WellDoneMsg", "Well done!", Rect{390, 260, 500, 90});
+
+  pbm->GateOpenBtn = HudButton(s, hud, "GateOpenBtn", "Open doors", Rect{1040, 560, 200, 80}, [w = Weak<PlayerBusManager>(pbm)] {
+    if (auto* p = w.get()) p->GateOpen_1();
+  });
+  pbm->GateCloseBtn = HudButton(s, hud, "GateCloseBtn", "Close doors", Rect{1040, 560, 200, 80}, [w = Weak<PlayerBusManager>(pbm)] {
+    if (auto* p = w.get()) p->GateClose_1();
+  });
+  pbm->GateOpenBtn->SetActive(false);
+  pbm->GateCloseBtn->SetActive(false);
+
+  // Fuel gauge (mission level 7 only).
+  GameObject* fuel = Child(s, "FuelImage", hud);
+  fuel->AddComponent<Image>()->rect = Rect{40, 200, 220, 34};
+  GameObject* fill = Child(s, "Fill", fuel);
+  auto* fillImage = fill->AddComponent<Image>();
+  fillImage->rect = Rect{44, 204, 212, 26};
+  fillImage->color = Color{0.95f, 0.6f, 0.1f, 1};
+  fillImage->fillAmount = 1;
+  fuel->SetActive(false);
+  pbm->FuelImage = fuel;
+  pbm->Fill = fillImage;
+  pbm->FuelWarnning = Message(s, hud, "FuelWarnning", "Out of fuel!", Rect{390, 200, 500, 80});
+
+  // Pickup displays, the time bonus, the oil charge and the indicator.
+  rc->G_stars = Display(s, hud, "G_stars", "star", Rect{40, 20, 140, 40});
+  rc->G_gifts = Display(s, hud, "G_gifts", "gift", Rect{190, 20, 140, 40});
+  rc->G_dimonds = Display(s, hud, "G_dimonds", "dimond", Rect{340, 20, 140, 40});
+  rc->G_coins = Display(s, hud, "G_coins", "coin", Rect{490, 20, 140, 40});
+  rc->G_timerCoin = Display(s, hud, "G_timerCoin", "timer", Rect{640, 20, 140, 40});
+  rc->currenTimer = static_cast<int>(RewardController::kTimeBonus);
+  rc->timeMsg = Message(s, hud, "timeMsg", "+50 seconds", msgRect);
+  auto* cash = Child(s, "totalCash", hud)->AddComponent<Text>();
+  cash->rect = Rect{1040, 20, 200, 40};
+  cash->text = std::to_string(s.engine().store().GetInt("cash"));
+  rc->totalCash = cash;
+  HudButton(s, hud, "OilCashDeducted", "Oil -50", Rect{1040, 70, 200, 60}, [w = Weak<RewardController>(rc)] {
+    if (auto* r = w.get()) r->OilCashDeducted();
+  });
+  HudButton(s, hud, "IndicaterSoundPlay", "Indicator", Rect{40, 560, 160, 70}, [w = Weak<RewardController>(rc)] {
+    if (auto* r = w.get()) r->IndicaterSoundPlay();
+  });
+
+  BuildLevelContent(b, lc, pbm, seats);
+}
 
 }  // namespace bg

@@ -1,0 +1,15 @@
+#include "bus/CharacterScript.h"
+
+#include "platform/media.h"
+
+namespace bg {
+
+void CharacterScript::OnTriggerEnter(GameObject& other) { StartSequence(Hit(Weak<GameObject>(&other))); }
+
+Sequence CharacterScript::Hit(Weak<GameObject> other) {
+  co_await WaitSeconds{0};
+  if (!other || !other->CompareTag("Player")) co_return;
+  if (auto* a = GetComponent<Animator>()) a->Play("death");
+}
+
+}  // namespace bg

@@ -1,0 +1,35 @@
+#include "bus/SessionLink.h"
+
+#include "session/GamePlay.h"
+#include "session/LevelsController.h"
+#include "session/TimerTest.h"
+
+namespace bg {
+namespace session_link {
+
+GameObject* ControlButtons() { return GamePlay::Instance ? GamePlay::Instance->ControlButtons.get() : nullptr; }
+
+void LevelComplete() {
+  if (GamePlay::Instance) GamePlay::Instance->LevelComplete();
+}
+
+void StartFail() {
+  if (GamePlay::Instance) GamePlay::Instance->StartFail();
+}
+
+void AddTime(float seconds) {
+  if (TimerTest::Instance) TimerTest::Instance->timer += seconds;
+}
+
+GameObject* PassengersParent(int levelNo) {
+  auto* lc = LevelsController::Instance;
+  return lc ? LevelsController::At(lc->PassengersParent, levelNo) : nullptr;
+}
+
+GameObject* ParkingPointsParent(int levelNo) {
+  auto* lc = LevelsController::Instance;
+  return lc ? LevelsController::At(lc->ParkingPointsParent, levelNo) : nullptr;
+}
+
+}  // namespace session_link
+}  // namespace bg

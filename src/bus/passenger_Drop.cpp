@@ -1,0 +1,23 @@
+#include "bus/passenger_Drop.h"
+
+#include "bus/passenger.h"
+#include "platform/media.h"
+
+namespace bg {
+
+void passenger_Drop::pick() {
+  if (auto* a = GetComponent<Animator>()) a->SetInteger("male", 1);
+  iswalk_ = true;
+}
+
+void passenger_Drop::OnStart() {
+  walk::Begin(gameObject(), points, destination_, counter_, iswalk_);
+  pick();
+}
+
+void passenger_Drop::OnUpdate() {
+  if (walk::Step(gameObject(), points, speed, engine().time().deltaTime, destination_, counter_, iswalk_))
+    gameObject().SetActive(false);
+}
+
+}  // namespace bg

@@ -1,0 +1,375 @@
+#include "scenes/level_bus_data.h"
+
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "bus/CharacterScript.h"
+#include "bus/EditorPath.h"
+#include "bus/MovePathScript.h"
+#include "bus/passenger.h"
+#include "bus/passenger_Drop.h"
+#include "platform/media.h"
+#include "platform/physics.h"
+#include "scenes/level_data.h"
+
+namespace bg {
+
+namespace {
+
+using nlohmann::json;
+
+// Names the file, the object (e.g. "pickups[2]") and the field in every message.
+struct Reader {
+  const std::string& file;
+
+  [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
+    throw std::runtime_error(file + ": " + where + ": " + what);
+  }
+
+  Vec2 Point(const json& j, const std::string& where) const {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) Fail(where, "expected [x, z]");
+    return Vec2(j[0].get<float>(), j[1].get<float>());
+  }
+  const json& Required(const json& obj, const char* key, const std::string& where) const {
+    auto it = obj.find(key);
+    if (it == obj.end()) Fail(where + "." + key, "missing");
+    return *it;
+  }
+  float Number(const json& obj, const char* key, float def, const std::string& where) const {
+    auto it = obj.find(key);
+    if (it == obj.end()) return def;
+    if (!it->is_number()) Fail(where + "." + key, "expected a number");
+    return it->get<float>();
+  }
+  int Int(const json& obj, const char* key, int def, const std::string& where) const {
+    auto it = obj.find(key);
+    if (it == obj.end()) return def;
+    if (!it->is_number_integer()) Fail(where + "." + key, "expected a whole number");
+    return it->get<int>();
+  }
+  std::string Tag(const json& obj, const std::string& where, std::initializer_list<const char*> allowed) const {
+    const json& t = Required(obj, "tag", where);
+    if (!t.is_string()) Fail(where + ".tag", "expected a string");
+    std::string s = t.get<std::string>();
+    std::string list;
+    for (const char* a : allowed) {
+      if (s == a) return s;
+      list += std::string(list.empty() ? "" : ", ") + a;
+    }
+    Fail(where + ".tag", "\"" + s + "\" is not one of " + list);
+  }
+  const json& List(const json& obj, const char* key, const std::string& where) const {
+    static const json empty = json::array();
+    auto it = obj.find(key);
+    if (it == obj.end()) return empty;
+    if (!it->is_array()) Fail(where.empty() ? key : where + "." + key, "expected a list");
+    return *it;
+  }
+  std::vector<Vec2> Points(const json& obj, const char* key, const std::string& where, size_t minCount) const {
+    const json& l = List(obj, key, where);
+    if (l.size() < minCount)
+      Fail(where + "." + key, "needs at least " + std::to_string(minCount) + " point" + (minCount == 1 ? "" : "s"));
+    std::vector<Vec2> out;
+    for (size_t i = 0; i < l.size(); ++i) out.push_back(Point(l[i], where + "." + key + "[" + std::to_string(i) + "]"));
+    return out;
+  }
+  void Object(const json& j, const std::string& where) const {
+    if (!j.is_object()) Fail(where, "expected an object");
+  }
+  BusPose Pose(const json& j, const std::string& where, Vec2 defSize) const {
+    Object(j, where);
+    BusPose p;
+    p.pos = Point(Required(j, "pos", where), where + ".pos");
+    p.rot = Number(j, "rot", 0, where);
+    p.size = defSize;
+    if (auto it = j.find("size"); it != j.end()) {
+      p.size = Point(*it, where + ".size");
+      if (p.size.x <= 0 || p.size.y <= 0) Fail(where + ".size", "must be positive");
+    }
+    return p;
+  }
+};
+
+std::string Idx(const char* key, size_t i) { return std::string(key) + "[" + std::to_string(i) + "]"; }
+
+}  // namespace
+
+LevelBusData ParseLevelBusData(const json& level, const std::string& file, int levelNo) {
+  Reader r{file};
+  if (!level.is_object()) r.Fail("(top level)", "expected an object");
+  LevelBusData d;
+
+  if (auto it = level.find("passengers"); it != level.end()) {
+    r.Object(*it, "passengers");
+    float speed = r.Number(*it, "speed", 2, "passengers");
+    const json& list = r.List(*it, "list", "passengers");
+    for (size_t i = 0; i < list.size(); ++i) {
+      std::string w = "passengers.list[" + std::to_string(i) + "]";
+      r.Object(list[i], w);
+      PassengerData p;
+      p.pos = r.Point(r.Required(list[i], "pos", w), w + ".pos");
+      p.rot = r.Number(list[i], "rot", 0, w);
+      p.board = r.Points(list[i], "board", w, 1);
+      p.alight = r.Points(list[i], "alight", w, 1);
+      p.seat = r.Int(list[i], "seat", static_cast<int>(i), w);
+      if (p.seat < 0 || p.seat >= kBusSeats)
+        r.Fail(w + ".seat", std::to_string(p.seat) + " is not a seat (0.." + std::to_string(kBusSeats - 1) + ")");
+      p.speed = r.Number(list[i], "speed", speed, w);
+      if (p.speed <= 0) r.Fail(w + ".speed", "must be positive");
+      d.passengers.push_back(std::move(p));
+    }
+  }
+
+  const json& stops = r.List(level, "stops", "");
+  if (stops.size() > 3) r.Fail("stops", "a level has at most 3 stops");
+  for (size_t i = 0; i < stops.size(); ++i) {
+    std::string w = Idx("stops", i);
+    StopData s;
+    r.Object(stops[i], w);
+    s.tag = r.Tag(stops[i], w, {"pick", "pick2", "drop"});
+    s.pose = r.Pose(stops[i], w, Vec2(5, 14));
+    d.stops.push_back(std::move(s));
+  }
+  // The stop service shows the next parking point from each pick-up stop and hides the last one at
+  // the drop-off: "pick" must be stop 0 with a stop after it, "pick2" stop 1 with a stop after it.
+  for (size_t i = 0; i < d.stops.size(); ++i) {
+    const std::string& t = d.stops[i].tag;
+    std::string w = Idx("stops", i) + ".tag";
+    if (t == "pick" && (i != 0 || d.stops.size() < 2)) r.Fail(w, "\"pick\" must be the first stop and have a stop after it");
+    if (t == "pick2" && (i != 1 || d.stops.size() < 3)) r.Fail(w, "\"pick2\" must be the second stop and have a stop after it");
+    if (t == "drop" && i + 1 != d.stops.size()) r.Fail(w, "\"drop\" must be the last stop");
+  }
+  // Levels that board the whole group at the first stop have nobody left for a second one.
+  bool wholeGroup = levelNo == 3 || levelNo == 5 || levelNo == 6 || levelNo == 8 || levelNo == 10;
+  if (wholeGroup && d.stops.size() >= 2 && d.stops[1].tag == "pick2")
+    r.Fail("stops[1].tag", "level " + std::to_string(levelNo) + " boards its whole group at the first stop; it cannot have \"pick2\"");
+
+  const json& msgs = r.List(level, "messages", "");
+  for (size_t i = 0; i < msgs.size(); ++i) {
+    std::string w = Idx("messages", i);
+    r.Object(msgs[i], w);
+    d.messages.push_back({r.Tag(msgs[i], w, {"Perfect", "Wifi", "SeatBelt", "Driving"}), r.Pose(msgs[i], w, Vec2(8, 4))});
+  }
+  const json& sigs = r.List(level, "signals", "");
+  for (size_t i = 0; i < sigs.size(); ++i) d.signals.push_back(r.Pose(sigs[i], Idx("signals", i), Vec2(8, 2)));
+  const json& picks = r.List(level, "pickups", "");
+  for (size_t i = 0; i < picks.size(); ++i) {
+    std::string w = Idx("pickups", i);
+    r.Object(picks[i], w);
+    d.pickups.push_back({r.Tag(picks[i], w, {"star", "gift", "dimond", "coin", "timer"}), r.Pose(picks[i], w, Vec2(2, 2))});
+  }
+  const json& obs = r.List(level, "obstacles", "");
+  for (size_t i = 0; i < obs.size(); ++i) d.obstacles.push_back(r.Pose(obs[i], Idx("obstacles", i), Vec2(2, 2)));
+  const json& lights = r.List(level, "roadLights", "");
+  for (size_t i = 0; i < lights.size(); ++i) d.roadLights.push_back(r.Point(lights[i], Idx("roadLights", i)));
+  const json& peds = r.List(level, "pedestrians", "");
+  for (size_t i = 0; i < peds.size(); ++i) {
+    std::string w = Idx("pedestrians", i);
+    r.Object(peds[i], w);
+    PedestrianData p;
+    p.path = r.Points(peds[i], "path", w, 1);
+    p.speed = r.Number(peds[i], "speed", 1.4f, w);
+    if (p.speed < 0) r.Fail(w + ".speed", "must not be negative");
+    p.start = r.Int(peds[i], "start", 0, w);
+    if (p.start < 0 || p.start >= static_cast<int>(p.path.size()))
+      r.Fail(w + ".start", std::to_string(p.start) + " is not a point of the path");
+    d.pedestrians.push_back(std::move(p));
+  }
+  const json& chars = r.List(level, "characters", "");
+  for (size_t i = 0; i < chars.size(); ++i) d.characters.push_back(r.Pose(chars[i], Idx("characters", i), Vec2(1, 1)));
+  if (auto it = level.find("zooDoor"); it != level.end()) d.zooDoor = r.Pose(*it, "zooDoor", Vec2(8, 3));
+  if (auto it = level.find("luggage"); it != level.end()) {
+    r.Object(*it, "luggage");
+    LuggageData l;
+    l.trigger = r.Pose(r.Required(*it, "trigger", "luggage"), "luggage.trigger", Vec2(6, 4));
+    l.dummy = r.Point(r.Required(*it, "dummy", "luggage"), "luggage.dummy");
+    d.luggage = l;
+  }
+  return d;
+}
+
+LevelBusData LoadLevelBusData(int levelNo) {
+  std::string file = LevelFileName(LevelsDir(), levelNo);
+  return ParseLevelBusData(ReadLevelDocument(file), file, levelNo);
+}
+
+namespace {
+
+Vec3 Ground(Vec2 p, float y = 0) { return Vec3(p.x, y, p.y); }
+
+GameObject* Place(Scene& s, const std::string& name, GameObject* parent, const BusPose& p) {
+  GameObject* o = s.CreateObject(name, parent);
+  o->SetPose(Ground(p.pos), FromEuler(Vec3(0, p.rot, 0)));
+  return o;
+}
+
+GameObject* Trigger(Scene& s, const std::string& name, GameObject* parent, const BusPose& p, const std::string& tag) {
+  GameObject* o = Place(s, name, parent, p);
+  o->SetTag(tag);
+  auto* box = o->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->size = Vec3(p.size.x, 3, p.size.y);
+  box->center = Vec3(0, 1.5f, 0);
+  return o;
+}
+
+void Look(GameObject* o, Shape shape, Color c, Vec3 scale, float y = 0) {
+  GameObject* v = o->scene().CreateObject("Model", o);
+  v->SetLocalPosition(Vec3(0, y, 0));
+  v->SetLocalScale(scale);
+  auto* m = v->AddComponent<MeshRenderer>();
+  m->shape = shape;
+  m->color = c;
+}
+
+// Waypoints live apart from the walkers so that they stay where the level put them.
+std::vector<Weak<GameObject>> Waypoints(Scene& s, GameObject* parent, const std::string& name,
+                                        const std::vector<Vec2>& pts) {
+  std::vector<Weak<GameObject>> out;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    GameObject* w = s.CreateObject(name + "[" + std::to_string(i) + "]", parent);
+    w->SetPosition(Ground(pts[i]));
+    out.emplace_back(w);
+  }
+  return out;
+}
+
+}  // namespace
+
+LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusData& d,
+                                     const std::vector<GameObject*>& seats) {
+  LevelBusObjects out;
+  GameObject* waypoints = s.CreateObject("PassengerWaypoints", root);
+
+  out.passengersParent = s.CreateObject("PassengersParent", root);
+  for (size_t i = 0; i < d.passengers.size(); ++i) {
+    const PassengerData& p = d.passengers[i];
+    std::string name = "Passenger[" + std::to_string(i) + "]";
+    GameObject* o = s.CreateObject(name, out.passengersParent);
+    o->SetPose(Ground(p.pos), FromEuler(Vec3(0, p.rot, 0)));
+    Look(o, Shape::Capsule, Color{0.2f + 0.1f * static_cast<float>(i % 6), 0.4f, 0.7f, 1}, Vec3(0.5f, 0.9f, 0.5f), 0.9f);
+    o->AddComponent<Animator>();
+    auto* walk = o->AddComponent<passenger>();
+    walk->points = Waypoints(s, waypoints, name + ".board", p.board);
+    walk->speed = p.speed;
+    if (p.seat < static_cast<int>(seats.size())) walk->Passenger_Point = seats[p.seat];
+    walk->SetEnabled(false);
+    auto* off = o->AddComponent<passenger_Drop>();
+    off->points = Waypoints(s, waypoints, name + ".alight", p.alight);
+    off->speed = p.speed;
+    off->SetEnabled(false);
+    out.passengers.push_back(o);
+  }
+
+  out.parkingPointsParent = s.CreateObject("ParkingPointsParent", root);
+  for (size_t i = 0; i < d.stops.size(); ++i) {
+    GameObject* o = Trigger(s, "ParkingPoint[" + std::to_string(i) + "]", out.parkingPointsParent, d.stops[i].pose, d.stops[i].tag);
+    Look(o, Shape::Plane, Color{1, 0.85f, 0.1f, 0.5f}, Vec3(d.stops[i].pose.size.x / 10, 1, d.stops[i].pose.size.y / 10), 0.02f);
+    o->SetActive(i == 0);  // only the first stop shows at level start
+  }
+
+  for (size_t i = 0; i < d.messages.size(); ++i)
+    Trigger(s, d.messages[i].tag + "Trigger[" + std::to_string(i) + "]", root, d.messages[i].pose, d.messages[i].tag);
+
+  for (size_t i = 0; i < d.signals.size(); ++i) {
+    const BusPose& p = d.signals[i];
+    // The stop line: running it while red shows the break message. The red-signal trigger before
+    // it holds the three lights: red, amber, green.
+    GameObject* line = Trigger(s, "Signal[" + std::to_string(i) + "]", root, p, "SignalBreak");
+    BusPose before{Vec2(0, 0), 0, Vec2(p.size.x, 3)};
+    GameObject* red = Trigger(s, "RedSignal", line, before, "RedSignal");
+    red->SetLocalPosition(Vec3(0, 0, -14));
+    const Color colors[3] = {{0.9f, 0.1f, 0.1f, 1}, {1, 0.7f, 0.1f, 1}, {0.1f, 0.85f, 0.2f, 1}};
+    for (int k = 0; k < 3; ++k) {
+      GameObject* light = s.CreateObject("Light" + std::to_string(k), red);
+      light->SetLocalPosition(Vec3(p.size.x / 2 + 1, 4.2f - 0.5f * static_cast<float>(k), 14));
+      Look(light, Shape::Sphere, colors[k], Vec3(0.4f, 0.4f, 0.4f));
+      light->SetActive(k == 0);
+    }
+  }
+
+  for (size_t i = 0; i < d.pickups.size(); ++i) {
+    const TaggedTrigger& t = d.pickups[i];
+    GameObject* o = Trigger(s, "Pickup[" + std::to_string(i) + "]." + t.tag, root, t.pose, t.tag);
+    Color c = t.tag == "star" ? Color{1, 0.9f, 0.2f, 1}
+            : t.tag == "gift" ? Color{0.9f, 0.2f, 0.6f, 1}
+            : t.tag == "dimond" ? Color{0.4f, 0.9f, 1, 1}
+            : t.tag == "coin" ? Color{1, 0.75f, 0.1f, 1} : Color{0.3f, 1, 0.4f, 1};
+    Look(o, Shape::Sphere, c, Vec3(0.8f, 0.8f, 0.8f), 1.2f);
+    GameObject* effect = s.CreateObject("CollectEffect", o);  // shown where the pickup was
+    Look(effect, Shape::Sphere, Color{c.r, c.g, c.b, 0.4f}, Vec3(1.6f, 1.6f, 1.6f), 1.2f);
+    effect->SetActive(false);
+  }
+
+  for (size_t i = 0; i < d.obstacles.size(); ++i) {
+    GameObject* o = Place(s, "Obstacle[" + std::to_string(i) + "]", root, d.obstacles[i]);
+    o->SetTag("obstacle");
+    auto* box = o->AddComponent<BoxCollider>();
+    box->size = Vec3(d.obstacles[i].size.x, 1.2f, d.obstacles[i].size.y);
+    Look(o, Shape::Cube, Color{0.9f, 0.45f, 0.1f, 1}, box->size, 0.6f);
+  }
+
+  for (size_t i = 0; i < d.roadLights.size(); ++i) {
+    GameObject* o = s.CreateObject("RoadLight[" + std::to_string(i) + "]", root);
+    o->SetPosition(Ground(d.roadLights[i]));
+    o->SetTag("RoadLight");
+    auto* body = o->AddComponent<RigidBody>();
+    body->isKinematic = true;
+    body->mass = 40;
+    auto* box = o->AddComponent<BoxCollider>();
+    box->size = Vec3(0.4f, 6, 0.4f);
+    Look(o, Shape::Cylinder, Color{0.5f, 0.5f, 0.55f, 1}, Vec3(0.25f, 3, 0.25f), 3);
+  }
+
+  for (size_t i = 0; i < d.pedestrians.size(); ++i) {
+    const PedestrianData& p = d.pedestrians[i];
+    GameObject* pathObj = s.CreateObject("Path[" + std::to_string(i) + "]", root);
+    auto* path = pathObj->AddComponent<EditorPath>();
+    for (size_t k = 0; k < p.path.size(); ++k) {
+      GameObject* w = s.CreateObject("Waypoint[" + std::to_string(k) + "]", pathObj);
+      w->SetPosition(Ground(p.path[k]));
+    }
+    path->Rebuild();
+    GameObject* o = s.CreateObject("Pedestrian[" + std::to_string(i) + "]", root);
+    o->SetPosition(Ground(p.path[p.start]));
+    Look(o, Shape::Capsule, Color{0.8f, 0.5f, 0.3f, 1}, Vec3(0.5f, 0.9f, 0.5f), 0.9f);
+    o->AddComponent<Animator>();
+    auto* trig = o->AddComponent<CapsuleCollider>();
+    trig->isTrigger = true;
+    trig->radius = 0.4f;
+    auto* walker = o->AddComponent<MovePathScript>();
+    walker->PathFollow = path;
+    walker->speed = p.speed;
+    walker->currentWayPointID = p.start;
+    out.pedestrians.push_back(o);
+  }
+
+  for (size_t i = 0; i < d.characters.size(); ++i) {
+    GameObject* o = Place(s, "Character[" + std::to_string(i) + "]", root, d.characters[i]);
+    Look(o, Shape::Capsule, Color{0.6f, 0.3f, 0.6f, 1}, Vec3(0.5f, 0.9f, 0.5f), 0.9f);
+    o->AddComponent<Animator>();
+    auto* trig = o->AddComponent<CapsuleCollider>();
+    trig->isTrigger = true;
+    trig->radius = 0.5f;
+    o->AddComponent<CharacterScript>();
+  }
+
+  if (d.zooDoor) {
+    GameObject* o = Trigger(s, "ZooDoor", root, *d.zooDoor, "ZooDoor");
+    GameObject* door = s.CreateObject("Door", o);
+    door->SetLocalPosition(Vec3(0, 0, d.zooDoor->size.y));
+    Look(door, Shape::Cube, Color{0.45f, 0.3f, 0.15f, 1}, Vec3(d.zooDoor->size.x, 3, 0.3f), 1.5f);
+    door->AddComponent<Animator>()->SetEnabled(false);
+  }
+
+  if (d.luggage) {
+    Trigger(s, "LoadLuggage", root, d.luggage->trigger, "LoadLuggage");
+    out.dummyLuggage = s.CreateObject("DummyLuggage", root);
+    out.dummyLuggage->SetPosition(Ground(d.luggage->dummy));
+    Look(out.dummyLuggage, Shape::Cube, Color{0.5f, 0.3f, 0.2f, 1}, Vec3(1, 0.7f, 0.6f), 0.35f);
+  }
+  return out;
+}
+
+}  // namespace bg
