@@ -69,6 +69,20 @@ class MeshRenderer : public Component {
   Color color{1, 1, 1, 1};
   std::string texture;                 // main texture name ("" = plain colour)
   std::vector<std::string> materials;  // material names, for looks swapped as a whole
+  // Main textures of material slots 1 and up (entry 0 is slot 1); slot 0's is `texture`.
+  std::vector<std::string> slotTextures;
+  void SetMainTexture(size_t slot, std::string name) {
+    if (slot == 0) {
+      texture = std::move(name);
+      return;
+    }
+    if (slotTextures.size() < slot) slotTextures.resize(slot);
+    slotTextures[slot - 1] = std::move(name);
+  }
+  std::string MainTexture(size_t slot) const {
+    if (slot == 0) return texture;
+    return slot <= slotTextures.size() ? slotTextures[slot - 1] : std::string();
+  }
   bool castShadow = true;
   bool isStatic = false;  // never moves: the front end may merge it into the level's geometry
 };

@@ -50,6 +50,10 @@ class Selectable : public Widget {
   bool interactable = true;
   void Select();  // makes it the current selection
   bool IsSelected() const;
+  // Keyboard navigation: the control reached by moving up or down from this one (unset = none).
+  Weak<Selectable> navUp, navDown;
+  Selectable* FindSelectableOnUp() const { return navUp.get(); }
+  Selectable* FindSelectableOnDown() const { return navDown.get(); }
 };
 
 class Button : public Selectable {

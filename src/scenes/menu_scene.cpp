@@ -1,8 +1,493 @@
+// The "MainMenu" scene: the menu's UI root with its seven panels in index order, the garage world
+// with its four bus models and camera poses, the menu music and sound holder, and the decorations.
+#include <functional>
+#include <string>
+
 #include "app/app.h"
+#include "menu/BusSelection.h"
+#include "menu/CameraRotateAround.h"
+#include "menu/ChangeInput.h"
+#include "menu/ImageMovement.h"
+#include "menu/LevelLockImages.h"
+#include "menu/MainUIManager.h"
+#include "menu/MenuLinks.h"
+#include "menu/MovingArrows.h"
+#include "menu/NameTransfer.h"
+#include "menu/ObjectRotation.h"
+#include "menu/Rotate.h"
+#include "menu/RotateCheckpoint.h"
+#include "menu/SettingController.h"
+#include "menu/ShowGarage.h"
+#include "menu/UpDownAnim.h"
+#include "platform/media.h"
+#include "platform/ui.h"
 #include "scenes/builders.h"
+#if __has_include("state/LoadingScreen.h")
+#include "state/LoadingScreen.h"
+#define MENU_HAS_LOADING_SCREEN 1
+#endif
 
 namespace bg {
 
-std::vector<SceneStep> MenuSceneSteps(const AppOptions&) { return {[](Scene&) {}}; }
+namespace {
+
+constexpr Color kPanel{0.08f, 0.1f, 0.16f, 0.92f};
+constexpr Color kButton{0.95f, 0.7f, 0.15f, 1};
+constexpr Color kLocked{0.2f, 0.2f, 0.2f, 0.85f};
+
+// Builds one scene; every handler reaches the menu controller weakly, as buttons may outlive it
+// within the frame the scene is torn down.
+class MenuBuilder {
+ public:
+  explicit MenuBuilder(Scene& s) : s_(s) {}
+
+  void Build() {
+    ui_ = s_.CreateObject("MenuUI");
+    ui_->AddComponent<Canvas>();
+    // Created first, so it starts before NameTransfer, which reads MainUIManager::Instance.
+    menu_ = ui_->AddComponent<MainUIManager>();
+    MenuLinks links = LoadMenuLinks(DefaultMenuLinksPath(), s_.engine().log());
+    menu_->storePageUrl = links.storePage;
+    menu_->developerPageUrl = links.developerPage;
+    menu_->privacyPolicyUrl = links.privacyPolicy;
+    m_ = menu_;
+
+    // The panels, in the index order MainUIManager relies on.
+    GameObject* loading = Panel("LoadingPanel", false);
+    GameObject* main = Panel("MainPanel", true);
+    GameObject* levels = Panel("LevelPanel", false);
+    GameObject* quit = Panel("QuitPanel", false);
+    GameObject* settings = Panel("SettingsPanel", false);
+    GameObject* garage = Panel("GaragePanel", false);
+    GameObject* mode = Panel("ModePanel", false);
+
+    BuildLoading(loading);
+    BuildMain(main);
+    BuildLevels(levels);
+    BuildQuit(quit);
+    BuildSettings(settings);
+    BuildGarage(garage);
+    BuildMode(mode);
+    BuildWorld();
+    BuildAudio();
+  }
+
+ private:
+  using Op = void (MainUIManager::*)();
+
+  std::function<void()> Call(Op op) {
+    return [m = m_, op] {
+      if (auto* p = m.get()) (p->*op)();
+    };
+  }
+  std::function<void()> Word(std::string w) {
+    return [m = m_, w = std::move(w)] {
+      if (auto* p = m.get()) p->MenuSelection(w);
+    };
+  }
+
+  GameObject* Panel(const std::string& name, bool active) {
+    GameObject* o = s_.CreateObject(name, ui_);
+    auto* img = o->AddComponent<Image>();
+    img->rect = {0, 0, kCanvasWidth, kCanvasHeight};
+    img->color = kPanel;
+    o->SetActive(active);
+    return o;
+  }
+  GameObject* Box(GameObject* parent, const std::string& name, Rect r, Color c, bool active = true) {
+    GameObject* o = s_.CreateObject(name, parent);
+    auto* img = o->AddComponent<Image>();
+    img->rect = r;
+    img->color = c;
+    o->SetActive(active);
+    return o;
+  }
+  Text* Label(GameObject* parent, const std::string& name, Rect r, std::string text, float size = 28) {
+    GameObject* o = s_.CreateObject(name, parent);
+    auto* t = o->AddComponent<Text>();
+    t->rect = r;
+    t->text = std::move(text);
+    t->fontSize = size;
+    return t;
+  }
+  Button* Btn(GameObject* parent, const std::string& name, std::string label, Rect r,
+              std::vector<std::function<void()>> handlers) {
+    GameObject* o = s_.CreateObject(name, parent);
+    auto* b = o->AddComponent<Button>();
+    b->rect = r;
+    b->color = kButton;
+    b->label = std::move(label);
+    for (auto& h : handlers) b->AddListener(std::move(h));
+    return b;
+  }
+  Button* WordBtn(GameObject* parent, const std::string& word, std::string label, Rect r) {
+    return Btn(parent, word, std::move(label), r, {Word(word)});
+  }
+  Button* OpBtn(GameObject* parent, const std::string& name, std::string label, Rect r, Op op) {
+    return Btn(parent, name, std::move(label), r, {Call(op)});
+  }
+
+  // --- panels ---
+
+  void BuildLoading(GameObject* p) {
+    Label(p, "Title", {440, 250, 400, 60}, "Loading...", 40);
+    GameObject* back = Box(p, "LoadingBarBack", {340, 420, 600, 30}, {0.2f, 0.2f, 0.2f, 1});
+    GameObject* bar = Box(back, "loadingBar", {340, 420, 600, 30}, {0.2f, 0.8f, 0.3f, 1});
+    bar->GetComponent<Image>()->fillAmount = 0;
+    Text* pct = Label(p, "percentLoaded", {540, 460, 200, 40}, "0%");
+    // Loads "GamePlay" when the panel is first shown.
+#ifdef MENU_HAS_LOADING_SCREEN
+    auto* ls = p->AddComponent<LoadingScreen>();
+    ls->loadingBar = bar->GetComponent<Image>();
+    ls->percentLoaded = pct;
+#else
+    (void)pct;
+#endif
+  }
+
+  void BuildMain(GameObject* p) {
+    Label(p, "Title", {340, 40, 600, 80}, "Bus Missions", 56);
+    menu_->totalCoins.push_back(Label(p, "totalCoins[0]", {1040, 20, 220, 40}, "0$"));
+    GameObject* coin = Box(p, "CoinIcon", {990, 20, 40, 40}, {1, 0.85f, 0.1f, 1});
+    coin->AddComponent<RotateCheckpoint>()->rotateY = true;
+
+    WordBtn(p, "play", "Play", {490, 260, 300, 80});
+    OpBtn(p, "SelectMode", "Missions", {490, 360, 300, 60}, &MainUIManager::SelectMode);
+    WordBtn(p, "setting", "Settings", {490, 440, 300, 60});
+    WordBtn(p, "missions", "Options", {490, 510, 300, 50});
+    WordBtn(p, "exit", "Exit", {490, 580, 300, 60});
+    WordBtn(p, "rateus", "Rate us", {40, 640, 180, 50});
+    WordBtn(p, "more", "More games", {240, 640, 180, 50});
+    WordBtn(p, "policy", "Privacy policy", {440, 640, 200, 50});
+    OpBtn(p, "RewardedADButton", "Free coins", {1040, 80, 220, 60}, &MainUIManager::RewardedADButton);
+
+    // Arrows that blink towards the play button.
+    GameObject* arrows = s_.CreateObject("PlayArrows", p);
+    auto* blink = arrows->AddComponent<MovingArrows>();
+    blink->one = Box(arrows, "one", {400, 280, 24, 40}, kButton);
+    blink->two = Box(arrows, "two", {430, 280, 24, 40}, kButton);
+    blink->three = Box(arrows, "three", {460, 280, 24, 40}, kButton);
+    blink->speed = 0.3f;
+
+    // Reward panels (hidden until a rewarded video ends).
+    GameObject* done = Box(p, "RewardComplete", {390, 250, 500, 200}, kPanel, false);
+    Label(done, "Text", {390, 320, 500, 60}, "Reward received: " + std::to_string(MainUIManager::ScoreReward) + " coins");
+    menu_->RewardComplete = done;
+    GameObject* none = Box(p, "NoInternetPanel", {390, 250, 500, 200}, kPanel, false);
+    Label(none, "Text", {390, 320, 500, 60}, "No video available right now");
+    menu_->NoInternetPanel = none;
+
+    BuildProfile(p);
+  }
+
+  void BuildProfile(GameObject* main) {
+    GameObject* touch = s_.CreateObject("TouchTheScreen", main);
+    Label(touch, "Text", {440, 200, 400, 40}, "Touch the screen");
+    menu_->TouchTheScreen = touch;
+    Text* shown = Label(main, "TextDisplay", {40, 20, 400, 40}, "");
+    shown->align = TextAlign::Left;
+
+    GameObject* panel = Box(main, "Profile_Panel", {290, 120, 700, 480}, kPanel, false);
+    menu_->Profile_Panel = panel;
+    // After MainUIManager in creation order: it starts second and finds MainUIManager::Instance.
+    auto* profile = main->AddComponent<NameTransfer>();
+    profile->TextDisplay = &shown->gameObject();
+    Label(panel, "Title", {290, 130, 700, 50}, "Your profile", 36);
+
+    GameObject* entry = s_.CreateObject("InputField", panel);
+    auto* field = entry->AddComponent<InputField>();
+    field->rect = {390, 200, 500, 50};
+    field->placeholder = "Enter your name";
+    field->characterLimit = 0;
+    profile->InputField = entry;
+
+    auto pcall = [w = Weak<NameTransfer>(profile)](void (NameTransfer::*op)()) {
+      return [w, op] {
+        if (auto* p = w.get()) (p->*op)();
+      };
+    };
+    Btn(panel, "StorName", "OK", {900, 200, 80, 50}, {pcall(&NameTransfer::StorName)});
+    Btn(panel, "ResetName", "Reset", {900, 260, 80, 50}, {pcall(&NameTransfer::ResetName)});
+    Button* age = Btn(panel, "Age_", "Age", {390, 280, 160, 50}, {pcall(&NameTransfer::Age_)});
+    Button* character = Btn(panel, "character_", "Character", {560, 280, 160, 50}, {pcall(&NameTransfer::character_)});
+    Button* gender = Btn(panel, "Gender_", "Gender", {730, 280, 160, 50}, {pcall(&NameTransfer::Gender_)});
+    Button* save = Btn(panel, "Save_Button", "Save", {540, 500, 200, 60}, {pcall(&NameTransfer::Save)});
+    save->gameObject().SetActive(false);
+    profile->Save_Button = &save->gameObject();
+    Btn(panel, "BackFromPrfile", "Back", {300, 540, 120, 50}, {pcall(&NameTransfer::BackFromPrfile)});
+
+    // Keyboard focus: the name entry first; Shift+Tab moves up the column.
+    field->navDown = age;
+    age->navUp = field;
+    age->navDown = character;
+    character->navUp = age;
+    character->navDown = gender;
+    gender->navUp = character;
+    gender->navDown = save;
+    save->navUp = gender;
+    panel->AddComponent<ChangeInput>()->firstInput = field;
+  }
+
+  void BuildLevels(GameObject* p) {
+    Label(p, "Title", {440, 30, 400, 60}, "Select level", 40);
+    WordBtn(p, "backfromlevel", "Back", {40, 640, 160, 50});
+    GameObject* set = s_.CreateObject("LevelsPanel[0]", p);
+    set->SetActive(false);
+    menu_->LevelsPanel.push_back(set);
+
+    auto* locks = p->AddComponent<LevelLockImages>();
+    for (int n = 1; n <= 10; ++n) {
+      const std::string word = "level" + std::to_string(n);
+      Rect r{140.0f + static_cast<float>((n - 1) % 5) * 210, 180.0f + static_cast<float>((n - 1) / 5) * 220, 180, 180};
+      // Level 1 is open from the start; button i of LevelBtns is level i+2, opened by completing i+1.
+      const std::string name = n == 1 ? word : "LevelBtns[" + std::to_string(n - 2) + "]";
+      Button* b = Btn(set, name, std::to_string(n), r, {Word(word), Call(&MainUIManager::LevelNext)});
+      if (n > 1) {
+        b->interactable = false;
+        locks->LevelBtns.push_back(&b->gameObject());
+        locks->LockImage.push_back(Box(&b->gameObject(), "LockImage[" + std::to_string(n - 2) + "]", r, kLocked));
+      }
+      locks->TaskDone.push_back(Box(&b->gameObject(), "TaskDone[" + std::to_string(n - 1) + "]",
+                                    {r.x + 130, r.y + 10, 40, 40}, {0.2f, 0.9f, 0.3f, 1}, false));
+    }
+  }
+
+  void BuildQuit(GameObject* p) {
+    Label(p, "Text", {390, 250, 500, 60}, "Quit the game?", 40);
+    WordBtn(p, "yes", "Yes", {440, 380, 180, 60});
+    WordBtn(p, "no", "No", {660, 380, 180, 60});
+  }
+
+  void BuildSettings(GameObject* p) {
+    Label(p, "Title", {440, 30, 400, 60}, "Settings", 40);
+    auto* ctl = p->AddComponent<SettingController>();
+
+    Label(p, "MusicLabel", {140, 120, 200, 40}, "Music");
+    auto* music = s_.CreateObject("OnlyMusicSlider", p)->AddComponent<Slider>();
+    music->rect = {360, 120, 400, 40};
+    music->SetValueWithoutNotify(1);  // the menu's musicVolume at start
+    music->onValueChanged.push_back([m = m_](float v) {
+      if (auto* p = m.get()) p->SetVolume(v);
+    });
+    ctl->OnlyMusicSlider = music;
+    Label(p, "SoundLabel", {140, 180, 200, 40}, "Sound");
+    auto* all = s_.CreateObject("AllSoundsSlider", p)->AddComponent<Slider>();
+    all->rect = {360, 180, 400, 40};
+    // The same level as SfxVolume at start, so the two every-frame writers of the listener agree.
+    all->SetValueWithoutNotify(0.4f);
+    all->onValueChanged.push_back([m = m_](float v) {
+      if (auto* p = m.get()) p->SetSfx(v);
+    });
+    ctl->AllSoundsSlider = all;
+    OpBtn(p, "SoundLow", "Mute", {800, 120, 110, 40}, &MainUIManager::SoundLow);
+    OpBtn(p, "SoundMed", "Half", {920, 120, 110, 40}, &MainUIManager::SoundMed);
+    OpBtn(p, "SoundHigh", "Full", {1040, 120, 110, 40}, &MainUIManager::SoundHigh);
+
+    // Quality: three buttons, each behind two pictures (frame and icon) of BGQuality.
+    const struct {
+      const char* name;
+      const char* label;
+      Op quality, picture;
+    } q[] = {{"LowQuality", "Low", &MainUIManager::LowQuality, &MainUIManager::QualityLow},
+             {"MedQuality", "Medium", &MainUIManager::MedQuality, &MainUIManager::QualityMed},
+             {"HighQuality", "High", &MainUIManager::HighQuality, &MainUIManager::QualityHigh}};
+    for (int i = 0; i < 3; ++i) {
+      Rect r{360.0f + static_cast<float>(i) * 200, 260, 180, 60};
+      for (int k = 0; k < 2; ++k)
+        menu_->BGQuality.push_back(Box(p, "BGQuality[" + std::to_string(i * 2 + k) + "]",
+                                       {r.x - 4.0f + static_cast<float>(k) * 4, r.y - 4.0f + static_cast<float>(k) * 4,
+                                        r.w + 8.0f - static_cast<float>(k) * 8, r.h + 8.0f - static_cast<float>(k) * 8},
+                                       {1, 1, 1, 1}));
+      Btn(p, q[i].name, q[i].label, r, {Call(q[i].quality), Call(q[i].picture)});
+    }
+
+    // Control scheme saved for the levels.
+    OpBtn(p, "ButtonsControls", "Buttons", {360, 360, 180, 60}, &MainUIManager::ButtonsControls);
+    OpBtn(p, "TiltControls", "Tilt", {560, 360, 180, 60}, &MainUIManager::TiltControls);
+    OpBtn(p, "SteeringControls", "Steering", {760, 360, 180, 60}, &MainUIManager::SteeringControls);
+    // The vehicle package's mode for this run.
+    GameObject* modes = s_.CreateObject("ControlModes", p);
+    const char* words[] = {"tilt", "touch", "steer"};
+    for (int i = 0; i < 3; ++i)
+      Btn(modes, words[i], words[i], {360.0f + static_cast<float>(i) * 200, 440, 180, 50},
+          {[c = Weak<SettingController>(ctl), w = std::string(words[i])] {
+            if (auto* p = c.get()) p->settingMethod(w);
+          }});
+
+    OpBtn(p, "AdoptiveToTopRight", "Banner top right", {360, 520, 280, 50}, &MainUIManager::AdoptiveToTopRight);
+    OpBtn(p, "TopRightToAdoptive", "Banner bottom", {660, 520, 280, 50}, &MainUIManager::TopRightToAdoptive);
+
+    WordBtn(p, "cont", "Done", {540, 620, 200, 60});
+    WordBtn(p, "tilt", "Back", {40, 640, 160, 50});
+    WordBtn(p, "agree", "Agree", {1080, 640, 160, 50});
+  }
+
+  void BuildGarage(GameObject* p) {
+    Label(p, "Title", {440, 30, 400, 60}, "Garage", 40);
+    menu_->totalCoins.push_back(Label(p, "totalCoins[1]", {1040, 20, 220, 40}, "0$"));
+    menu_->CoinsCars = Label(p, "CoinsCars", {490, 560, 300, 40}, "Free $");
+    // The scene opens on bus 1: no previous bus.
+    menu_->left = &OpBtn(p, "left", "<", {40, 320, 80, 80}, &MainUIManager::CarNumberDecrease)->gameObject();
+    menu_->left->SetActive(false);
+    menu_->right = &OpBtn(p, "right", ">", {1160, 320, 80, 80}, &MainUIManager::CarNumberIncrease)->gameObject();
+    menu_->StartBtn = &OpBtn(p, "StartBtn", "Start", {540, 620, 200, 60}, &MainUIManager::TruckSelect)->gameObject();
+    menu_->purchase1 = &OpBtn(p, "purchase1", "Buy", {540, 620, 200, 60}, &MainUIManager::BuyMethod)->gameObject();
+    menu_->purchase1->SetActive(false);
+    WordBtn(p, "backfromcarselection", "Back", {40, 640, 160, 50});
+    WordBtn(p, "backfrommode", "Modes", {220, 640, 160, 50});
+
+    const char* specs[] = {"Speed 60  Seats 30", "Speed 70  Seats 34", "Speed 80  Seats 40", "Speed 95  Seats 44"};
+    for (int i = 0; i < 4; ++i) {
+      GameObject* s = Box(p, "Specification[" + std::to_string(i) + "]", {900, 140, 340, 160}, kPanel, i == 0);
+      Label(s, "Text", {910, 190, 320, 40}, specs[i], 24);
+      menu_->Specification.push_back(s);
+    }
+    GameObject* notEnough = Box(p, "notEnoughMsg", {390, 300, 500, 120}, kPanel, false);
+    Label(notEnough, "Text", {390, 340, 500, 40}, "Not enough coins");
+    menu_->notEnoughMsg = notEnough;
+    GameObject* success = Box(p, "successMsg", {390, 300, 500, 120}, kPanel, false);
+    Label(success, "Text", {390, 340, 500, 40}, "Bus purchased");
+    menu_->successMsg = success;
+  }
+
+  void BuildMode(GameObject* p) {
+    Label(p, "Title", {440, 30, 400, 60}, "Select mode", 40);
+    OpBtn(p, "ModeOne", "Mission mode", {440, 260, 400, 100}, &MainUIManager::ModeOne);
+    OpBtn(p, "BackFromMode", "Back", {40, 640, 160, 50}, &MainUIManager::BackFromMode);
+    WordBtn(p, "touch", "Touch controls", {340, 420, 280, 60});
+    WordBtn(p, "steer", "Steering wheel", {660, 420, 280, 60});
+  }
+
+  // --- the garage world ---
+
+  void BuildWorld() {
+    // Hidden while the scene builds; the garage-showing component brings it up at start.
+    GameObject* world = s_.CreateObject("Garage");
+    world->SetActive(false);
+    s_.CreateObject("GarageShow")->AddComponent<ShowGarage>()->Garage = world;
+
+    GameObject* floor = s_.CreateObject("Floor", world);
+    auto* fr = floor->AddComponent<MeshRenderer>();
+    fr->shape = Shape::Plane;
+    fr->color = {0.35f, 0.35f, 0.38f, 1};
+    fr->isStatic = true;
+    floor->SetLocalScale({80, 1, 30});
+
+    const Color body[] = {{0.95f, 0.75f, 0.1f, 1}, {0.2f, 0.5f, 0.9f, 1}, {0.85f, 0.2f, 0.2f, 1}, {0.2f, 0.7f, 0.35f, 1}};
+    Weak<GameObject>* models[] = {&menu_->car1, &menu_->car2, &menu_->car3, &menu_->car4};
+    for (int i = 0; i < 4; ++i) {
+      const float x = static_cast<float>(i) * 20;
+      GameObject* car = BuildBusModel(world, "car" + std::to_string(i + 1), {x, 0, 0}, body[i]);
+      car->SetActive(i == 0);
+      *models[i] = car;
+      GameObject* pose = s_.CreateObject("Poses[" + std::to_string(i) + "]", world);
+      pose->SetPose({x - 9, 4, -10}, LookRotation(Vec3(x, 1.5f, 0) - Vec3(x - 9, 4, -10)));
+      menu_->Poses.push_back(pose);
+    }
+
+    // A turning platform under the first bus, a bobbing sign, a drifting cloud and a spinning fan.
+    GameObject* turntable = s_.CreateObject("Turntable", world);
+    auto* tr = turntable->AddComponent<MeshRenderer>();
+    tr->shape = Shape::Cylinder;
+    tr->color = {0.5f, 0.5f, 0.55f, 1};
+    turntable->SetLocalScale({8, 0.1f, 8});
+    turntable->AddComponent<Rotate>();
+    GameObject* sign = s_.CreateObject("SignBoard", world);
+    sign->SetLocalPosition({-8, 6, 6});
+    sign->AddComponent<MeshRenderer>()->color = {0.9f, 0.9f, 0.95f, 1};
+    sign->AddComponent<UpDownAnim>()->MoveRange = 0.5f;
+    GameObject* cloud = s_.CreateObject("Cloud", world);
+    cloud->SetLocalPosition({-40, 25, 40});
+    cloud->SetLocalScale({12, 3, 5});
+    auto* cr = cloud->AddComponent<MeshRenderer>();
+    cr->shape = Shape::Sphere;
+    cr->color = {1, 1, 1, 0.9f};
+    cloud->AddComponent<ImageMovement>()->speed = 0.5f;
+    GameObject* fan = s_.CreateObject("CeilingFan", world);
+    fan->SetLocalPosition({30, 12, 5});
+    fan->SetLocalScale({6, 0.1f, 0.6f});
+    fan->AddComponent<MeshRenderer>()->color = {0.3f, 0.3f, 0.3f, 1};
+    auto* spin = fan->AddComponent<ObjectRotation>();
+    spin->speed = 90;
+    spin->y = true;
+
+    GameObject* cam = s_.CreateObject("myCam");
+    cam->AddComponent<Camera>()->depth = 0;
+    if (auto* p0 = menu_->Poses[0].get()) cam->SetPose(p0->position(), p0->rotation());
+    menu_->myCam = cam;
+
+    // A slow orbit view around the first bus; its camera stays off unless a scene turns it on.
+    GameObject* orbit = s_.CreateObject("OrbitCam", world);
+    orbit->SetLocalPosition({0, 5, -14});
+    orbit->SetLocalRotation(LookRotation(Vec3(0, 1.5f, 0) - Vec3(0, 5, -14)));
+    orbit->AddComponent<Camera>()->SetEnabled(false);
+    auto* around = orbit->AddComponent<CameraRotateAround>();
+    around->RotateCamera = orbit;
+    around->Player = menu_->car1.get();
+    around->CheckForRotate = true;
+  }
+
+  GameObject* BuildBusModel(GameObject* parent, const std::string& name, Vec3 at, Color c) {
+    GameObject* car = s_.CreateObject(name, parent);
+    car->SetLocalPosition(at);
+    GameObject* bodyObj = s_.CreateObject("Body", car);
+    bodyObj->SetLocalPosition({0, 1.6f, 0});
+    bodyObj->SetLocalScale({2.5f, 3, 11});
+    auto* bodyR = bodyObj->AddComponent<MeshRenderer>();
+    bodyR->color = c;
+    bodyR->materials = {"BusBody"};
+    auto* looks = car->AddComponent<BusSelection>();
+    looks->BusBody = bodyR;
+    for (int d = 0; d < 3; ++d) {
+      GameObject* door = s_.CreateObject("Door" + std::to_string(d), car);
+      door->SetLocalPosition({1.26f, 1.3f, 3.5f - static_cast<float>(d) * 3.5f});
+      door->SetLocalScale({0.05f, 2.4f, 1.2f});
+      auto* r = door->AddComponent<MeshRenderer>();
+      r->color = c;
+      r->materials = d == 0 ? std::vector<std::string>{"Frame", "Glass", "Rubber", "DoorPaint"}
+                            : std::vector<std::string>{"Frame", "Glass", "DoorPaint"};
+      looks->Door.push_back(r);
+    }
+    GameObject* dash = s_.CreateObject("BusDashboard", car);
+    dash->SetLocalPosition({0, 1.2f, 5});
+    dash->SetLocalScale({2.2f, 0.5f, 0.6f});
+    dash->AddComponent<MeshRenderer>()->materials = {"BusDashboard1"};
+    looks->BusDashboard = dash;
+    GameObject* chairs = s_.CreateObject("BusChairs", car);
+    chairs->SetLocalPosition({0, 0.8f, -1});
+    chairs->SetLocalScale({2, 0.6f, 8});
+    chairs->AddComponent<MeshRenderer>()->materials = {"BusChairs1"};
+    looks->BusChairs = chairs;
+    UseStandardLiveries(*looks);
+    return car;
+  }
+
+  void BuildAudio() {
+    GameObject* music = s_.CreateObject("Music");
+    auto* src = music->AddComponent<AudioSource>();
+    src->clip = "menu_music";
+    src->loop = true;
+    src->playOnEnable = true;
+    menu_->Music = src;
+    // Shown by the profile at start; its sound plays each time it is shown.
+    GameObject* sfx = s_.CreateObject("GameSFX");
+    auto* click = sfx->AddComponent<AudioSource>();
+    click->clip = "menu_sfx";
+    click->playOnEnable = true;
+    sfx->SetActive(false);
+    menu_->GameSFX = sfx;
+  }
+
+  Scene& s_;
+  GameObject* ui_ = nullptr;
+  MainUIManager* menu_ = nullptr;
+  Weak<MainUIManager> m_;
+};
+
+}  // namespace
+
+std::vector<SceneStep> MenuSceneSteps(const AppOptions&) {
+  return {[](Scene& s) { MenuBuilder(s).Build(); }};
+}
 
 }  // namespace bg

@@ -6,7 +6,10 @@
 #include "ads/FirebaseAnalyticsHandler.h"
 #include "ads/GoogleMobileAdsConsentController.h"
 #include "bus/PlayerBusManager.h"
+#include "menu/CameraRotateAround.h"
 #include "menu/MainUIManager.h"
+#include "menu/NameTransfer.h"
+#include "menu/ObjectRotation.h"
 #include "session/GamePlay.h"
 #include "session/LevelSeletion.h"
 #include "session/LevelsController.h"
@@ -39,6 +42,9 @@ void ResetProcessState() {
   FireBaseInitializer::Instance = nullptr;
   FirebaseAnalyticsHandler::Instance = nullptr;
   GoogleMobileAdsConsentController::Showform = nullptr;
+  NameTransfer::Instance = nullptr;
+  ObjectRotation::Instance = nullptr;
+  CameraRotateAround::instance = nullptr;
 }
 
 }  // namespace bg
