@@ -46,4 +46,8 @@ struct GameplayBuild {
 // Adds the player's bus and everything it carries (gameplay_bus.cpp).
 void BuildBus(GameplayBuild& b);
 
+// The gameplay scene's build steps reading the level files from `levelsDir` (gameplay_scene.cpp;
+// GameplaySceneSteps uses LevelsDir()). Spread over frames by a background load.
+std::vector<SceneStep> GameplaySceneStepsFrom(const std::string& levelsDir);
+
 }  // namespace bg

@@ -1,15 +1,440 @@
+// The "GamePlay" scene: the session controller with its timer and the vehicle package's input and
+// dashboard, the HUD with the pause, level-failed, level-complete and briefing panels, the cameras
+// (main, finish, the intro cut scene), music and sounds, sky and rain, the finish line, and one level
+// root, spawn point and start marker per level from data/levels/levelNN.json. The bus comes from
+// BuildBus. Objects that a field names carry the field's name.
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "app/app.h"
 #include "menu/MainUIManager.h"
+#include "platform/media.h"
+#include "platform/music/music_player.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "platform/vehicle/vehicle.h"
 #include "scenes/builders.h"
 #include "scenes/gameplay_build.h"
+#include "session/CompleteCashReward.h"
+#include "session/CutSceneManager.h"
+#include "session/FinishLine.h"
+#include "session/GamePlay.h"
+#include "session/LevelSeletion.h"
+#include "session/LevelsController.h"
+#include "session/LightSet.h"
+#include "session/SoundController.h"
+#include "session/SoundControllerComplete.h"
+#include "session/SpawnPointController.h"
+#include "session/TimerTest.h"
+#include "session/WriteText.h"
 
 namespace bg {
 
-std::vector<SceneStep> GameplaySceneSteps(const AppOptions&) {
-  return {[](Scene& s) {
-    GameplayBuild b{s, MainUIManager::levelNo};
-    BuildBus(b);
-  }};
+namespace {
+
+constexpr int kLevels = 10;
+
+GameObject* Child(Scene& s, const std::string& name, GameObject* parent, Vec3 localPos = Vec3(0)) {
+  GameObject* o = s.CreateObject(name, parent);
+  o->SetLocalPosition(localPos);
+  return o;
 }
+
+MeshRenderer* Mesh(GameObject* o, Shape shape, Color c, Vec3 scale) {
+  o->SetLocalScale(scale);
+  auto* m = o->AddComponent<MeshRenderer>();
+  m->shape = shape;
+  m->color = c;
+  return m;
+}
+
+Text* Label(Scene& s, GameObject* parent, const std::string& name, const std::string& text, Rect r, float size = 28) {
+  auto* t = Child(s, name, parent)->AddComponent<Text>();
+  t->rect = r;
+  t->text = text;
+  t->fontSize = size;
+  return t;
+}
+
+// A button calling `fn` on `target` while the target lives.
+template <class T>
+Button* ButtonTo(Scene& s, GameObject* parent, const std::string& name, const std::string& label, Rect r, T* target,
+                 void (T::*fn)()) {
+  GameObject* o = Child(s, name, parent);
+  auto* b = o->AddComponent<Button>();
+  b->rect = r;
+  b->label = label;
+  b->color = Color{0.15f, 0.45f, 0.85f, 0.95f};
+  b->AddListener([w = Weak<T>(target), fn] {
+    if (T* t = w.get()) (t->*fn)();
+  });
+  return b;
+}
+
+// A full-screen panel, hidden unless `shown`.
+GameObject* Panel(Scene& s, GameObject* canvas, const std::string& name, const std::string& title, bool shown) {
+  GameObject* p = Child(s, name, canvas);
+  auto* bg = p->AddComponent<Image>();
+  bg->rect = Rect{240, 110, 800, 500};
+  bg->color = Color{0.05f, 0.07f, 0.12f, 0.88f};
+  Label(s, p, "Title", title, Rect{240, 130, 800, 60}, 44);
+  p->SetActive(shown);
+  return p;
+}
+
+AudioSource* Sound(Scene& s, GameObject* parent, const std::string& name, const std::string& clip, bool loop = false,
+                   bool onShow = false) {
+  GameObject* o = Child(s, name, parent);
+  auto* a = o->AddComponent<AudioSource>();
+  a->clip = clip;
+  a->loop = loop;
+  a->playOnEnable = onShow;
+  return a;
+}
+
+Camera* CameraOn(GameObject* o, float depth) {
+  auto* c = o->AddComponent<Camera>();
+  c->depth = depth;
+  return c;
+}
+
+struct BuildState {
+  std::string levelsDir;
+  std::unique_ptr<GameplayBuild> b;
+  LevelSeletion* selection = nullptr;
+  SpawnPointController* spawn = nullptr;
+  FinishLine* finish = nullptr;
+  SoundControllerComplete* completeSounds = nullptr;
+  CutSceneManager* cutScene = nullptr;
+};
+
+// Step 1: the ten level files, each read once.
+void LoadLevels(BuildState& st, Scene& s) {
+  st.b = std::make_unique<GameplayBuild>(GameplayBuild{s, MainUIManager::levelNo});
+  GameplayBuild& b = *st.b;
+  b.levelFiles.resize(kLevels);
+  b.levelDocs.resize(kLevels);
+  b.levelErrors.resize(kLevels);
+  b.levels.resize(kLevels);
+  for (int i = 0; i < kLevels; ++i) {
+    const std::string file = LevelFileName(st.levelsDir, i + 1);
+    b.levelFiles[i] = file;
+    try {
+      auto doc = std::make_shared<const nlohmann::json>(ReadLevelDocument(file));
+      b.levelDocs[i] = doc;
+      b.levels[i] = ParseLevelData(*doc, file, i + 1);
+    } catch (const std::runtime_error& e) {
+      b.levelErrors[i] = e.what();
+      b.levels[i] = LevelData{};
+      b.levels[i].level = i + 1;
+      s.engine().log().Error(e.what());
+    }
+  }
+}
+
+// Step 2: the session controller and the HUD.
+void BuildSession(BuildState& st, Scene& s) {
+  GameplayBuild& b = *st.b;
+
+  GameObject* g = s.CreateObject("GamePlay");
+  GamePlay* gp = g->AddComponent<GamePlay>();
+  TimerTest* timer = g->AddComponent<TimerTest>();
+  timer->SetEnabled(false);  // the briefing starts the countdown
+  g->AddComponent<ButtonInput>();
+  g->AddComponent<Dashboard>();
+  b.gamePlay = gp;
+
+  // The vehicle package's driving controls.
+  GameObject* controls = s.CreateObject("DrivingControls");
+  controls->AddComponent<Canvas>()->sortOrder = 1;
+  b.controlsCanvas = controls;
+  GameObject* buttons = Child(s, "ControlButtons", controls);
+  gp->ControlButtons = buttons;
+  b.controlButtons = buttons;
+  const struct {
+    const char* name;
+    const char* label;
+    Rect r;
+  } pads[] = {{"Left", "<", {40, 560, 120, 120}},
+              {"Right", ">", {180, 560, 120, 120}},
+              {"Brake", "BRAKE", {960, 560, 130, 120}},
+              {"Gas", "GAS", {1110, 540, 130, 140}}};
+  for (auto& p : pads) {
+    auto* btn = Child(s, p.name, buttons)->AddComponent<Button>();
+    btn->rect = p.r;
+    btn->label = p.label;
+    btn->color = Color{1, 1, 1, 0.35f};
+  }
+
+  // The HUD.
+  GameObject* canvas = s.CreateObject("Canvas");
+  canvas->AddComponent<Canvas>()->sortOrder = 2;
+  b.canvas = canvas;
+  timer->levelTime = Label(s, canvas, "levelTime", "--:--", Rect{560, 12, 160, 50}, 40);
+  timer->levelNo = Label(s, canvas, "levelNo", "", Rect{20, 12, 160, 40}, 30);
+  ButtonTo(s, canvas, "Pause", "II", Rect{1200, 12, 64, 64}, gp, &GamePlay::Pause);
+  ButtonTo(s, canvas, "ChangeControl", "CONTROLS", Rect{1060, 12, 130, 50}, gp, &GamePlay::ChangeControl);
+  ButtonTo(s, canvas, "CarHoodCamera", "CAMERA", Rect{920, 12, 130, 50}, gp, &GamePlay::CarHoodCamera);
+  GameObject* leftRight = Child(s, "LeftRightCamera", canvas);
+  {
+    auto* img = leftRight->AddComponent<Image>();
+    img->rect = Rect{500, 640, 280, 60};
+    img->color = Color{0, 0, 0, 0.3f};
+    Label(s, leftRight, "Text", "HOOD VIEW", Rect{500, 640, 280, 60}, 26);
+  }
+  leftRight->SetActive(false);
+  gp->LeftRightCamera = leftRight;
+
+  // Pause panel: silent while shown.
+  GameObject* pause = Panel(s, canvas, "pausePanel", "PAUSED", false);
+  pause->AddComponent<SoundController>();
+  ButtonTo(s, pause, "Resume", "RESUME", Rect{390, 230, 500, 70}, gp, &GamePlay::Resume);
+  ButtonTo(s, pause, "Restart", "RESTART", Rect{390, 315, 240, 70}, gp, &GamePlay::Restart);
+  ButtonTo(s, pause, "Menu", "MENU", Rect{650, 315, 240, 70}, gp, &GamePlay::Menu);
+  ButtonTo(s, pause, "SoundLow", "MUSIC OFF", Rect{390, 400, 160, 60}, gp, &GamePlay::SoundLow);
+  ButtonTo(s, pause, "SoundMed", "MUSIC 50%", Rect{560, 400, 160, 60}, gp, &GamePlay::SoundMed);
+  ButtonTo(s, pause, "SoundHigh", "MUSIC 100%", Rect{730, 400, 160, 60}, gp, &GamePlay::SoundHigh);
+  ButtonTo(s, pause, "Buttons", "BUTTONS", Rect{390, 480, 160, 60}, gp, &GamePlay::Buttons);
+  ButtonTo(s, pause, "Tilt", "TILT", Rect{560, 480, 160, 60}, gp, &GamePlay::Tilt);
+  ButtonTo(s, pause, "Steering", "WHEEL", Rect{730, 480, 160, 60}, gp, &GamePlay::Steering);
+  gp->pausePanel = pause;
+
+  // Level failed: silent while shown.
+  GameObject* fail = Panel(s, canvas, "levelFailPanel", "LEVEL FAILED", false);
+  fail->AddComponent<SoundController>();
+  ButtonTo(s, fail, "Restart", "RESTART", Rect{390, 420, 240, 80}, gp, &GamePlay::Restart);
+  ButtonTo(s, fail, "Menu", "MENU", Rect{650, 420, 240, 80}, gp, &GamePlay::Menu);
+  gp->levelFailPanel = fail;
+
+  // Level complete: the reward, and the bus and level sounds cleared away.
+  GameObject* complete = Panel(s, canvas, "levelCompletePanel", "LEVEL COMPLETE", false);
+  auto* reward = complete->AddComponent<CompleteCashReward>();
+  st.completeSounds = complete->AddComponent<SoundControllerComplete>();
+  Label(s, complete, "CoinsLabel", "COINS", Rect{390, 220, 240, 40}, 26);
+  reward->Coins = Label(s, complete, "Coins", "0", Rect{650, 220, 240, 40}, 30);
+  Label(s, complete, "CashLabel", "CASH", Rect{390, 270, 240, 40}, 26);
+  reward->cash = Label(s, complete, "cash", "0", Rect{650, 270, 240, 40}, 30);
+  Label(s, complete, "BounusLabel", "BONUS", Rect{390, 320, 240, 40}, 26);
+  reward->Bounus = Label(s, complete, "Bounus", "0", Rect{650, 320, 240, 40}, 30);
+  ButtonTo(s, complete, "Next", "NEXT", Rect{390, 420, 500, 70}, gp, &GamePlay::Next);
+  ButtonTo(s, complete, "Restart", "RESTART", Rect{390, 505, 240, 70}, gp, &GamePlay::Restart);
+  ButtonTo(s, complete, "Menu", "MENU", Rect{650, 505, 240, 70}, gp, &GamePlay::Menu);
+  // LevelLock: the menu's level-unlock component goes on `complete` here.
+  gp->levelCompletePanel = complete;
+
+  // The briefing: its component sits outside the panel so that typing goes on while it is hidden.
+  GameObject* textPanel = Panel(s, canvas, "TextPanel", "MISSION", true);
+  GameObject* briefing = s.CreateObject("WriteText");
+  auto* wt = briefing->AddComponent<WriteText>();
+  wt->myTimer = timer;
+  wt->TextPanel = textPanel;
+  Text* area = Label(s, textPanel, "textArea", "", Rect{290, 210, 700, 260}, 30);
+  area->align = TextAlign::Left;
+  wt->textArea = area;
+  ButtonTo(s, textPanel, "ClosePanel", "START", Rect{490, 500, 300, 70}, wt, &WriteText::ClosePanel);
+  AudioSource* typing = Sound(s, briefing, "typeWriterSoud", "typewriter", true, true);
+  typing->gameObject().SetActive(false);
+  wt->typeWriterSoud = &typing->gameObject();
+  AudioSource* closeSound = Sound(s, briefing, "mysound", "briefing_close", false, true);
+  closeSound->gameObject().SetActive(false);
+  wt->mysound = &closeSound->gameObject();
+  for (const LevelData& d : b.levels) wt->strings.push_back(d.mission);
+
+  // The finish door buttons (levels 3, 5, 8) and the level-2 fuel message; bound after the finish
+  // line exists.
+  for (const char* name : {"OpenDoorButton", "OpenDoorButton5", "OpenDoorButton8"}) {
+    GameObject* o = Child(s, name, canvas);
+    auto* btn = o->AddComponent<Button>();
+    btn->rect = Rect{540, 470, 200, 90};
+    btn->label = "OPEN DOORS";
+    btn->color = Color{0.1f, 0.7f, 0.3f, 0.95f};
+    o->SetActive(false);
+  }
+  gp->OpenDoorButton = canvas->FindChild("OpenDoorButton");
+  gp->OpenDoorButton5 = canvas->FindChild("OpenDoorButton5");
+  gp->OpenDoorButton8 = canvas->FindChild("OpenDoorButton8");
+}
+
+// Step 3: cameras, sky, sounds, the cut scene, the finish line and the per-level objects.
+void BuildWorld(BuildState& st, Scene& s) {
+  GameplayBuild& b = *st.b;
+  GamePlay* gp = b.gamePlay;
+  const int level = b.levelNo;
+  const LevelData* played = level >= 1 && level <= kLevels ? &b.levels[level - 1] : nullptr;
+
+  // The camera rig: Cam / CamPivot / MainCam; the chase camera is the main camera.
+  GameObject* rig = s.CreateObject("Cam");
+  GameObject* pivot = Child(s, "CamPivot", rig, Vec3(0, 4.5f, -11));
+  GameObject* mainCam = Child(s, "MainCam", pivot);
+  mainCam->SetLocalEulerAngles(Vec3(12, 0, 0));
+  b.mainCam = mainCam;
+  b.mainCamera = CameraOn(mainCam, 0);
+  mainCam->AddComponent<AudioListener>();
+  b.camRig = rig;
+  gp->Cam = rig;
+
+  // Sky and lighting.
+  GameObject* lights = s.CreateObject("LightSet");
+  auto* ls = lights->AddComponent<LightSet>();
+  GameObject* rain = s.CreateObject("rain");
+  {
+    auto* drops = rain->AddComponent<AudioSource>();
+    drops->clip = "rain";
+    drops->loop = true;
+    drops->playOnEnable = true;
+    for (int i = 0; i < 12; ++i) {
+      GameObject* streak = Child(s, "Drop", rain, Vec3(-15 + 2.7f * static_cast<float>(i), 6, 8 + (i % 3) * 4.0f));
+      Mesh(streak, Shape::Cylinder, Color{0.6f, 0.7f, 0.9f, 0.5f}, Vec3(0.03f, 1.2f, 0.03f))->castShadow = false;
+    }
+  }
+  rain->SetActive(false);
+  ls->rain = rain;
+  GameObject* finishCam = s.CreateObject("FinishCam");
+  CameraOn(finishCam, 5);
+  finishCam->SetActive(false);
+  ls->FinishCam = finishCam;
+
+  // Music and the level's sounds.
+  GameObject* music = s.CreateObject("Music");
+  {
+    auto* src = music->AddComponent<AudioSource>();
+    src->clip = "music";
+    src->loop = true;
+    src->playOnEnable = true;
+    music->AddComponent<MusicPlayer>();
+  }
+  gp->Music = music;
+  GameObject* allSounds = s.CreateObject("AllSounds");
+  b.allSounds = allSounds;
+  gp->StartSound = Sound(s, allSounds, "StartSound", "engine_start");
+  st.completeSounds->AllSounds = allSounds;
+
+  // The intro cut scene (levels 1 and 4): a camera below the main one's depth, so it renders only
+  // while the main camera is off.
+  GameObject* cut = s.CreateObject("CutSceneManager");
+  st.cutScene = cut->AddComponent<CutSceneManager>();
+  st.cutScene->controlsCanvas = b.controlsCanvas;
+  st.cutScene->MainCam = mainCam;
+  GameObject* shot = Child(s, "CutScene", cut, Vec3(0, 25, -90));
+  shot->LookAt(played ? played->spawnPoint.position() : Vec3(0));
+  CameraOn(shot, -1);
+
+  // Shared scenery and the level roots (all hidden until the briefing closes).
+  GameObject* env = s.CreateObject("Environment");
+  {
+    GameObject* ground = Child(s, "Ground", env, Vec3(0, -0.05f, 0));
+    auto* m = Mesh(ground, Shape::Plane, Color{0.36f, 0.55f, 0.3f, 1}, Vec3(600, 1, 600));
+    m->isStatic = true;
+  }
+  GameObject* sel = s.CreateObject("LevelSeletion");
+  st.selection = sel->AddComponent<LevelSeletion>();
+  st.spawn = sel->AddComponent<SpawnPointController>();
+  st.selection->Environment = env;
+  GameObject* levelsParent = s.CreateObject("Levels");
+  GameObject* markers = s.CreateObject("Markers");
+  b.levelRoots.resize(kLevels);
+  for (int i = 0; i < kLevels; ++i) {
+    const std::string idx = "[" + std::to_string(i) + "]";
+    GameObject* root = Child(s, "levels" + idx, levelsParent);
+    root->SetActive(false);
+    b.levelRoots[i] = root;
+    st.selection->levels.push_back(root);
+    GameObject* start = Child(s, "PlayerPos" + idx, markers);
+    start->SetPose(b.levels[i].startMarker.position(), b.levels[i].startMarker.rotation());
+    st.selection->PlayerPos.push_back(start);
+    GameObject* spawn = Child(s, "spawnPoints" + idx, markers);
+    spawn->SetPose(b.levels[i].spawnPoint.position(), b.levels[i].spawnPoint.rotation());
+    st.spawn->spawnPoints.push_back(spawn);
+  }
+
+  // The finish line of the played level: child 0 is its gate (hidden on arrival), child 1 the
+  // closing scene of levels 2 and 4 with its own camera.
+  GameObject* finish = s.CreateObject("FinishLine");
+  if (played) finish->SetPose(played->finishLine.position(), played->finishLine.rotation());
+  Vec2 size = played ? played->finishSize : Vec2(12, 4);
+  auto* trigger = finish->AddComponent<BoxCollider>();
+  trigger->isTrigger = true;
+  trigger->size = Vec3(size.x, 3, size.y);
+  trigger->center = Vec3(0, 1.5f, 0);
+  st.finish = finish->AddComponent<FinishLine>();
+  GameObject* gate = Child(s, "FinishGate", finish);
+  Mesh(Child(s, "Banner", gate, Vec3(0, 4.5f, 0)), Shape::Cube, Color{0.95f, 0.95f, 0.95f, 1}, Vec3(size.x, 0.8f, 0.3f));
+  Mesh(Child(s, "PostL", gate, Vec3(-size.x / 2, 2.25f, 0)), Shape::Cylinder, Color{0.2f, 0.2f, 0.2f, 1},
+       Vec3(0.3f, 4.5f, 0.3f));
+  Mesh(Child(s, "PostR", gate, Vec3(size.x / 2, 2.25f, 0)), Shape::Cylinder, Color{0.2f, 0.2f, 0.2f, 1},
+       Vec3(0.3f, 4.5f, 0.3f));
+  GameObject* closing = Child(s, "ClosingScene", finish);
+  {
+    GameObject* cam = Child(s, "ClosingCam", closing, Vec3(14, 7, -14));
+    cam->LookAt(finish->position());
+    CameraOn(cam, 4);
+    Mesh(Child(s, "Station", closing, Vec3(10, 2, 6)), Shape::Cube, Color{0.85f, 0.2f, 0.15f, 1}, Vec3(8, 4, 6));
+    Mesh(Child(s, "Pump", closing, Vec3(5, 1, 1)), Shape::Cube, Color{0.9f, 0.9f, 0.2f, 1}, Vec3(1, 2, 1));
+    Mesh(Child(s, "ParkedBus", closing, Vec3(0, 1.6f, 0)), Shape::Cube, Color{0.95f, 0.75f, 0.1f, 1},
+         Vec3(2.6f, 3.1f, 11));
+  }
+  closing->SetActive(false);
+  st.finish->controlsCanvas = b.controlsCanvas;
+  st.finish->MainCam = mainCam;
+  GameObject* oil = Child(s, "OilFillingMessage", b.canvas);
+  {
+    auto* img = oil->AddComponent<Image>();
+    img->rect = Rect{340, 300, 600, 90};
+    img->color = Color{0, 0, 0, 0.6f};
+    Label(s, oil, "Text", "Filling up the tank...", Rect{340, 300, 600, 90}, 34);
+  }
+  oil->SetActive(false);
+  st.finish->OilFillingMessage = oil;
+  for (GameObject* btn : {gp->OpenDoorButton.get(), gp->OpenDoorButton5.get(), gp->OpenDoorButton8.get()})
+    btn->GetComponent<Button>()->AddListener([w = Weak<FinishLine>(st.finish)] {
+      if (FinishLine* f = w.get()) f->DoorOpenButton();
+    });
+
+  // Passengers getting off at the finish door stop.
+  GameObject* drop = s.CreateObject("DropPassLvl3");
+  if (played) drop->SetPose(played->finishLine.position() + Vec3(4, 0, 0), played->finishLine.rotation());
+  for (int i = 0; i < 3; ++i)
+    Mesh(Child(s, "Walker", drop, Vec3(0.5f + 1.1f * static_cast<float>(i), 0.9f, -1.5f + 1.2f * static_cast<float>(i))),
+         Shape::Capsule, Color{0.3f + 0.2f * static_cast<float>(i), 0.3f, 0.7f, 1}, Vec3(0.5f, 0.9f, 0.5f));
+  drop->SetActive(false);
+  gp->DropPassLvl3 = drop;
+}
+
+// Step 5: the bus into the fields that name it; the camera rig rides with the bus.
+void WireBus(BuildState& st, Scene&) {
+  GameplayBuild& b = *st.b;
+  GameObject* bus = b.bus;
+  if (!bus) return;
+  st.selection->Truck1 = bus;
+  st.spawn->myPlayer = bus;
+  st.finish->PlayerBus = bus;
+  st.completeSounds->PlayerBus = bus;
+  b.camRig->SetParent(bus, false);
+  b.camRig->SetLocalPosition(Vec3(0));
+  b.camRig->SetLocalRotation(Identity());
+}
+
+}  // namespace
+
+std::vector<SceneStep> GameplaySceneStepsFrom(const std::string& levelsDir) {
+  auto st = std::make_shared<BuildState>();
+  st->levelsDir = levelsDir;
+  return {
+      [st](Scene& s) { LoadLevels(*st, s); },
+      [st](Scene& s) { BuildSession(*st, s); },
+      [st](Scene& s) { BuildWorld(*st, s); },
+      [st](Scene&) { BuildBus(*st->b); },
+      [st](Scene& s) {
+        WireBus(*st, s);
+        st->b.reset();  // the scene holds what it needs; drop the documents
+      },
+  };
+}
+
+std::vector<SceneStep> GameplaySceneSteps(const AppOptions&) { return GameplaySceneStepsFrom(LevelsDir()); }
 
 }  // namespace bg

@@ -1,12 +1,28 @@
 #pragma once
+// Sky and lighting of the night levels (2 with rain, 6 without), and the finish camera that some
+// finish sequences show.
+#include <string>
+
 #include "platform/engine.h"
 
 namespace bg {
 
 class LightSet : public Component {
  public:
+  // Registered when it starts; cleared when it is destroyed.
   static inline LightSet* Instance = nullptr;
 
+  std::string mat1 = "Night";  // the night sky material
+  Weak<GameObject> rain;       // rain effect, hidden until level 2 shows it
+  Weak<GameObject> FinishCam;  // camera object shown by the finish line in levels 7 and 9
+
+  void Skybox_Fun();   // sky = mat1
+  void lighting_T();   // ambient light = opaque black
+
+  std::string_view TypeName() const override { return "LightSet"; }
+
+ protected:
+  void OnStart() override;
   void OnDestroy() override {
     if (Instance == this) Instance = nullptr;
   }

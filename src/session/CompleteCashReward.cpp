@@ -1,0 +1,17 @@
+#include "session/CompleteCashReward.h"
+
+#include "state/game_state.h"
+
+namespace bg {
+
+void CompleteCashReward::OnStart() {
+  drawn_ = engine().RandomRange(1, 4);  // 1..3, equal odds
+  const Row& row = kRows[drawn_ - 1];
+  if (Text* t = Coins.get()) t->text = row.coins;
+  if (Text* t = cash.get()) t->text = row.cash;
+  if (Text* t = Bounus.get()) t->text = row.bonus;
+  SaveStore& s = engine().store();
+  s.SetInt(keys::kCoin, s.GetInt(keys::kCoin) + row.amount);
+}
+
+}  // namespace bg

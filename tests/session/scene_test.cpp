@@ -1,0 +1,44 @@
+// The gameplay scene as built from the shipped level files: the session's objects carry their
+// fields' names and the start steps prepare the chosen level.
+#include "platform/media.h"
+#include "platform/physics.h"
+#include "platform/vehicle/vehicle.h"
+#include "session/GamePlay.h"
+#include "session/LevelSeletion.h"
+#include "session/LightSet.h"
+#include "session/TimerTest.h"
+#include "session/WriteText.h"
+#include "support/gameplay_fixture.h"
+
+namespace bg::test {
+namespace {
+
+using SceneBuild = GameplayFixture;
+
+TEST_F(SceneBuild, SessionObjectsAreWiredByName) {
+  Load(3);
+  GamePlay* g = gp();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(&g->gameObject(), Obj("GamePlay"));
+  EXPECT_NE(g->GetComponent<TimerTest>(), nullptr);
+  EXPECT_FALSE(g->GetComponent<TimerTest>()->enabled());
+  EXPECT_NE(g->GetComponent<ButtonInput>(), nullptr);
+  EXPECT_NE(g->GetComponent<Dashboard>(), nullptr);
+  EXPECT_EQ(g->pausePanel.get(), Obj("pausePanel"));
+  EXPECT_EQ(g->levelFailPanel.get(), Obj("levelFailPanel"));
+  EXPECT_EQ(g->levelCompletePanel.get(), Obj("levelCompletePanel"));
+  EXPECT_EQ(g->ControlButtons.get(), Obj("ControlButtons"));
+  EXPECT_EQ(g->Music.get(), Obj("Music"));
+  EXPECT_FALSE(Shown("pausePanel") || Shown("levelFailPanel") || Shown("levelCompletePanel"));
+  EXPECT_TRUE(Shown("TextPanel"));
+  EXPECT_EQ(LevelSeletion::Instance->levels.size(), 10u);
+  EXPECT_EQ(LevelSeletion::Instance->levels[4].get(), Obj("levels[4]"));
+  EXPECT_EQ(LevelSeletion::Instance->PlayerPos[4].get(), Obj("PlayerPos[4]"));
+  EXPECT_EQ(LightSet::Instance->FinishCam.get(), Obj("FinishCam"));
+  ASSERT_NE(briefing(), nullptr);
+  EXPECT_EQ(briefing()->strings.size(), 10u);
+  EXPECT_EQ(briefing()->strings[2], docs[2]["mission"].get<std::string>());
+}
+
+}  // namespace
+}  // namespace bg::test

@@ -1,0 +1,92 @@
+#include "support/gameplay_fixture.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "scenes/gameplay_build.h"
+#include "scenes/level_data.h"
+#include "session/FinishLine.h"
+#include "session/GamePlay.h"
+#include "session/TimerTest.h"
+#include "session/WriteText.h"
+#include "menu/MainUIManager.h"
+#include "state/game_state.h"
+
+namespace bg::test {
+
+namespace fs = std::filesystem;
+
+void GameplayFixture::SetUp() {
+  ResetProcessState();
+  static std::atomic<int> counter{0};
+  dir = (fs::temp_directory_path() /
+         ("busgame-session-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
+            .string();
+  fs::create_directories(dir);
+  for (int i = 1; i <= 10; ++i) docs.push_back(ReadLevelDocument(LevelFileName(LevelsDir(), i)));
+  menuIndex = h.engine.RegisterScene("MainMenu", {[](Scene&) {}});
+  gameplayIndex = h.engine.RegisterScene("GamePlay", GameplaySceneStepsFrom(dir));
+}
+
+void GameplayFixture::TearDown() {
+  ResetProcessState();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+void GameplayFixture::Load(int levelNo, int mode) {
+  for (int i = 0; i < 10; ++i) {
+    std::ofstream out(LevelFileName(dir, i + 1));
+    out << docs[static_cast<size_t>(i)].dump(2);
+  }
+  MainUIManager::mode = mode;
+  MainUIManager::levelNo = levelNo;
+  h.engine.LoadSceneNow(gameplayIndex);
+}
+
+GamePlay* GameplayFixture::gp() const { return GamePlay::Instance; }
+TimerTest* GameplayFixture::timer() const { return TimerTest::Instance; }
+WriteText* GameplayFixture::briefing() const { return h.engine.FindComponent<WriteText>(); }
+FinishLine* GameplayFixture::finish() const { return h.engine.FindComponent<FinishLine>(); }
+GameObject* GameplayFixture::bus() const { return h.engine.FindWithTag("Player"); }
+
+GameObject* GameplayFixture::Obj(const std::string& spec) const {
+  GameObject* o = nullptr;
+  auto slash = spec.find('/');
+  if (slash == std::string::npos) {
+    o = h.engine.Find(spec);
+  } else if (!(o = h.engine.FindPath(spec))) {
+    if (GameObject* head = h.engine.Find(spec.substr(0, slash))) o = head->FindChild(spec.substr(slash + 1));
+  }
+  EXPECT_NE(o, nullptr) << "no object " << spec;
+  return o;
+}
+
+bool GameplayFixture::Shown(const std::string& spec) const {
+  GameObject* o = Obj(spec);
+  return o && o->activeInHierarchy();
+}
+
+void GameplayFixture::Click(const std::string& spec) {
+  GameObject* o = Obj(spec);
+  Button* b = o ? o->GetComponent<Button>() : nullptr;
+  ASSERT_NE(b, nullptr) << spec << " is not a button";
+  ASSERT_TRUE(b->Click()) << spec << " cannot be pressed";
+}
+
+std::string GameplayFixture::TextOf(const std::string& spec) const {
+  GameObject* o = Obj(spec);
+  Text* t = o ? o->GetComponent<Text>() : nullptr;
+  return t ? t->text : "<no text>";
+}
+
+void GameplayFixture::EnterFinish(GameObject& other) {
+  FinishLine* f = finish();
+  ASSERT_NE(f, nullptr);
+  h.engine.DeliverTrigger(f->gameObject(), other);
+}
+
+}  // namespace bg::test

@@ -1,0 +1,58 @@
+#pragma once
+// The real "GamePlay" scene for the session's tests, built from copies of the shipped level files
+// that a test may edit first, with an empty "MainMenu" beside it. Helpers press buttons, close the
+// briefing, run game time and read objects.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "support/harness.h"
+
+namespace bg {
+class GamePlay;
+class TimerTest;
+class WriteText;
+class FinishLine;
+}  // namespace bg
+
+namespace bg::test {
+
+class GameplayFixture : public ::testing::Test {
+ protected:
+  Harness h;
+  std::vector<nlohmann::json> docs;  // level01 .. level10, editable before Load
+  std::string dir;                   // where Load writes them
+  int menuIndex = -1, gameplayIndex = -1;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the documents, sets mode and levelNo and starts the gameplay scene now.
+  void Load(int levelNo, int mode = 1);
+  // The briefing's close button, as the player presses it.
+  void CloseBriefing() { Click("ClosePanel"); }
+
+  GamePlay* gp() const;
+  TimerTest* timer() const;
+  WriteText* briefing() const;
+  FinishLine* finish() const;
+  GameObject* bus() const;  // the object tagged "Player"
+
+  // A name, or a path "A/B" whose head is found by name.
+  GameObject* Obj(const std::string& spec) const;
+  bool Shown(const std::string& spec) const;  // active in hierarchy
+  // Presses a button; fails the test when it is not pressable.
+  void Click(const std::string& spec);
+  // Frames until at least `s` seconds of game time passed (the time scale stays 1 here).
+  void Run(double s) { h.Seconds(s); }
+  std::string TextOf(const std::string& spec) const;
+  // Delivers a trigger entry of `other` into the finish line.
+  void EnterFinish(GameObject& other);
+  std::string SceneName() const { return h.engine.activeScene() ? h.engine.activeScene()->name() : ""; }
+};
+
+}  // namespace bg::test
