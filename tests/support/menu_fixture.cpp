@@ -1,0 +1,72 @@
+#include "support/menu_fixture.h"
+
+#include "app/app.h"
+#include "scenes/builders.h"
+#include "scenes/scenes.h"
+#include "state/game_state.h"
+
+namespace bg::test {
+
+MenuFixture::MenuFixture() {
+  ResetProcessState();
+  RegisterScenes(h.engine, AppOptions{});
+  menuIndex = h.engine.SceneIndex("MainMenu");
+}
+
+MenuFixture::~MenuFixture() = default;
+
+void MenuFixture::OpenMenu() {
+  ASSERT_GE(menuIndex, 0);
+  h.engine.LoadSceneNow(menuIndex);
+  ASSERT_NE(MainUIManager::Instance, nullptr);
+}
+
+void MenuFixture::WithAds() {
+  h.Scene([](Scene& s) { BuildAdObjects(s, AppOptions{}); });
+  h.Frames(1);
+}
+
+MainUIManager& MenuFixture::menu() {
+  if (!MainUIManager::Instance) throw std::runtime_error("no menu is running");
+  return *MainUIManager::Instance;
+}
+
+GameObject& MenuFixture::Obj(const std::string& spec) {
+  GameObject* o = nullptr;
+  if (spec.find('/') == std::string::npos)
+    o = h.engine.Find(spec);
+  else if (!(o = h.engine.FindPath(spec)))
+    o = h.engine.FindPath("MenuUI/" + spec);  // panel paths start below the menu's root
+  if (!o) throw std::runtime_error("no object '" + spec + "'");
+  return *o;
+}
+
+GameObject& MenuFixture::Panel(size_t i) {
+  GameObject* o = menu().gameObject().GetChild(i);
+  if (!o) throw std::runtime_error("no menu child " + std::to_string(i));
+  return *o;
+}
+
+std::string MenuFixture::Panels() {
+  std::string s;
+  for (size_t i = 0; i < 7; ++i) s += Panel(i).activeSelf() ? '1' : '0';
+  return s;
+}
+
+void MenuFixture::SetPanels(const std::string& mask) {
+  for (size_t i = 0; i < 7; ++i) Panel(i).SetActive(mask.at(i) == '1');
+}
+
+std::string MenuFixture::TextOf(const std::string& spec) {
+  auto* t = Obj(spec).GetComponent<Text>();
+  if (!t) throw std::runtime_error("'" + spec + "' has no text");
+  return t->text;
+}
+
+void MenuFixture::Press(const std::string& spec) {
+  auto* b = Obj(spec).GetComponent<Button>();
+  ASSERT_NE(b, nullptr) << spec << " is not a button";
+  ASSERT_TRUE(b->Click()) << spec << " could not be pressed (hidden or not interactable)";
+}
+
+}  // namespace bg::test
