@@ -51,6 +51,28 @@ GameObject* Scene::FindPath(std::string_view path) const {
   return nullptr;
 }
 
+void Scene::Add(Component* c) {
+  c->index_ = static_cast<uint32_t>(components_.size());
+  components_.push_back(c);
+  ticking_.push_back(c->live_ && c->started_ ? c : nullptr);
+}
+
+void Scene::SyncTicking(Component* c) {
+  if (c->index_ < components_.size() && components_[c->index_] == c)
+    ticking_[c->index_] = (c->live_ && c->started_ && !c->destroyed_) ? c : nullptr;
+}
+
+void Scene::Compact() {
+  std::erase(components_, nullptr);
+  ticking_.resize(components_.size());
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    c->index_ = static_cast<uint32_t>(i);
+    ticking_[i] = (c->live_ && c->started_ && !c->destroyed_) ? c : nullptr;
+  }
+  componentsDirty_ = false;
+}
+
 void Scene::MoveSubtree(GameObject* obj, Scene& to) {
   std::vector<GameObject*> stack{obj};
   while (!stack.empty()) {
@@ -63,12 +85,13 @@ void Scene::MoveSubtree(GameObject* obj, Scene& to) {
     }
     o->scene_ = &to;
     for (auto& c : o->components_) {
-      auto ci = std::find(components_.begin(), components_.end(), c.get());
-      if (ci != components_.end()) {
-        *ci = nullptr;
+      Component* raw = c.get();
+      if (raw->index_ < components_.size() && components_[raw->index_] == raw) {
+        components_[raw->index_] = nullptr;
+        ticking_[raw->index_] = nullptr;
         componentsDirty_ = true;
       }
-      if (!c->destroyed_) to.components_.push_back(c.get());
+      if (!raw->destroyed_) to.Add(raw);
     }
     for (auto* ch : o->children_) stack.push_back(ch);
   }
@@ -114,12 +137,13 @@ void Engine::RemoveSystem(System* s) { std::erase(systems_, s); }
 
 // --- components --------------------------------------------------------------------------------------
 
-void Engine::RegisterComponent(Component* c) { c->object_->scene_->components_.push_back(c); }
+void Engine::RegisterComponent(Component* c) { c->object_->scene_->Add(c); }
 
 void Engine::SetLive(Component* c, bool live) {
   if (c->destroyed_ && live) return;
   if (c->live_ == live) return;
   c->live_ = live;
+  c->object_->scene_->SyncTicking(c);
   if (live) {
     c->OnEnable();
     if (!c->started_) QueueStart(c);
@@ -141,6 +165,7 @@ void Engine::RunPendingStarts() {
     c->startQueued_ = false;
     if (c->live_ && !c->started_ && !c->destroyed_) {
       c->started_ = true;
+      c->object_->scene_->SyncTicking(c);
       c->OnStart();
     }
   }
@@ -152,6 +177,7 @@ void Engine::DestroyComponent(Component* c) {
   c->StopAllSequences();
   if (c->live_) {
     c->live_ = false;
+    c->object_->scene_->SyncTicking(c);
     c->OnDisable();
   }
   c->destroyed_ = true;
@@ -161,9 +187,9 @@ void Engine::DestroyComponent(Component* c) {
   for (auto& p : pendingStarts_)
     if (p == c) p = nullptr;
   Scene* s = c->object_->scene_;
-  auto it = std::find(s->components_.begin(), s->components_.end(), c);
-  if (it != s->components_.end()) {
-    *it = nullptr;
+  if (c->index_ < s->components_.size() && s->components_[c->index_] == c) {
+    s->components_[c->index_] = nullptr;
+    s->ticking_[c->index_] = nullptr;
     s->componentsDirty_ = true;
   }
 }
@@ -343,6 +369,7 @@ void Engine::TearDown(Scene& scene) {
   for (Component* c : std::vector<Component*>(scene.components_))
     if (c && c->live_) {
       c->live_ = false;
+      scene.SyncTicking(c);
       c->StopAllSequences();
       c->OnDisable();
     }
@@ -397,14 +424,12 @@ void Engine::ApplyDeferred() {
       }
     }
   }
+  // Only a scene that lost components needs a sweep; a quiet frame touches no object here.
   for (Scene* s : {active_.get(), persistent_.get()}) {
-    if (!s) continue;
+    if (!s || !s->componentsDirty_) continue;
     for (auto& o : s->objects_)
       std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
-    if (s->componentsDirty_) {
-      std::erase(s->components_, nullptr);
-      s->componentsDirty_ = false;
-    }
+    s->Compact();
   }
   if (pendingLoad_ >= 0) {
     int index = pendingLoad_;
@@ -443,11 +468,12 @@ void Engine::Tick(double realDelta) {
 
   for (Scene* s : {persistent_.get(), active_.get()}) {
     if (!s) continue;
-    auto& list = s->components_;
-    for (size_t i = 0; i < list.size(); ++i) {
-      Component* c = list[i];
-      if (c && c->live_ && c->started_) c->OnUpdate();
-    }
+    // ticking_ holds exactly the live, started components (null elsewhere), so the loop reads no
+    // component memory besides the call itself; entries change at once when a step disables or
+    // removes another component.
+    auto& list = s->ticking_;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (Component* c = list[i]) c->OnUpdate();
   }
   scheduler_->ResumeDue();
   ApplyDeferred();

@@ -81,6 +81,9 @@ class Scene {
   friend class GameObject;
   // Moves an object and its subtree (already detached) into another scene.
   void MoveSubtree(GameObject* obj, Scene& to);
+  void Add(Component* c);
+  void SyncTicking(Component* c);  // after live_/started_/destroyed_ changed
+  void Compact();
   Engine* engine_;
   std::string name_;
   int buildIndex_;
@@ -88,6 +91,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // creation order; nulls are compacted at frame end
+  std::vector<Component*> ticking_;     // parallel to components_: the entry if live and started
   bool componentsDirty_ = false;
 };
 

@@ -35,8 +35,12 @@ SequenceHandle Component::StartSequence(std::string name, Sequence s) {
     return {};
   }
   auto& sched = engine().scheduler();
-  if (sequences_.size() >= 8)
+  // Ended sequences are pruned when the list doubled since the last prune, so starting many
+  // sequences stays linear.
+  if (sequences_.size() >= pruneAt_) {
     std::erase_if(sequences_, [&](SequenceHandle h) { return !sched.IsRunning(h); });
+    pruneAt_ = std::max<size_t>(8, 2 * sequences_.size());
+  }
   SequenceHandle h = sched.Start(this, std::move(name), std::move(s));
   if (sched.IsRunning(h)) sequences_.push_back(h);
   return h;
@@ -45,8 +49,7 @@ SequenceHandle Component::StartSequence(std::string name, Sequence s) {
 void Component::StopSequence(std::string_view name) {
   auto& sched = engine().scheduler();
   for (SequenceHandle h : std::vector<SequenceHandle>(sequences_)) {
-    const SeqRecord* r = sched.Get(h);
-    if (r && r->name == name) sched.Stop(h);
+    if (sched.IsRunning(h) && sched.NameOf(h) == name) sched.Stop(h);
   }
 }
 
@@ -66,8 +69,7 @@ bool Component::IsRunning(SequenceHandle h) const { return engine().scheduler().
 bool Component::IsRunning(std::string_view name) const {
   auto& sched = engine().scheduler();
   for (SequenceHandle h : sequences_) {
-    const SeqRecord* r = sched.Get(h);
-    if (r && r->name == name) return true;
+    if (sched.IsRunning(h) && sched.NameOf(h) == name) return true;
   }
   return false;
 }

@@ -4,6 +4,7 @@
 // Objects are owned by their scene and destroyed with it (or by Engine::Destroy, deferred to the end
 // of the frame). Components are owned by their object. Anything that must refer to an object or
 // component it does not own, across a point where that one may be destroyed, holds a Weak<T>.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,7 +106,9 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;
+  uint32_t index_ = 0;  // position in its scene's component list
   std::vector<SequenceHandle> sequences_;
+  size_t pruneAt_ = 8;
   Lifetime lifetime_;
 };
 

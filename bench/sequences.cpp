@@ -1,0 +1,78 @@
+// Timed sequences. Goals: a frame in which none of 10,000 waiting sequences is due costs at most
+// 1 microsecond more than a frame without them; resuming 10,000 due sequences costs at most 3x
+// calling 10,000 std::function objects.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace {
+
+constexpr int kSequences = 10000;
+
+struct Holder : bg::Component {};
+
+bg::Sequence Loop(int* counter, float seconds) {
+  for (;;) {
+    ++*counter;
+    co_await bg::WaitSeconds(seconds);
+  }
+}
+
+struct World {
+  bg::MemoryStore store;
+  bg::Engine engine{store};
+  Holder* holder = nullptr;
+  int counter = 0;
+  World() {
+    engine.RegisterScene("Bench", {[this](bg::Scene& s) { holder = s.CreateObject("h")->AddComponent<Holder>(); }});
+    engine.LoadSceneNow(0);
+    engine.Tick(1.0 / 60);
+  }
+};
+
+// A frame of an otherwise empty scene.
+void BM_FrameWithoutSequences(benchmark::State& state) {
+  World w;
+  for (auto _ : state) w.engine.Tick(1.0 / 60);
+}
+BENCHMARK(BM_FrameWithoutSequences);
+
+// The same frame while 10,000 sequences wait far into the future.
+void BM_FrameWith10kWaitingSequences(benchmark::State& state) {
+  World w;
+  for (int i = 0; i < kSequences; ++i) w.holder->StartSequence(Loop(&w.counter, 1e9f + static_cast<float>(i)));
+  for (auto _ : state) w.engine.Tick(1.0 / 60);
+  if (w.counter != kSequences) state.SkipWithError("a sequence resumed");
+}
+BENCHMARK(BM_FrameWith10kWaitingSequences);
+
+// Frames of 1 s, each resuming all 10,000 sequences, which wait 1 s again.
+void BM_Resume10kDueSequences(benchmark::State& state) {
+  World w;
+  for (int i = 0; i < kSequences; ++i) w.holder->StartSequence(Loop(&w.counter, 1));
+  w.engine.Tick(1);
+  w.counter = 0;
+  for (auto _ : state) w.engine.Tick(1);
+  if (w.counter != static_cast<int>(state.iterations()) * kSequences) state.SkipWithError("not all resumed");
+  state.SetItemsProcessed(state.iterations() * kSequences);
+}
+BENCHMARK(BM_Resume10kDueSequences);
+
+// The baseline: 10,000 std::function objects doing the same step.
+void BM_Call10kStdFunctions(benchmark::State& state) {
+  int counter = 0;
+  std::vector<std::function<void()>> fns;
+  for (int i = 0; i < kSequences; ++i) fns.emplace_back([&counter] { ++counter; });
+  for (auto _ : state) {
+    for (auto& f : fns) f();
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(counter);
+  state.SetItemsProcessed(state.iterations() * kSequences);
+}
+BENCHMARK(BM_Call10kStdFunctions);
+
+}  // namespace
