@@ -1,8 +1,127 @@
 #include "app/commands.h"
+
+#include <string>
+
 #include "app/console.h"
+#include "bus/PlayerBusManager.h"
+#include "bus/RewardController.h"
+#include "bus/passenger.h"
+#include "bus/passenger_Drop.h"
+#include "platform/engine.h"
 
 namespace bg {
 
-void RegisterBusCommands(Console&) {}
+namespace {
+
+PlayerBusManager& RunningBus() {
+  if (!PlayerBusManager::Instance) throw ConsoleError("no bus is running (start a level first)");
+  return *PlayerBusManager::Instance;
+}
+
+RewardController& RunningRewards() {
+  if (!RewardController::Instance) throw ConsoleError("no bus is running (start a level first)");
+  return *RewardController::Instance;
+}
+
+ConsoleVar Flag(bool* f) {
+  return ConsoleVar{[f] { return Console::Bool(*f); },
+                    [f](const std::string& s) { *f = Console::ParseBool(s, "stop flag"); }};
+}
+
+// What a passenger is doing: waiting, boarding, seated, alighting or gone.
+std::string PassengerState(const PlayerBusManager& bus, GameObject& p) {
+  if (!p.activeSelf()) return "gone";
+  auto* board = p.GetComponent<passenger>();
+  auto* off = p.GetComponent<passenger_Drop>();
+  if (off && off->enabled()) return "alighting";
+  if (board && board->enabled()) return "boarding";
+  if (!board && p.IsChildOf(&bus.gameObject())) return "seated";
+  return "waiting";
+}
+
+}  // namespace
+
+void RegisterBusCommands(Console& c) {
+  c.RegisterVar("PlayerBusManager.isGate_1", Flag(&PlayerBusManager::isGate_1));
+  c.RegisterVar("PlayerBusManager.isPick", Flag(&PlayerBusManager::isPick));
+  c.RegisterVar("PlayerBusManager.isDrop", Flag(&PlayerBusManager::isDrop));
+  c.RegisterVar("PlayerBusManager.isGateClose", Flag(&PlayerBusManager::isGateClose));
+  c.RegisterVar("RewardController.Counter", ConsoleVar{[] { return Console::Number(RunningRewards().Counter); }, {}});
+
+  c.Register({"bus"}, "bus  - the stop service: flags, boarding and alighting ranges, passengers, fuel, pickups",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "bus");
+               PlayerBusManager& b = RunningBus();
+               float fuel = b.Fill ? b.Fill->fillAmount : -1;
+               std::string line = "isGate_1=" + Console::Bool(PlayerBusManager::isGate_1) +
+                                  " isPick=" + Console::Bool(PlayerBusManager::isPick) +
+                                  " isDrop=" + Console::Bool(PlayerBusManager::isDrop) +
+                                  " isGateClose=" + Console::Bool(PlayerBusManager::isGateClose) +
+                                  " pick=" + std::to_string(b.startIndex) + ".." + std::to_string(b.endIndex) +
+                                  " drop=" + std::to_string(b.startIndex2) + ".." + std::to_string(b.endIndex2) +
+                                  " passengers=" + std::to_string(b.pass().size()) +
+                                  " stops=" + std::to_string(b.ParkingPoint().size()) +
+                                  " fuel=" + (fuel < 0 ? std::string("none") : Console::Number(fuel)) +
+                                  " kinematic=";
+               auto* body = (b.Player ? b.Player.get() : &b.gameObject())->GetComponent<RigidBody>();
+               line += body ? Console::Bool(body->isKinematic) : "none";
+               if (RewardController::Instance) line += " counter=" + std::to_string(RewardController::Instance->Counter);
+               con.Print(line);
+             });
+  c.Register({"bus", "passengers"}, "bus passengers  - each passenger of the level: index, name, state, then end",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "bus passengers");
+               PlayerBusManager& b = RunningBus();
+               // Boarded passengers ride under the bus and alighted ones under the scene root, so the
+               // group alone no longer lists them all: walk the walkers' slots instead.
+               for (size_t i = 0; i < b.pass().size(); ++i) {
+                 GameObject* p = nullptr;
+                 if (auto* w = b.pass()[i].get()) p = &w->gameObject();
+                 else if (auto* d = b.pass_Drop()[i].get()) p = &d->gameObject();
+                 if (!p) {
+                   con.Print(std::to_string(i) + " ? gone");
+                   continue;
+                 }
+                 con.Print(std::to_string(i) + " " + p->name() + " " + PassengerState(b, *p));
+               }
+               con.Print("end");
+             });
+  c.Register({"bus", "open"}, "bus open  - GateOpen_1, as the open-doors button does",
+             [](Console&, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "bus open");
+               RunningBus().GateOpen_1();
+             });
+  c.Register({"bus", "close"}, "bus close  - GateClose_1, as the close-doors button does",
+             [](Console&, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "bus close");
+               RunningBus().GateClose_1();
+             });
+  c.Register({"bus", "traffic"}, "bus traffic  - shows the traffic message for 2 s (loadTrafficMsg)",
+             [](Console&, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "bus traffic");
+               PlayerBusManager& b = RunningBus();
+               b.StartSequence("loadTrafficMsg", b.loadTrafficMsg());
+             });
+  c.Register({"bus", "dilog"}, "bus dilog  - plays one of the four spoken lines at random; prints which (1..4)",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "bus dilog");
+               PlayerBusManager& b = RunningBus();
+               b.random_dilogs();
+               con.Print(std::to_string(b.lastDilog()));
+             });
+  c.Register({"bus", "oil"}, "bus oil  - the oil charge (OilCashDeducted); prints the saved cash",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "bus oil");
+               RunningRewards().OilCashDeducted();
+               con.Print(std::to_string(con.engine().store().GetInt("cash")));
+             });
+  c.Register({"bus", "indicator"}, "bus indicator  - toggles the indicator (IndicaterSoundPlay); prints on or off",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "bus indicator");
+               RewardController& r = RunningRewards();
+               r.IndicaterSoundPlay();
+               con.Print(r.indicaterBool() ? "on" : "off");
+             });
+}
 
 }  // namespace bg

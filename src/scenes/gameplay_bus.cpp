@@ -8,6 +8,7 @@
 
 #include "bus/PlayerBusManager.h"
 #include "bus/RewardController.h"
+#include "menu/BusSelection.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
@@ -16,10 +17,6 @@
 #include "scenes/level_bus_data.h"
 #include "session/LevelsController.h"
 
-#if __has_include("menu/BusSelection.h")
-#include "menu/BusSelection.h"
-#define BUSGAME_HAS_BUS_SELECTION 1
-#endif
 
 namespace bg {
 
@@ -148,29 +145,29 @@ void BuildBus(GameplayBuild& b) {
   GameObject* model = Child(s, "Model", bus);
   MeshRenderer* bodyMesh = Mesh(Child(s, "BusBody", model, Vec3(0, 1.7f, 0)), Shape::Cube, Color{0.95f, 0.75f, 0.1f, 1},
                                 Vec3(kBusWidth, 2.6f, kBusLength));
-  bodyMesh->materials = {"BusBody"};
   std::vector<MeshRenderer*> doors;
   const float doorZ[3] = {4.2f, 0, -3.8f};
   for (int i = 0; i < 3; ++i) {
     MeshRenderer* d = Mesh(Child(s, "Door[" + std::to_string(i) + "]", model, Vec3(kBusWidth / 2 + 0.02f, 1.3f, doorZ[i])),
                            Shape::Cube, Color{0.2f, 0.25f, 0.3f, 1}, Vec3(0.05f, 2.1f, 1.1f));
-    d->materials = {"Frame", "Glass", "DoorBody", "DoorBody"};
+    d->materials = {"DoorFrame", "DoorGlass", "DoorBody", "DoorBody"};
     doors.push_back(d);
   }
   GameObject* dashboard = Child(s, "BusDashboard", model, Vec3(0, 1.2f, 5));
-  Mesh(dashboard, Shape::Cube, Color{0.15f, 0.15f, 0.15f, 1}, Vec3(2.2f, 0.5f, 0.4f))->materials = {"Dashboard1"};
+  Mesh(dashboard, Shape::Cube, Color{0.15f, 0.15f, 0.15f, 1}, Vec3(2.2f, 0.5f, 0.4f))->materials = {"BusDashboard1"};
   GameObject* chairs = Child(s, "BusChairs", model, Vec3(0, 0.5f, -0.5f));
-  Mesh(chairs, Shape::Cube, Color{0.2f, 0.3f, 0.6f, 1}, Vec3(2.2f, 0.4f, 7))->materials = {"Chairs1"};
-#ifdef BUSGAME_HAS_BUS_SELECTION
+  Mesh(chairs, Shape::Cube, Color{0.2f, 0.3f, 0.6f, 1}, Vec3(2.2f, 0.4f, 7))->materials = {"BusChairs1"};
+  // The four looks of the garage; bus 1's is worn until BusSelection applies the chosen one.
   auto* looks = bus->AddComponent<BusSelection>();
+  UseStandardLiveries(*looks);
   looks->BusBody = bodyMesh;
-  for (MeshRenderer* d : doors) looks->Door.push_back(d);
+  for (size_t i = 0; i < doors.size(); ++i) {
+    doors[i]->SetMainTexture(i == 0 ? 3 : 2, looks->BusTex[0]);
+    looks->Door.emplace_back(doors[i]);
+  }
   looks->BusDashboard = dashboard;
   looks->BusChairs = chairs;
-  looks->BusTex = {"bus1", "bus2", "bus3", "bus4"};
-  looks->BusDashboardMat = {"Dashboard1", "Dashboard2", "Dashboard3", "Dashboard4"};
-  looks->BusChairsMat = {"Chairs1", "Chairs2", "Chairs3", "Chairs4"};
-#endif
+  bodyMesh->texture = looks->BusTex[0];
 
   std::vector<GameObject*> seats = Seats(s, bus);
 
