@@ -404,8 +404,8 @@ void BuildWorld(BuildState& st, Scene& s) {
   gp->DropPassLvl3 = drop;
 }
 
-// Step 5: the bus into the fields that name it; the camera rig rides with the bus.
-void WireBus(BuildState& st, Scene&) {
+// Step 5: the bus into the fields that name it, the horn button; the camera rig rides with the bus.
+void WireBus(BuildState& st, Scene& s) {
   GameplayBuild& b = *st.b;
   GameObject* bus = b.bus;
   if (!bus) return;
@@ -413,6 +413,17 @@ void WireBus(BuildState& st, Scene&) {
   st.spawn->myPlayer = bus;
   st.finish->PlayerBus = bus;
   st.completeSounds->PlayerBus = bus;
+  if (auto* lc = bus->GetComponent<LevelsController>()) {
+    if (!lc->Horn) lc->Horn = Sound(s, b.allSounds, "Horn", "horn");
+    GameObject* horn = Child(s, "PlayHorn", b.controlsCanvas);
+    auto* btn = horn->AddComponent<Button>();
+    btn->rect = Rect{1110, 400, 130, 100};
+    btn->label = "HORN";
+    btn->color = Color{1, 1, 1, 0.35f};
+    btn->AddListener([w = Weak<LevelsController>(lc)] {
+      if (LevelsController* l = w.get()) l->PlayHorn();
+    });
+  }
   b.camRig->SetParent(bus, false);
   b.camRig->SetLocalPosition(Vec3(0));
   b.camRig->SetLocalRotation(Identity());

@@ -13,6 +13,7 @@
 #include "session/TimerTest.h"
 #include "session/WriteText.h"
 #include "menu/MainUIManager.h"
+#include "platform/vehicle/vehicle.h"
 #include "state/game_state.h"
 
 namespace bg::test {
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 
 void GameplayFixture::SetUp() {
   ResetProcessState();
+  VehicleSettings::Reset();
   static std::atomic<int> counter{0};
   dir = (fs::temp_directory_path() /
          ("busgame-session-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
@@ -33,6 +35,7 @@ void GameplayFixture::SetUp() {
 
 void GameplayFixture::TearDown() {
   ResetProcessState();
+  VehicleSettings::Reset();
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

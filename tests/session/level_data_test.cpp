@@ -1,0 +1,134 @@
+// The session's keys of a level file: what a valid file gives, and the error each kind of bad data
+// reports (the file, the object and the field named).
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "scenes/level_data.h"
+
+namespace bg::test {
+namespace {
+
+using nlohmann::json;
+
+json Valid() {
+  return json::parse(R"({
+    "level": 4,
+    "spawnPoint": {"pos": [1, -60], "rot": 90},
+    "startMarker": {"pos": [2, -40]},
+    "finishLine": {"pos": [3, 200], "rot": 180, "size": [10, 5]},
+    "mission": "Go.",
+    "passengers": {"list": []},
+    "world": {"roads": []}
+  })");
+}
+
+TEST(LevelData, ReadsPosesSizeAndMissionAndLeavesOtherKeysAlone) {
+  LevelData d = ParseLevelData(Valid(), "level04.json", 4);
+  EXPECT_EQ(d.level, 4);
+  EXPECT_EQ(d.spawnPoint.pos, Vec2(1, -60));
+  EXPECT_FLOAT_EQ(d.spawnPoint.rot, 90);
+  EXPECT_EQ(d.startMarker.pos, Vec2(2, -40));
+  EXPECT_FLOAT_EQ(d.startMarker.rot, 0);  // optional, faces +z
+  EXPECT_EQ(d.finishLine.pos, Vec2(3, 200));
+  EXPECT_EQ(d.finishSize, Vec2(10, 5));
+  EXPECT_EQ(d.mission, "Go.");
+  EXPECT_EQ(d.spawnPoint.position(), Vec3(1, 0, -60));
+}
+
+TEST(LevelData, FinishSizeIsOptional) {
+  json doc = Valid();
+  doc["finishLine"].erase("size");
+  EXPECT_EQ(ParseLevelData(doc, "f", 4).finishSize, Vec2(12, 4));
+}
+
+struct BadCase {
+  const char* what;
+  std::function<void(json&)> edit;
+  const char* message;  // the whole error text after "level04.json: "
+};
+
+class LevelDataErrors : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(LevelDataErrors, NameTheFileObjectAndField) {
+  json doc = Valid();
+  GetParam().edit(doc);
+  try {
+    ParseLevelData(doc, "level04.json", 4);
+    FAIL() << "accepted: " << GetParam().what;
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), std::string("level04.json: ") + GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelDataErrors,
+    ::testing::Values(
+        BadCase{"no level", [](json& d) { d.erase("level"); }, "level: missing"},
+        BadCase{"level text", [](json& d) { d["level"] = "4"; }, "level: expected a whole number, not \"4\""},
+        BadCase{"other level", [](json& d) { d["level"] = 5; }, "level: is 5 but the file is level 4"},
+        BadCase{"no spawn", [](json& d) { d.erase("spawnPoint"); }, "spawnPoint: missing"},
+        BadCase{"spawn list", [](json& d) { d["spawnPoint"] = json::array(); }, "spawnPoint: expected an object, not []"},
+        BadCase{"no pos", [](json& d) { d["startMarker"].erase("pos"); }, "startMarker.pos: missing; expected [x, z]"},
+        BadCase{"pos of three", [](json& d) { d["startMarker"]["pos"] = {1, 2, 3}; },
+                "startMarker.pos: expected [x, z] with two numbers, not [1,2,3]"},
+        BadCase{"pos text", [](json& d) { d["spawnPoint"]["pos"] = {"a", 2}; },
+                "spawnPoint.pos: expected [x, z] with two numbers, not [\"a\",2]"},
+        BadCase{"rot text", [](json& d) { d["finishLine"]["rot"] = "north"; },
+                "finishLine.rot: expected a number of degrees, not \"north\""},
+        BadCase{"flat finish", [](json& d) { d["finishLine"]["size"] = {0, 4}; },
+                "finishLine.size: both sides must be positive"},
+        BadCase{"no mission", [](json& d) { d.erase("mission"); }, "mission: missing"},
+        BadCase{"mission list", [](json& d) { d["mission"] = {"a"}; }, "mission: expected a text, not [\"a\"]"},
+        BadCase{"not an object", [](json& d) { d = json::array(); }, "(document): expected an object"}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+class LevelFiles : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "busgame-level-data-test";
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void Write(const std::string& text) { std::ofstream(LevelFileName(dir.string(), 4)) << text; }
+  std::string Error() {
+    try {
+      LoadLevelData(dir.string(), 4);
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+    return "";
+  }
+};
+
+TEST_F(LevelFiles, NamesAreTwoDigit) {
+  EXPECT_EQ(LevelFileName("d", 1), "d/level01.json");
+  EXPECT_EQ(LevelFileName("d", 10), "d/level10.json");
+}
+
+TEST_F(LevelFiles, SyntaxErrorsAndMissingFilesNameTheFile) {
+  std::string file = LevelFileName(dir.string(), 4);
+  EXPECT_EQ(Error(), file + ": (file): cannot be read");
+  Write("{ \"level\": 4, ");
+  EXPECT_EQ(Error().rfind(file + ": (syntax): ", 0), 0u) << Error();
+  Write(Valid().dump());
+  EXPECT_EQ(Error(), "");
+}
+
+TEST(ShippedLevels, AllTenLoadWithAMission) {
+  for (int n = 1; n <= 10; ++n) {
+    LevelData d = LoadLevelData(LevelsDir(), n);
+    EXPECT_EQ(d.level, n);
+    EXPECT_FALSE(d.mission.empty()) << n;
+    EXPECT_LE(d.mission.size(), 160u) << "level " << n << ": a briefing the player reads in a few seconds";
+  }
+}
+
+}  // namespace
+}  // namespace bg::test

@@ -1,0 +1,321 @@
+// The session controller through the real scene: start-up, pause and resume, the endings, the
+// scene changes 3 s after a choice, and the in-level toggles.
+#include <algorithm>
+
+#include "menu/MainUIManager.h"
+#include "platform/media.h"
+#include "platform/music/music_player.h"
+#include "platform/physics.h"
+#include "platform/vehicle/vehicle.h"
+#include "session/GamePlay.h"
+#include "session/TimerTest.h"
+#include "state/game_state.h"
+#include "support/gameplay_fixture.h"
+
+namespace bg::test {
+namespace {
+
+class Session : public GameplayFixture {
+ protected:
+  SaveStore& save() { return h.store; }
+  bool Kinematic() { return bus()->GetComponent<RigidBody>()->isKinematic; }
+  bool Logged(const std::string& line) {
+    auto lines = h.LogLines();
+    return std::count(lines.begin(), lines.end(), line) > 0;
+  }
+  // Briefing closed and one frame driven: the countdown runs.
+  void Play(int level) {
+    Load(level);
+    CloseBriefing();
+    h.Frames(1);
+  }
+};
+
+TEST_F(Session, StartKeepsTheScreenAwakeAtTimeScaleOne) {
+  h.engine.time().timeScale = 0;
+  Load(3);
+  EXPECT_TRUE(h.engine.device().neverSleep);
+  EXPECT_EQ(h.engine.time().timeScale, 1);
+  EXPECT_EQ(GamePlay::Instance, Obj("GamePlay")->GetComponent<GamePlay>());
+}
+
+struct ControlsCase {
+  const char* saved;
+  MobileControlMode mode;
+};
+
+class SavedControls : public Session, public ::testing::WithParamInterface<ControlsCase> {};
+
+TEST_P(SavedControls, ApplyAtLevelStart) {
+  VehicleSettings::mode = MobileControlMode::Tilt;  // something no saved scheme selects
+  save().SetString(keys::kControls, GetParam().saved);
+  Load(2);
+  EXPECT_EQ(VehicleSettings::mode, GetParam().mode) << GetParam().saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, SavedControls,
+                         ::testing::Values(ControlsCase{"Button", MobileControlMode::Buttons},
+                                           ControlsCase{"Steering", MobileControlMode::SteeringWheel},
+                                           ControlsCase{"Tilt", MobileControlMode::Joystick},
+                                           ControlsCase{"", MobileControlMode::Tilt},
+                                           ControlsCase{"tilt", MobileControlMode::Tilt}));
+
+TEST_F(Session, ModeButtonsSetTheModeWithoutSaving) {
+  Load(2);
+  gp()->Tilt();
+  EXPECT_EQ(VehicleSettings::mode, MobileControlMode::Tilt);
+  gp()->Steering();
+  EXPECT_EQ(VehicleSettings::mode, MobileControlMode::SteeringWheel);
+  gp()->Buttons();
+  EXPECT_EQ(VehicleSettings::mode, MobileControlMode::Buttons);
+  EXPECT_EQ(save().GetString(keys::kControls), "");
+}
+
+TEST_F(Session, MasterVolumeFollowsSfxVolumeEveryFrame) {
+  Load(2);
+  h.Frames(1);
+  EXPECT_FLOAT_EQ(h.engine.listener().volume, 0.4f);
+  gp()->SetSfx(0.75f);
+  h.engine.listener().volume = 1;
+  h.Frames(1);
+  EXPECT_FLOAT_EQ(h.engine.listener().volume, 0.75f);
+}
+
+TEST_F(Session, PauseStopsTimerAndBusAFrameLaterAndKeepsTheTimeLeft) {
+  Play(3);
+  Click("Pause");
+  EXPECT_FALSE(Shown("pausePanel"));
+  h.engine.time().timeScale = 0;  // as the ad countdown would
+  h.Frames(1);
+  EXPECT_TRUE(Shown("pausePanel"));
+  EXPECT_FALSE(timer()->enabled());
+  EXPECT_TRUE(Kinematic());
+  EXPECT_EQ(h.engine.time().timeScale, 1);
+  float left = timer()->timer;
+  Run(45);
+  EXPECT_EQ(timer()->timer, left);
+  EXPECT_EQ(TextOf("levelTime"), TimerTest::Format(left));
+
+  Click("pausePanel/Resume");
+  EXPECT_FALSE(Shown("pausePanel"));
+  EXPECT_TRUE(timer()->enabled());
+  EXPECT_FALSE(Kinematic());
+  h.Frames(1);
+  EXPECT_LT(timer()->timer, left);
+}
+
+TEST_F(Session, WhilePausedTheSequencesOfTheLevelGoOn) {
+  Load(1);  // the 10 s cut scene runs from the start
+  Click("Pause");
+  h.Frames(1);
+  ASSERT_TRUE(Shown("pausePanel"));
+  Run(10.1);
+  EXPECT_TRUE(Obj("MainCam")->GetComponent<Camera>()->enabled());
+  EXPECT_FALSE(Shown("CutScene"));
+}
+
+TEST_F(Session, ResumeDuringTheBriefingDoesNotStartTheCountdown) {
+  Load(4);
+  Click("Pause");
+  h.Frames(1);
+  Click("pausePanel/Resume");
+  Run(3);
+  EXPECT_FALSE(timer()->enabled());
+  CloseBriefing();
+  EXPECT_TRUE(timer()->enabled());
+}
+
+TEST_F(Session, BriefingClosedWhilePausedLeavesTheCountdownForResume) {
+  Load(4);
+  Click("Pause");
+  h.Frames(1);
+  CloseBriefing();  // the close button stays reachable behind the pause panel
+  Run(5);
+  EXPECT_FALSE(timer()->enabled());
+  EXPECT_EQ(timer()->timer, 440);
+  Click("pausePanel/Resume");
+  h.Frames(1);
+  EXPECT_LT(timer()->timer, 440);
+}
+
+TEST_F(Session, RestartReloadsTheSameLevelThreeSecondsLater) {
+  Play(6);
+  GamePlay* before = gp();
+  Click("Pause");
+  h.Frames(1);
+  Click("pausePanel/Restart");
+  Run(2.95);
+  EXPECT_EQ(gp(), before);
+  Run(0.1);
+  EXPECT_NE(gp(), nullptr);
+  EXPECT_NE(gp(), before);
+  EXPECT_EQ(SceneName(), "GamePlay");
+  EXPECT_EQ(MainUIManager::levelNo, 6);
+  EXPECT_TRUE(Shown("TextPanel"));
+}
+
+TEST_F(Session, MenuLoadsTheMainMenuThreeSecondsLater) {
+  Play(6);
+  gp()->Menu();
+  Run(2.95);
+  EXPECT_EQ(SceneName(), "GamePlay");
+  Run(0.1);
+  EXPECT_EQ(SceneName(), "MainMenu");
+  EXPECT_EQ(MainUIManager::levelNo, 6);
+}
+
+struct NextCase {
+  int level;
+  const char* scene;  // three seconds after Next
+  int levelAfter;
+};
+
+class NextLevel : public Session, public ::testing::WithParamInterface<NextCase> {};
+
+TEST_P(NextLevel, GoesOnOrBackToTheMenu) {
+  Play(GetParam().level <= 10 ? GetParam().level : 10);
+  MainUIManager::levelNo = GetParam().level;
+  gp()->Next();
+  gp()->Next();  // a second press is ignored
+  Run(3.05);
+  EXPECT_EQ(SceneName(), GetParam().scene);
+  EXPECT_EQ(MainUIManager::levelNo, GetParam().levelAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, NextLevel,
+                         ::testing::Values(NextCase{1, "GamePlay", 2}, NextCase{9, "GamePlay", 10},
+                                           NextCase{10, "MainMenu", 10}, NextCase{11, "GamePlay", 11}));
+
+TEST_F(Session, CompletionShowsThePanelAFrameLaterAndStopsDrivingAndTheCountdown) {
+  Play(5);
+  gp()->LevelComplete();
+  EXPECT_FALSE(Obj("GamePlay")->GetComponent<ButtonInput>()->enabled());
+  EXPECT_FALSE(Obj("GamePlay")->GetComponent<Dashboard>()->enabled());
+  EXPECT_FALSE(timer()->enabled());
+  EXPECT_EQ(save().GetInt(keys::kCoins), 1500);
+  EXPECT_FALSE(Shown("levelCompletePanel"));
+  h.Frames(1);
+  EXPECT_TRUE(Shown("levelCompletePanel"));
+  h.Frames(1);  // the reward starts with the panel's first frame
+  int coin = save().GetInt(keys::kCoin);
+  EXPECT_TRUE(coin == 1000 || coin == 1500 || coin == 2000) << coin;
+}
+
+TEST_F(Session, FailureShowsItsPanelAFrameLaterAtTimeScaleOne) {
+  Play(5);
+  gp()->LevelFail();
+  h.engine.time().timeScale = 0;
+  EXPECT_FALSE(Shown("levelFailPanel"));
+  h.Frames(1);
+  EXPECT_TRUE(Shown("levelFailPanel"));
+  EXPECT_EQ(h.engine.time().timeScale, 1);
+  EXPECT_TRUE(timer()->enabled());  // the failure leaves the countdown as it is
+}
+
+TEST_F(Session, AnEndedPlayIgnoresFurtherEndings) {
+  Play(5);
+  gp()->LevelComplete();
+  gp()->StartFail();
+  gp()->LevelComplete();
+  h.Frames(2);
+  EXPECT_TRUE(Shown("levelCompletePanel"));
+  EXPECT_FALSE(Shown("levelFailPanel"));
+  EXPECT_EQ(save().GetInt(keys::kCoins), 1500);
+
+  Load(5);
+  CloseBriefing();
+  gp()->StartFail();
+  gp()->LevelComplete();
+  gp()->StartFail();
+  h.Frames(2);
+  EXPECT_TRUE(Shown("levelFailPanel"));
+  EXPECT_FALSE(Shown("levelCompletePanel"));
+  EXPECT_EQ(save().GetInt(keys::kCoins), 1500);
+}
+
+TEST_F(Session, ControlToggleSwitchesWheelAndButtons) {
+  Load(2);
+  gp()->ChangeControl();
+  EXPECT_TRUE(Logged("Switch Control"));
+  EXPECT_EQ(save().GetInt(keys::kControl), 1);
+  EXPECT_EQ(VehicleSettings::mode, MobileControlMode::SteeringWheel);
+  h.ClearLog();
+  Click("ChangeControl");
+  EXPECT_FALSE(Logged("Switch Control"));
+  EXPECT_EQ(save().GetInt(keys::kControl), 0);
+  EXPECT_EQ(VehicleSettings::mode, MobileControlMode::Buttons);
+  save().SetInt(keys::kControl, 7);
+  VehicleSettings::mode = MobileControlMode::Tilt;
+  gp()->ChangeControl();
+  EXPECT_EQ(save().GetInt(keys::kControl), 7);
+  EXPECT_EQ(VehicleSettings::mode, MobileControlMode::Tilt);
+}
+
+class HoodCamera : public Session {
+ protected:
+  Camera* chase() { return Obj("Cam/CamPivot/MainCam")->GetComponent<Camera>(); }
+};
+
+TEST_F(HoodCamera, TogglesBetweenChaseAndHoodViews) {
+  Load(3);
+  EXPECT_FALSE(Shown("BusHoodCamera"));
+  Click("CarHoodCamera");
+  EXPECT_EQ(save().GetInt(keys::kHood), 1);
+  EXPECT_FALSE(chase()->enabled());
+  EXPECT_TRUE(Shown("BusHoodCamera"));
+  EXPECT_TRUE(Shown("LeftRightCamera"));
+  Click("CarHoodCamera");
+  EXPECT_EQ(save().GetInt(keys::kHood), 0);
+  EXPECT_TRUE(chase()->enabled());
+  EXPECT_FALSE(Shown("BusHoodCamera"));
+  EXPECT_FALSE(Shown("LeftRightCamera"));
+}
+
+TEST_F(HoodCamera, TheSavedViewIsNotAppliedAtLevelStart) {
+  save().SetInt(keys::kHood, 1);
+  Load(3);
+  EXPECT_TRUE(chase()->enabled());
+  EXPECT_FALSE(Shown("BusHoodCamera"));
+  Click("CarHoodCamera");  // first press: back to the chase view
+  EXPECT_EQ(save().GetInt(keys::kHood), 0);
+  EXPECT_TRUE(chase()->enabled());
+  EXPECT_FALSE(Shown("BusHoodCamera"));
+  Click("CarHoodCamera");  // second press reaches the hood view
+  EXPECT_TRUE(Shown("BusHoodCamera"));
+}
+
+TEST_F(HoodCamera, AnUnexpectedSavedValueDoesNothing) {
+  save().SetInt(keys::kHood, 2);
+  Load(3);
+  Click("CarHoodCamera");
+  EXPECT_EQ(save().GetInt(keys::kHood), 2);
+  EXPECT_TRUE(chase()->enabled());
+}
+
+TEST_F(Session, MusicButtonsSetSourceAndPlayerVolume) {
+  Load(2);
+  auto* src = Obj("Music")->GetComponent<AudioSource>();
+  auto* player = Obj("Music")->GetComponent<MusicPlayer>();
+  const struct {
+    const char* button;
+    float volume;
+  } cases[] = {{"SoundLow", 0}, {"SoundHigh", 1}, {"SoundMed", 0.5f}};
+  Click("Pause");
+  h.Frames(1);
+  for (auto& c : cases) {
+    Click(std::string("pausePanel/") + c.button);
+    EXPECT_FLOAT_EQ(src->volume, c.volume) << c.button;
+    EXPECT_FLOAT_EQ(player->volume, c.volume) << c.button;
+  }
+}
+
+TEST_F(Session, StartSoundPlaysOnRequest) {
+  Load(2);
+  AudioSource* s = gp()->StartSound.get();
+  ASSERT_NE(s, nullptr);
+  gp()->PlayStartSound();
+  EXPECT_TRUE(s->isPlaying());
+}
+
+}  // namespace
+}  // namespace bg::test
