@@ -1,3 +1,11 @@
 #include "app/app.h"
+#ifdef BUSGAME_HAS_FRONTEND
+#include "frontend/window.h"
+#endif
 
-int main(int argc, char** argv) { return bg::RunApp(argc, argv); }
+int main(int argc, char** argv) {
+#ifdef BUSGAME_HAS_FRONTEND
+  bg::SetWindowRunner(bg::frontend::RunWindow);
+#endif
+  return bg::RunApp(argc, argv);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What our ad network shows, drawn exactly where and how large the ad code asked: banners at their
+// positions and sizes, full-screen ads over everything with a close button (rewarded formats offer it
+// once the reward is earned).
+#include "frontend/ui_layer.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace bg::ads_sdk {
+class AdNetwork;
+class BannerView;
+}
+
+namespace bg::frontend {
+
+// The canvas rectangle of a banner (dp = reference canvas units; full width = the canvas width).
+Rect BannerRect(const ads_sdk::BannerView& banner, int screenWidthDp);
+
+class AdOverlay {
+ public:
+  // True while a full-screen ad covers the game (input goes to the ad only).
+  bool Covering(Engine& engine) const;
+  // A press at canvas point p; returns whether the overlay took it (close button, the ad itself, a
+  // banner).
+  bool PointerDown(Engine& engine, Vec2 p, double realTime);
+  void Draw(Engine& engine, const CanvasFit& fit, ImFont* font, double realTime, ImDrawList* dl);
+  // The close button's canvas rectangle; showable once the close is offered.
+  static constexpr Rect kClose{1180, 20, 80, 80};
+  bool closeOffered(Engine& engine, double realTime) const;
+
+ private:
+  const void* shownAd_ = nullptr;  // identity of the ad on screen when it appeared
+  double shownAt_ = 0;             // real time it appeared
+};
+
+}  // namespace bg::frontend

@@ -1,0 +1,215 @@
+#include "frontend/scene_batches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/media.h"
+#include "platform/physics.h"
+
+namespace bg::frontend {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+  // 64-bit FNV-style combine; collisions only cost a missed rebuild check, never memory safety.
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+uint64_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+glm::mat4 LocalMatrix(const GameObject& o) {
+  return glm::translate(glm::mat4(1), o.localPosition()) * glm::mat4_cast(o.localRotation()) *
+         glm::scale(glm::mat4(1), o.localScale());
+}
+
+float Smooth(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+struct StaticEntry {
+  Shape shape;
+  glm::mat4 model;
+  Color color;
+};
+
+// A group whose footprint throws one contact shadow: a rigid body or an animated character.
+struct ShadowGroup {
+  Vec3 min{1e30f}, max{-1e30f};
+  bool any = false;
+  void Add(const glm::mat4& m) {
+    for (int i = 0; i < 8; ++i) {
+      Vec3 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+      Vec3 w = Vec3(m * glm::vec4(corner, 1));
+      min = glm::min(min, w);
+      max = glm::max(max, w);
+    }
+    any = true;
+  }
+};
+
+class Collector {
+ public:
+  Collector(double time, SceneBatches& out) : time_(time), out_(out) {}
+
+  void Walk(const GameObject& o, const glm::mat4& parentWorld, ShadowGroup* group) {
+    if (!o.activeInHierarchy()) return;
+    glm::mat4 world = parentWorld * LocalMatrix(o);
+    if (auto* anim = o.GetComponent<Animator>(); anim && anim->enabled())
+      world = world * AnimatorPose(anim->state(), anim->stateTime(), anim->GetInteger("male"), time_);
+    if (IsSpinningPickup(o.tag()))
+      world = world * glm::rotate(glm::mat4(1), static_cast<float>(std::fmod(time_ * 2.0, 2 * kPi)), Vec3(0, 1, 0));
+
+    ShadowGroup own;
+    ShadowGroup* g = group;
+    bool startsGroup = !group && (o.GetComponent<RigidBody>() || o.GetComponent<Animator>());
+    if (startsGroup) g = &own;
+
+    for (auto& c : o.components()) {
+      auto* mr = dynamic_cast<MeshRenderer*>(c.get());
+      if (!mr || !mr->enabled() || !mr->isActiveAndEnabled()) continue;
+      ++out_.rendererCount;
+      bool transparent = mr->color.a < 0.999f;
+      if (mr->isStatic && !transparent) {
+        statics_.push_back({mr->shape, world, mr->color});
+        sig_ = Mix(sig_, reinterpret_cast<uintptr_t>(mr));
+        sig_ = Mix(sig_, o.poseVersion());
+        sig_ = Mix(sig_, static_cast<uint64_t>(mr->shape));
+        sig_ = Mix(sig_, Bits(mr->color.r) ^ (Bits(mr->color.g) << 1) ^ (Bits(mr->color.b) << 2));
+      } else {
+        AppendShape(mr->shape, world, mr->color, transparent ? out_.transparent : out_.dynamicOpaque);
+      }
+      if (g && mr->castShadow && mr->shape != Shape::Plane && mr->shape != Shape::Quad) g->Add(world);
+    }
+    for (const GameObject* ch : o.children()) Walk(*ch, world, g);
+
+    if (startsGroup && own.any) {
+      Vec3 c = (own.min + own.max) * 0.5f;
+      float rx = std::max(0.2f, (own.max.x - own.min.x) * 0.6f);
+      float rz = std::max(0.2f, (own.max.z - own.min.z) * 0.6f);
+      AppendContactShadow(Vec3(c.x, 0, c.z), rx, rz, 0.45f, own.min.y, out_.transparent);
+    }
+  }
+
+  void Finish() {
+    out_.staticRebuilt = false;
+    sig_ = Mix(sig_, statics_.size());
+    if (sig_ != out_.staticSignature) {
+      out_.staticOpaque.clear();
+      size_t n = 0;
+      for (auto& e : statics_) n += ShapeVertexCount(e.shape);
+      out_.staticOpaque.reserve(n);
+      for (auto& e : statics_) AppendShape(e.shape, e.model, e.color, out_.staticOpaque);
+      out_.staticSignature = sig_;
+      out_.staticRebuilt = true;
+    }
+  }
+
+ private:
+  double time_;
+  SceneBatches& out_;
+  std::vector<StaticEntry> statics_;
+  uint64_t sig_ = 1469598103934665603ull;
+};
+
+const GameObject* FindActiveNamed(const GameObject& o, std::string_view name) {
+  if (!o.activeInHierarchy()) return nullptr;
+  if (o.name() == name) return &o;
+  for (auto* ch : o.children())
+    if (auto* f = FindActiveNamed(*ch, name)) return f;
+  return nullptr;
+}
+
+void AppendRain(Vec3 eye, double time, std::vector<Vertex>& out) {
+  // Streaks in a box around the camera, each falling on its own phase; positions come from a hash of
+  // the index so the pattern does not need any state.
+  constexpr int kDrops = 700;
+  constexpr float kBox = 24, kHeight = 14, kSpeed = 18, kLength = 0.7f;
+  auto hash = [](uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352d;
+    x ^= x >> 15;
+    x *= 0x846ca68b;
+    x ^= x >> 16;
+    return (x & 0xffffff) / float(0x1000000);
+  };
+  for (int i = 0; i < kDrops; ++i) {
+    float fx = hash(i * 3 + 1), fz = hash(i * 3 + 2), fy = hash(i * 3 + 3);
+    float x = std::floor(eye.x / kBox) * kBox + fx * kBox;
+    float z = std::floor(eye.z / kBox) * kBox + fz * kBox;
+    // Keep the drops centred on the eye as it moves.
+    if (x < eye.x - kBox / 2) x += kBox;
+    if (x > eye.x + kBox / 2) x -= kBox;
+    if (z < eye.z - kBox / 2) z += kBox;
+    if (z > eye.z + kBox / 2) z -= kBox;
+    float y = eye.y + kHeight / 2 - std::fmod(static_cast<float>(time) * kSpeed + fy * kHeight, kHeight);
+    out.push_back(Vertex{x, y, z, 0, 1, 0, 170, 180, 200, 150});
+    out.push_back(Vertex{x + 0.05f, y - kLength, z, 0, 1, 0, 170, 180, 200, 40});
+  }
+}
+
+}  // namespace
+
+glm::mat4 AnimatorPose(const std::string& state, double stateTime, int male, double time) {
+  glm::mat4 pose(1);
+  float t = static_cast<float>(stateTime);
+  if (state == "death") {
+    // Falls backwards about its feet within half a second.
+    pose = glm::rotate(pose, -0.5f * kPi * Smooth(t / 0.5f), Vec3(1, 0, 0));
+  } else if (state == "OpenDoor") {
+    pose = glm::rotate(pose, 0.45f * kPi * Smooth(t / 0.8f), Vec3(0, 1, 0));
+  } else if (state == "CloseDoor") {
+    pose = glm::rotate(pose, 0.45f * kPi * (1 - Smooth(t / 0.8f)), Vec3(0, 1, 0));
+  }
+  if (state != "death") {
+    if (male == 1) {
+      // Walk cycle: a small bob and sway.
+      float phase = static_cast<float>(std::fmod(time * 9.0, 2 * kPi));
+      pose = glm::translate(pose, Vec3(0, 0.06f * std::fabs(std::sin(phase)), 0));
+      pose = glm::rotate(pose, 0.06f * std::sin(phase), Vec3(0, 0, 1));
+    } else if (male == 2) {
+      // Seated: lower and a little squashed.
+      pose = glm::translate(pose, Vec3(0, -0.25f, 0)) * glm::scale(glm::mat4(1), Vec3(1, 0.8f, 1));
+    }
+  }
+  return pose;
+}
+
+bool IsSpinningPickup(const std::string& tag) {
+  return tag == "star" || tag == "gift" || tag == "dimond" || tag == "coin" || tag == "timer";
+}
+
+bool IsNightSky(const std::string& skybox) {
+  std::string s = skybox;
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s == "mat1" || s.find("night") != std::string::npos;
+}
+
+void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out) {
+  out.dynamicOpaque.clear();
+  out.transparent.clear();
+  out.lines.clear();
+  out.rendererCount = 0;
+  Collector col(time, out);
+  glm::mat4 id(1);
+  bool rain = false;
+  auto scan = [&](const Scene& s) {
+    for (const GameObject* r : s.roots()) {
+      col.Walk(*r, id, nullptr);
+      if (!rain && FindActiveNamed(*r, "rain")) rain = true;
+    }
+  };
+  if (engine.activeScene()) scan(*engine.activeScene());
+  scan(engine.persistentScene());
+  col.Finish();
+  if (rain) AppendRain(eye, time, out.lines);
+}
+
+}  // namespace bg::frontend

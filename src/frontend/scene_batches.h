@@ -1,0 +1,38 @@
+#pragma once
+// What the renderer draws, gathered from the scene graph on the CPU: the static geometry merged into
+// one list (rebuilt only when the static set changes), everything that moves in per-frame lists, and
+// the contact shadows and rain.
+#include <cstdint>
+#include <vector>
+
+#include "frontend/mesh_builder.h"
+#include "platform/engine.h"
+
+namespace bg::frontend {
+
+struct SceneBatches {
+  std::vector<Vertex> staticOpaque;   // merged static geometry
+  std::vector<Vertex> dynamicOpaque;  // moving things, rebuilt every frame
+  std::vector<Vertex> transparent;    // contact shadows and see-through colours, drawn last
+  std::vector<Vertex> lines;          // rain streaks
+  uint64_t staticSignature = 0;       // changes whenever the static set or a static pose changes
+  bool staticRebuilt = false;         // this frame rebuilt staticOpaque
+  size_t rendererCount = 0;           // visible mesh renderers this frame
+};
+
+// The pose a named animator state gives its object on screen, on top of the object's own transform
+// (render only: the scene is never changed). Seconds since the state began, and the "male" parameter
+// of the walkers (1 walking, 2 seated).
+glm::mat4 AnimatorPose(const std::string& state, double stateTime, int male, double time);
+
+// Pickups turn about their up axis so they read as collectable.
+bool IsSpinningPickup(const std::string& tag);
+
+// Gathers the frame. `time` is game time (for spins and walk cycles), `eye` the camera position
+// (rain falls around it).
+void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out);
+
+// The sky of the render settings: night when the sky material is a night sky.
+bool IsNightSky(const std::string& skybox);
+
+}  // namespace bg::frontend

@@ -1,0 +1,345 @@
+#include "frontend/ui_layer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bg::frontend {
+
+namespace {
+
+struct Entry {
+  Widget* w;
+  int order;
+};
+
+void Walk(const GameObject& o, int order, std::vector<Entry>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (auto* c = o.GetComponent<Canvas>(); c && c->enabled()) order = c->sortOrder;
+  for (auto& comp : o.components())
+    if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->isActiveAndEnabled()) out.push_back({w, order});
+  for (auto* ch : o.children()) Walk(*ch, order, out);
+}
+
+bool Contains(const Rect& r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
+
+Selectable* OwningSelectable(Widget* w) {
+  if (auto* s = dynamic_cast<Selectable*>(w)) return s;
+  for (const GameObject* o = w->gameObject().parent(); o; o = o->parent())
+    if (auto* s = o->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) return s;
+  return nullptr;
+}
+
+std::vector<Selectable*> Focusable(Engine& engine) {
+  std::vector<Selectable*> out;
+  for (Widget* w : VisibleWidgets(engine))
+    if (auto* s = dynamic_cast<Selectable*>(w); s && s->interactable) out.push_back(s);
+  return out;
+}
+
+ImU32 ToU32(const Color& c, float alphaScale = 1) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
+}
+
+Color Shade(Color c, float f) {
+  auto s = [f](float v) { return std::clamp(f >= 1 ? v + (1 - v) * (f - 1) : v * f, 0.0f, 1.0f); };
+  return Color{s(c.r), s(c.g), s(c.b), c.a};
+}
+
+// Not interactable: greyed and faded, so the player sees it cannot be pressed.
+Color Disabled(Color c) {
+  float g = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  return Color{0.5f * g + 0.25f, 0.5f * g + 0.25f, 0.5f * g + 0.25f, c.a * 0.6f};
+}
+
+// Black or white, whichever reads on the background.
+ImU32 LabelColor(const Color& bg) {
+  float lum = 0.299f * bg.r + 0.587f * bg.g + 0.114f * bg.b;
+  return lum > 0.6f ? IM_COL32(20, 20, 30, 255) : IM_COL32(255, 255, 255, 255);
+}
+
+bool HasChildText(const GameObject& o) {
+  for (auto* ch : o.children())
+    if (ch->activeInHierarchy())
+      if (auto* t = ch->GetComponent<Text>(); t && t->enabled()) return true;
+  return false;
+}
+
+void RadialFill(ImDrawList* dl, ImVec2 centre, float radius, float amount, ImU32 col) {
+  // Clockwise from twelve o'clock.
+  if (amount <= 0) return;
+  const float start = -3.14159265f / 2, end = start + 2 * 3.14159265f * std::min(amount, 1.0f);
+  dl->PathLineTo(centre);
+  dl->PathArcTo(centre, radius, start, end, std::max(8, static_cast<int>(48 * amount)));
+  dl->PathFillConvex(col);
+}
+
+}  // namespace
+
+CanvasFit FitCanvas(int width, int height) {
+  CanvasFit f;
+  if (width <= 0 || height <= 0) return f;
+  f.scale = std::min(width / kCanvasWidth, height / kCanvasHeight);
+  f.offsetX = (width - kCanvasWidth * f.scale) / 2;
+  f.offsetY = (height - kCanvasHeight * f.scale) / 2;
+  return f;
+}
+
+std::vector<Widget*> VisibleWidgets(Engine& engine) {
+  std::vector<Entry> entries;
+  if (engine.activeScene())
+    for (auto* r : engine.activeScene()->roots()) Walk(*r, 0, entries);
+  for (auto* r : engine.persistentScene().roots()) Walk(*r, 0, entries);
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+  std::vector<Widget*> out;
+  out.reserve(entries.size());
+  for (auto& e : entries) out.push_back(e.w);
+  return out;
+}
+
+Selectable* HitTest(const std::vector<Widget*>& widgets, Vec2 p) {
+  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+    Widget* w = *it;
+    if (!Contains(w->rect, p)) continue;
+    Selectable* owner = OwningSelectable(w);
+    if (owner) return owner;
+    bool passThrough = dynamic_cast<Text*>(w) || w->color.a <= 0.0f;
+    if (!passThrough) return nullptr;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> WrapText(const ImFont* font, float size, const std::string& text, float width) {
+  std::vector<std::string> lines;
+  auto measure = [&](const std::string& s) {
+    return font ? font->CalcTextSizeA(size, 1e9f, 0, s.c_str()).x : size * 0.55f * s.size();
+  };
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    std::string line;
+    size_t i = 0;
+    while (i < para.size()) {
+      size_t sp = para.find(' ', i);
+      std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+      std::string candidate = line.empty() ? word : line + " " + word;
+      if (!line.empty() && measure(candidate) > width) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = candidate;
+      }
+      if (sp == std::string::npos) break;
+      i = sp + 1;
+    }
+    lines.push_back(line);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+std::string DropLastCharacter(std::string s) {
+  if (s.empty()) return s;
+  size_t i = s.size() - 1;
+  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+  s.resize(i);
+  return s;
+}
+
+// --- input -----------------------------------------------------------------------------------------
+
+void UiInput::PointerDown(Engine& engine, Vec2 p) {
+  pointer_ = p;
+  Selectable* s = HitTest(VisibleWidgets(engine), p);
+  pressed_ = nullptr;
+  if (!s || !s->interactable) {
+    if (!s) StopEditing();
+    return;
+  }
+  pressed_ = s;
+  s->Select();
+  if (auto* field = dynamic_cast<InputField*>(s)) {
+    if (editing_.get() != field) StopEditing();
+    editing_ = field;
+  } else {
+    StopEditing();
+  }
+  if (auto* slider = dynamic_cast<Slider*>(s)) DragSlider(*slider, p);
+}
+
+void UiInput::PointerMove(Vec2 p) {
+  pointer_ = p;
+  if (auto* slider = dynamic_cast<Slider*>(pressed_.get()); slider && slider->isActiveAndEnabled()) DragSlider(*slider, p);
+}
+
+void UiInput::PointerUp(Engine& engine, Vec2 p) {
+  pointer_ = p;
+  Selectable* s = pressed_.get();
+  pressed_ = nullptr;
+  if (!s) return;
+  // A button fires when released over itself, so a press can be cancelled by sliding off.
+  if (auto* b = dynamic_cast<Button*>(s))
+    if (HitTest(VisibleWidgets(engine), p) == b) b->Click();
+}
+
+void UiInput::DragSlider(Slider& s, Vec2 p) {
+  if (!s.interactable || s.rect.w <= 0) return;
+  float t = std::clamp((p.x - s.rect.x) / s.rect.w, 0.0f, 1.0f);
+  s.SetValue(s.minValue + t * (s.maxValue - s.minValue));
+}
+
+bool UiInput::TextTyped(const std::string& utf8) {
+  InputField* f = editing_.get();
+  if (!f || !f->isActiveAndEnabled() || !f->interactable) return false;
+  f->SetText(f->text + utf8);
+  return true;
+}
+
+bool UiInput::Backspace() {
+  InputField* f = editing_.get();
+  if (!f || !f->isActiveAndEnabled() || !f->interactable) return false;
+  f->SetText(DropLastCharacter(f->text));
+  return true;
+}
+
+void UiInput::StopEditing() {
+  InputField* f = editing_.get();
+  editing_ = nullptr;
+  if (f && f->isActiveAndEnabled()) f->Submit();
+}
+
+bool UiInput::Confirm(Engine& engine) {
+  if (editing_.get()) {
+    StopEditing();
+    return true;
+  }
+  Selectable* cur = engine.Service<UiFocus>().current.get();
+  if (auto* b = dynamic_cast<Button*>(cur); b && b->isActiveAndEnabled()) return b->Click();
+  if (auto* f = dynamic_cast<InputField*>(cur); f && f->isActiveAndEnabled() && f->interactable) {
+    editing_ = f;
+    return true;
+  }
+  return false;
+}
+
+void UiInput::MoveFocus(Engine& engine, int step) {
+  auto list = Focusable(engine);
+  if (list.empty()) return;
+  Selectable* cur = engine.Service<UiFocus>().current.get();
+  auto it = std::find(list.begin(), list.end(), cur);
+  int n = static_cast<int>(list.size());
+  int i = it == list.end() ? (step > 0 ? 0 : n - 1) : ((static_cast<int>(it - list.begin()) + step) % n + n) % n;
+  StopEditing();
+  list[static_cast<size_t>(i)]->Select();
+}
+
+// --- drawing ---------------------------------------------------------------------------------------
+
+ImFont* UiPainter::FontFor(float pixels) const {
+  if (fonts_.empty()) return nullptr;
+  for (ImFont* f : fonts_)
+    if (f->FontSize >= pixels) return f;
+  return fonts_.back();
+}
+
+void UiPainter::DrawText(ImDrawList* dl, const std::string& text, const Rect& r, TextAlign align, float size,
+                         unsigned color, const CanvasFit& fit) const {
+  if (text.empty() || size <= 0) return;
+  float px = size * fit.scale;
+  ImFont* font = FontFor(px);
+  if (!font) return;
+  auto lines = WrapText(font, px, text, std::max(1.0f, r.w * fit.scale));
+  float lineH = px * 1.15f;
+  float total = lineH * lines.size();
+  Vec2 tl = fit.ToScreen(r.x, r.y);
+  float y = tl.y + (r.h * fit.scale - total) / 2;
+  ImVec2 clipMin(tl.x - 2, tl.y - lineH), clipMax(tl.x + r.w * fit.scale + 2, tl.y + r.h * fit.scale + lineH);
+  for (auto& line : lines) {
+    float w = font->CalcTextSizeA(px, 1e9f, 0, line.c_str()).x;
+    float x = tl.x;
+    if (align == TextAlign::Center) x += (r.w * fit.scale - w) / 2;
+    if (align == TextAlign::Right) x += r.w * fit.scale - w;
+    ImVec4 clip(clipMin.x, clipMin.y, clipMax.x, clipMax.y);
+    dl->AddText(font, px, ImVec2(std::round(x), std::round(y)), color, line.c_str(), nullptr, 0, &clip);
+    y += lineH;
+  }
+}
+
+void UiPainter::Draw(Engine& engine, const std::vector<Widget*>& widgets, const CanvasFit& fit,
+                     const UiInput& input, double realTime, ImDrawList* dl) const {
+  Selectable* focus = engine.Service<UiFocus>().current.get();
+  for (Widget* w : widgets) {
+    const Rect& r = w->rect;
+    Vec2 a = fit.ToScreen(r.x, r.y), b = fit.ToScreen(r.x + r.w, r.y + r.h);
+    ImVec2 p0(a.x, a.y), p1(b.x, b.y);
+    float round = std::min(r.w, r.h) * fit.scale * 0.18f;
+
+    if (auto* t = dynamic_cast<Text*>(w)) {
+      DrawText(dl, t->text, r, t->align, t->fontSize, ToU32(t->color), fit);
+      continue;
+    }
+    if (auto* img = dynamic_cast<Image*>(w)) {
+      ImU32 col = ToU32(img->color);
+      if (img->color.a <= 0) continue;
+      float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
+      if (img->radialFill) {
+        ImVec2 c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
+        RadialFill(dl, c, std::min(p1.x - p0.x, p1.y - p0.y) / 2, fill, col);
+      } else if (fill > 0) {
+        ImVec2 end(p0.x + (p1.x - p0.x) * fill, p1.y);
+        bool round_ = img->sprite.find("round") != std::string::npos || img->sprite.find("circle") != std::string::npos;
+        if (round_ && fill >= 1)
+          dl->AddCircleFilled(ImVec2((p0.x + p1.x) / 2, (p0.y + p1.y) / 2), std::min(p1.x - p0.x, p1.y - p0.y) / 2, col);
+        else
+          dl->AddRectFilled(p0, end, col, img->sprite.empty() ? 0 : round);
+      }
+      continue;
+    }
+    if (auto* btn = dynamic_cast<Button*>(w)) {
+      Color c = btn->interactable ? btn->color : Disabled(btn->color);
+      bool down = input.pressed() == btn;
+      bool hover = btn->interactable && HitTest(widgets, input.pointer()) == btn;
+      if (down) c = Shade(c, 0.75f);
+      else if (hover) c = Shade(c, 1.15f);
+      dl->AddRectFilled(p0, p1, ToU32(c), round);
+      dl->AddRect(p0, p1, ToU32(Shade(c, 0.6f)), round, 0, std::max(1.0f, 2 * fit.scale));
+      if (!btn->label.empty() && !HasChildText(btn->gameObject()))
+        DrawText(dl, btn->label, r, TextAlign::Center, std::min(30.0f, r.h * 0.45f), LabelColor(c), fit);
+    } else if (auto* sl = dynamic_cast<Slider*>(w)) {
+      Color c = sl->interactable ? sl->color : Disabled(sl->color);
+      float range = sl->maxValue - sl->minValue;
+      float t = range > 0 ? (sl->value() - sl->minValue) / range : 0;
+      float cy = (p0.y + p1.y) / 2, th = std::max(4.0f, (p1.y - p0.y) * 0.3f);
+      dl->AddRectFilled(ImVec2(p0.x, cy - th / 2), ImVec2(p1.x, cy + th / 2), IM_COL32(60, 60, 70, 200), th / 2);
+      float kx = p0.x + (p1.x - p0.x) * t;
+      dl->AddRectFilled(ImVec2(p0.x, cy - th / 2), ImVec2(kx, cy + th / 2), ToU32(c), th / 2);
+      dl->AddCircleFilled(ImVec2(kx, cy), (p1.y - p0.y) * 0.45f, ToU32(Shade(c, 1.3f)));
+      dl->AddCircle(ImVec2(kx, cy), (p1.y - p0.y) * 0.45f, IM_COL32(30, 30, 40, 255), 0, 1.5f);
+    } else if (auto* in = dynamic_cast<InputField*>(w)) {
+      Color c = in->interactable ? in->color : Disabled(in->color);
+      dl->AddRectFilled(p0, p1, ToU32(c), round * 0.5f);
+      bool editing = input.editingField() == in;
+      dl->AddRect(p0, p1, editing ? IM_COL32(40, 120, 255, 255) : IM_COL32(90, 90, 100, 255), round * 0.5f, 0,
+                  editing ? 2.5f : 1.5f);
+      Rect inner{r.x + 10, r.y, r.w - 20, r.h};
+      float size = std::min(28.0f, r.h * 0.5f);
+      bool empty = in->text.empty();
+      std::string shown = empty && !editing ? in->placeholder : in->text;
+      if (editing && std::fmod(realTime, 1.0) < 0.5) shown += "|";  // blinking caret
+      DrawText(dl, shown, inner, TextAlign::Left, size, empty && !editing ? IM_COL32(120, 120, 130, 255) : LabelColor(c), fit);
+    } else {
+      if (w->color.a > 0) dl->AddRectFilled(p0, p1, ToU32(w->color), round);
+    }
+    if (auto* s = dynamic_cast<Selectable*>(w); s && s == focus && s->interactable) {
+      // Keyboard focus ring.
+      float pad = 3 * fit.scale;
+      dl->AddRect(ImVec2(p0.x - pad, p0.y - pad), ImVec2(p1.x + pad, p1.y + pad), IM_COL32(255, 210, 40, 255),
+                  round + pad, 0, std::max(2.0f, 3 * fit.scale));
+    }
+  }
+}
+
+}  // namespace bg::frontend

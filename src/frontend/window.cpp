@@ -1,0 +1,527 @@
+#include "frontend/window.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <streambuf>
+
+#include "app/app.h"
+#include "app/console.h"
+#include "frontend/ad_overlay.h"
+#include "frontend/audio.h"
+#include "frontend/drive_controls.h"
+#include "frontend/gl.h"
+#include "frontend/renderer.h"
+#include "frontend/ui_layer.h"
+#include "platform/ads_sdk/ad_network.h"
+#include "platform/app_focus.h"
+#include "platform/input.h"
+
+extern char** environ;
+
+namespace bg::frontend {
+
+namespace {
+
+double WallClock() {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<Key> MapKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    // WASD drive like the arrows.
+    case SDLK_w: return Key::Up;
+    case SDLK_s: return Key::Down;
+    case SDLK_a: return Key::Left;
+    case SDLK_d: return Key::Right;
+    default: return std::nullopt;
+  }
+}
+
+// Escape pauses a level: it presses the visible "Pause" button, or "Resume" while paused.
+void PressPauseOrResume(Engine& engine) {
+  for (const char* name : {"Pause", "Resume"}) {
+    for (Widget* w : VisibleWidgets(engine))
+      if (auto* b = dynamic_cast<Button*>(w); b && b->gameObject().name() == name && b->interactable) {
+        b->Click();
+        return;
+      }
+  }
+}
+
+// Hands an address to the desktop's opener directly (no shell, so the address is never parsed as a
+// command line).
+void OpenWithSystem(Engine& engine, const std::string& url) {
+  pid_t pid = 0;
+  std::string prog = "xdg-open";
+  char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+  int rc = posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    engine.log().Error("cannot open " + url + ": xdg-open is not available");
+    return;
+  }
+  // Reap it without waiting for the browser: xdg-open returns at once.
+  int status = 0;
+  waitpid(pid, &status, WNOHANG);
+}
+
+}  // namespace
+
+struct Window::Impl {
+  SDL_Window* win = nullptr;
+  SDL_GLContext gl = nullptr;
+  bool imgui = false;
+  Renderer renderer;
+  UiInput ui;
+  UiPainter painter;
+  DriveControls drive;
+  AdOverlay ads;
+  AudioOut audio;
+  bool audioOk = false;
+  bool hornHeld = false;
+  bool fullscreen = false;
+  bool screenSaverOff = false;
+  int cursorShown = -1;
+  bool closed = false;
+  std::string lastScene;
+  uint64_t startCounter = SDL_GetPerformanceCounter();
+
+  double RealTime() const {
+    return double(SDL_GetPerformanceCounter() - startCounter) / double(SDL_GetPerformanceFrequency());
+  }
+  CanvasFit Fit() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win, &w, &h);
+    return FitCanvas(w, h);
+  }
+
+  void Focus(Engine& engine, bool foreground) {
+    auto& focus = engine.Service<AppFocus>();
+    if (focus.foreground() == foreground) return;
+    focus.Report(foreground);
+    // As the OS tells a phone's ad SDK, the window tells our ad network.
+    if (auto* net = engine.FindService<ads_sdk::AdNetwork>())
+      net->ReportAppState(foreground ? ads_sdk::AppState::Foreground : ads_sdk::AppState::Background);
+    if (!foreground) {
+      engine.Service<Keyboard>().ReleaseAll();
+      drive.Release(engine);
+      hornHeld = false;
+    }
+  }
+
+  ~Impl() {
+    if (imgui) {
+      ImGui_ImplOpenGL3_Shutdown();
+      ImGui_ImplSDL2_Shutdown();
+      ImGui::DestroyContext();
+    }
+    if (gl) SDL_GL_DeleteContext(gl);
+    if (win) SDL_DestroyWindow(win);
+  }
+};
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  std::unique_ptr<Window> w(new Window());
+  w->impl_ = std::make_unique<Impl>();
+  Impl& im = *w->impl_;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                 (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  im.win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (!im.win) return fail(std::string("cannot create a window: ") + SDL_GetError());
+  im.gl = SDL_GL_CreateContext(im.win);
+  if (!im.gl) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+  SDL_GL_MakeCurrent(im.win, im.gl);
+  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of the UI layout is saved
+  io.LogFilename = nullptr;
+  std::vector<ImFont*> fonts;
+  const std::string fontFile = std::string(BUSGAME_FONT_DIR) + "/DejaVuSans-Bold.ttf";
+  // A few sizes; each text draws with the nearest larger one, so large titles stay sharp. Latin-1
+  // covers the game's texts.
+  for (float px : {16.0f, 24.0f, 36.0f, 54.0f, 80.0f})
+    if (ImFont* f = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), px, nullptr, io.Fonts->GetGlyphRangesDefault()))
+      fonts.push_back(f);
+  if (fonts.empty()) fonts.push_back(io.Fonts->AddFontDefault());
+  im.painter.SetFonts(fonts);
+  ImGui_ImplSDL2_InitForOpenGL(im.win, im.gl);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  im.imgui = true;
+
+  std::string err;
+  if (!im.renderer.Init(false, &err)) return fail(err);
+  if (o.sound) {
+    std::string audioErr;
+    im.audioOk = im.audio.Open(&audioErr);
+    if (!im.audioOk) std::fprintf(stderr, "busgame: %s; playing without sound\n", audioErr.c_str());
+  }
+  return w;
+}
+
+Window::~Window() = default;
+
+int Window::width() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->win, &w, &h);
+  return w;
+}
+int Window::height() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->win, &w, &h);
+  return h;
+}
+int Window::drawCalls() const { return impl_->renderer.drawCalls(); }
+
+void Window::Resize(int w, int h) { SDL_SetWindowSize(impl_->win, w, h); }
+
+void Window::SetFullscreen(bool on) {
+  impl_->fullscreen = on;
+  SDL_SetWindowFullscreen(impl_->win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::PollEvents(Engine& engine) {
+  Impl& im = *impl_;
+  Keyboard& kb = engine.Service<Keyboard>();
+  CanvasFit fit = im.Fit();
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    ImGui_ImplSDL2_ProcessEvent(&ev);
+    switch (ev.type) {
+      case SDL_QUIT: im.closed = true; break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) im.Focus(engine, false);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) im.Focus(engine, true);
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) im.closed = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND: im.Focus(engine, false); break;
+      case SDL_APP_DIDENTERFOREGROUND: im.Focus(engine, true); break;
+      case SDL_MOUSEBUTTONDOWN: {
+        if (ev.button.button != SDL_BUTTON_LEFT) break;
+        Vec2 p = fit.ToCanvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+        if (im.ads.PointerDown(engine, p, im.RealTime())) break;
+        if (im.drive.PointerDown(engine, p)) break;
+        im.ui.PointerDown(engine, p);
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        Vec2 p = fit.ToCanvas(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+        im.ui.PointerMove(p);
+        im.drive.PointerMove(engine, p);
+        im.drive.Hover(engine, p, true);
+        break;
+      }
+      case SDL_MOUSEBUTTONUP: {
+        if (ev.button.button != SDL_BUTTON_LEFT) break;
+        Vec2 p = fit.ToCanvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+        im.drive.PointerUp(engine);
+        if (!im.ads.Covering(engine)) im.ui.PointerUp(engine, p);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        im.ui.TextTyped(ev.text.text);
+        break;
+      case SDL_KEYDOWN: {
+        SDL_Keycode k = ev.key.keysym.sym;
+        if (k == SDLK_F11) {
+          SetFullscreen(!im.fullscreen);
+          break;
+        }
+        if (im.ui.editing()) {
+          // Typing into a field: keys edit the text and drive nothing.
+          if (k == SDLK_BACKSPACE) im.ui.Backspace();
+          if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE) im.ui.Confirm(engine);
+          break;
+        }
+        if (ev.key.repeat) break;
+        if (auto key = MapKey(k)) kb.Press(*key);
+        if (k == SDLK_h) im.hornHeld = true;
+        if (k == SDLK_RETURN || k == SDLK_KP_ENTER) im.ui.Confirm(engine);
+        if (k == SDLK_TAB && !(ev.key.keysym.mod & KMOD_SHIFT)) im.ui.MoveFocus(engine, 1);
+        if (k == SDLK_ESCAPE) PressPauseOrResume(engine);
+        break;
+      }
+      case SDL_KEYUP: {
+        if (auto key = MapKey(ev.key.keysym.sym)) kb.Release(*key);
+        if (ev.key.keysym.sym == SDLK_h) im.hornHeld = false;
+        break;
+      }
+      default: break;
+    }
+  }
+  {
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    bool inside = (SDL_GetWindowFlags(im.win) & SDL_WINDOW_MOUSE_FOCUS) != 0;
+    im.drive.Hover(engine, fit.ToCanvas(static_cast<float>(mx), static_cast<float>(my)), inside);
+  }
+  // Held on-screen buttons keep driving; a hidden canvas lets go of them.
+  if (DriveControls::Shown(engine)) im.drive.Update(engine);
+  else im.drive.PointerUp(engine);
+  return !im.closed;
+}
+
+void Window::ApplyDevice(Engine& engine) {
+  Impl& im = *impl_;
+  const Device& d = engine.device();
+  if (d.neverSleep != im.screenSaverOff) {
+    im.screenSaverOff = d.neverSleep;
+    if (d.neverSleep) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+  }
+  int shown = d.cursorVisible ? 1 : 0;
+  if (shown != im.cursorShown) {
+    im.cursorShown = shown;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+  }
+}
+
+void Window::Draw(Engine& engine) {
+  Impl& im = *impl_;
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(im.win, &dw, &dh);
+  im.renderer.Render(engine, dw, dh);
+
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  CanvasFit fit = im.Fit();
+  double now = im.RealTime();
+  auto widgets = VisibleWidgets(engine);
+  im.painter.Draw(engine, widgets, fit, im.ui, now, dl);
+  im.drive.Draw(engine, fit, dl);
+  im.ads.Draw(engine, fit, im.painter.FontFor(36 * fit.scale), now, dl);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  im.lastScene = engine.activeScene() ? engine.activeScene()->name() : "";
+  if (im.audioOk) im.audio.Update(engine, im.hornHeld);
+}
+
+void Window::Present() {
+  SDL_GL_SwapWindow(impl_->win);
+  double now = WallClock();
+  if (firstFrameAt_ == 0) firstFrameAt_ = now;
+  if (firstMenuFrameAt_ == 0 && impl_->lastScene == "MainMenu") firstMenuFrameAt_ = now;
+}
+
+Picture Window::ReadPixels() const {
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(impl_->win, &dw, &dh);
+  Picture pic;
+  pic.width = dw;
+  pic.height = dh;
+  std::vector<uint8_t> raw(static_cast<size_t>(dw) * dh * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, dw, dh, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  pic.rgba.resize(raw.size());
+  // OpenGL's rows start at the bottom.
+  size_t row = static_cast<size_t>(dw) * 4;
+  for (int y = 0; y < dh; ++y)
+    std::copy_n(raw.data() + static_cast<size_t>(dh - 1 - y) * row, row, pic.rgba.data() + static_cast<size_t>(y) * row);
+  for (size_t i = 3; i < pic.rgba.size(); i += 4) pic.rgba[i] = 255;
+  return pic;
+}
+
+bool Window::Screenshot(Engine& engine, const std::string& path, std::string* error) {
+  Draw(engine);
+  Picture pic = ReadPixels();
+  Present();
+  return WritePng(path, pic, error);
+}
+
+// --- the runner ------------------------------------------------------------------------------------
+
+namespace {
+
+// Hands the console one script line at a time, drawing a frame of the window before each, so the
+// window shows the script's progress and stays responsive. Ends when the window is closed.
+class FramePacedLines : public std::streambuf {
+ public:
+  FramePacedLines(std::istream& src, std::function<bool()> beforeLine) : src_(src), before_(std::move(beforeLine)) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (done_ || !before_() || !std::getline(src_, line_)) {
+      done_ = true;
+      return traits_type::eof();
+    }
+    line_ += '\n';
+    setg(line_.data(), line_.data(), line_.data() + line_.size());
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::istream& src_;
+  std::function<bool()> before_;
+  std::string line_;
+  bool done_ = false;
+};
+
+long PeakRssKb() {
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
+
+}  // namespace
+
+void RegisterWindowCommands(Console& c, App& app, Window& window) {
+  c.Register({"screenshot"}, "screenshot FILE  (writes what the window shows as a PNG)",
+             [&app, &window](Console&, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 1, 1, "screenshot FILE");
+               std::string err;
+               if (!window.Screenshot(app.engine(), args[0], &err)) throw ConsoleError(err);
+             });
+  c.Register({"render"}, "render N  (draws N frames, stepping the game one fixed frame each; prints the rate)",
+             [&app, &window](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 1, 1, "render N");
+               int n = Console::ParseInt(args[0], "frame count");
+               if (n <= 0) throw ConsoleError("frame count must be positive: " + args[0]);
+               auto t0 = std::chrono::steady_clock::now();
+               for (int i = 0; i < n; ++i) {
+                 if (!window.PollEvents(app.engine())) break;
+                 app.Step(1);
+                 window.ApplyDevice(app.engine());
+                 window.Draw(app.engine());
+                 window.Present();
+               }
+               glFinish();
+               double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+               con.Print("frames " + std::to_string(n) + " seconds " + Console::Number(s) + " fps " +
+                         Console::Number(s > 0 ? std::round(n / s * 10) / 10 : 0));
+             });
+  c.Register({"window", "size"}, "window size W H  (resizes the window)",
+             [&window](Console&, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 2, 2, "window size W H");
+               int w = Console::ParseInt(args[0], "width"), h = Console::ParseInt(args[1], "height");
+               if (w < 64 || h < 64 || w > 8192 || h > 8192) throw ConsoleError("window size out of range: " + args[0] + "x" + args[1]);
+               window.Resize(w, h);
+             });
+  c.Register({"get", "window"}, "get window  (window size in points)", [&window](Console& con, const std::vector<std::string>& args) {
+    Console::ExpectArgs(args, 0, 0, "get window");
+    con.Print(std::to_string(window.width()) + "x" + std::to_string(window.height()));
+  });
+  c.Register({"window", "stats"}, "window stats  (first frame times, peak memory, draw calls)",
+             [&window](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "window stats");
+               char buf[256];
+               std::snprintf(buf, sizeof buf, "first_frame_unix %.3f first_menu_frame_unix %.3f peak_rss_mb %.1f draw_calls %d",
+                             window.firstFrameAt(), window.firstMenuFrameAt(), PeakRssKb() / 1024.0, window.drawCalls());
+               con.Print(buf);
+             });
+  c.Register({"tap"}, "tap X Y  (a press and release at a point of the 1280x720 canvas)",
+             [&app, &window](Console&, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 2, 2, "tap X Y");
+               float x = static_cast<float>(Console::ParseNumber(args[0], "x"));
+               float y = static_cast<float>(Console::ParseNumber(args[1], "y"));
+               CanvasFit fit = FitCanvas(window.width(), window.height());
+               Vec2 s = fit.ToScreen(x, y);
+               for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                 SDL_Event ev{};
+                 ev.type = type;
+                 ev.button.button = SDL_BUTTON_LEFT;
+                 ev.button.x = static_cast<Sint32>(std::lround(s.x));
+                 ev.button.y = static_cast<Sint32>(std::lround(s.y));
+                 SDL_PushEvent(&ev);
+               }
+               window.PollEvents(app.engine());
+             });
+}
+
+int RunWindow(App& app, Console* console) {
+  WindowOptions wo;
+  std::string err;
+  auto window = Window::Open(wo, &err);
+  if (!window) {
+    std::fprintf(stderr, "busgame: cannot open a window (%s); use --headless to play from the console\n", err.c_str());
+    return 1;
+  }
+  if (console) {
+    // A script runs the same on any machine: no system opener, no real-time stepping.
+    RegisterWindowCommands(*console, app, *window);
+    std::ifstream file;
+    std::istream* src = &std::cin;
+    if (!app.options().script.empty()) {
+      file.open(app.options().script);
+      if (!file) {
+        std::fprintf(stderr, "busgame: cannot read script %s\n", app.options().script.c_str());
+        return 2;
+      }
+      src = &file;
+    }
+    FramePacedLines lines(*src, [&] {
+      if (!window->PollEvents(app.engine())) return false;
+      window->ApplyDevice(app.engine());
+      window->Draw(app.engine());
+      window->Present();
+      return true;
+    });
+    std::istream in(&lines);
+    return console->Run(in, app.options().strict);
+  }
+
+  auto setOpener = [](Engine& e) { e.urlOpener = [&e](const std::string& url) { OpenWithSystem(e, url); }; };
+  app.onEngineCreated.push_back(setOpener);
+  setOpener(app.engine());
+  uint64_t last = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  while (true) {
+    Engine& engine = app.engine();
+    if (!window->PollEvents(engine)) break;
+    if (engine.quitRequested()) break;
+    uint64_t now = SDL_GetPerformanceCounter();
+    // A long stall (window dragged, debugger) must not become one huge physics step.
+    double dt = std::min(0.1, static_cast<double>(now - last) / freq);
+    last = now;
+    engine.Tick(dt);
+    if (engine.quitRequested()) break;
+    window->ApplyDevice(engine);
+    window->Draw(engine);
+    window->Present();
+    int target = engine.device().targetFrameRate;
+    if (target > 0) {
+      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+      double budget = 1.0 / target;
+      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+    }
+  }
+  return 0;
+}
+
+}  // namespace bg::frontend
