@@ -1,0 +1,126 @@
+// The ad configuration file and the boot scene's ad objects built from it.
+#include <gtest/gtest.h>
+
+#include "ads/FireBaseInitializer.h"
+#include "app/app.h"
+#include "scenes/builders.h"
+#include "state/game_state.h"
+#include "support/ads_fixture.h"
+
+namespace bg::test {
+namespace {
+
+TEST(AdsConfigFile, ShippedFileHasTheGamesSlots) {
+  std::string error;
+  auto cfg = LoadAdsConfig(std::string(BUSGAME_DATA_DIR) + "/ads.json", &error);
+  ASSERT_TRUE(cfg) << error;
+  EXPECT_TRUE(cfg->TestMode);
+  EXPECT_FALSE(cfg->DebugMode);
+  EXPECT_EQ(cfg->banner.size(), 2u);
+  EXPECT_EQ(cfg->interstitial.size(), 1u);
+  EXPECT_EQ(cfg->rewarded.size(), 1u);
+  EXPECT_EQ(cfg->rewardedInterstitial.size(), 1u);
+  EXPECT_FALSE(cfg->appOpen.ANDROID.empty());
+  EXPECT_EQ(cfg->banner[0].adSize, AdmobManager::BannerAdSize::adaptiveSize);
+  EXPECT_EQ(cfg->banner[1]._AdPosition, ads_sdk::AdPosition::TopRight);
+}
+
+TEST(AdsConfigFile, EmptyObjectGivesTheComponentDefaults) {
+  std::string error;
+  auto cfg = ParseAdsConfig("{}", "ads.json", &error);
+  ASSERT_TRUE(cfg) << error;
+  EXPECT_TRUE(cfg->TestMode);
+  EXPECT_FALSE(cfg->DebugMode);
+  EXPECT_EQ(cfg->minRamSize_GB, 1);
+  EXPECT_EQ(cfg->SecondsLimitToShowAppOpen, 3);
+  EXPECT_EQ(cfg->_CountdownTime, 5);
+  EXPECT_TRUE(cfg->banner.empty());
+}
+
+TEST(AdsConfigFile, NamesAndNumbersOfPositionsAndSizes) {
+  std::string error;
+  auto cfg = ParseAdsConfig(R"({"banner": [{"position": 6, "size": 7}, {"position": "BottomLeft", "size": 1}]})",
+                            "ads.json", &error);
+  ASSERT_TRUE(cfg) << error;
+  EXPECT_EQ(cfg->banner[0]._AdPosition, ads_sdk::AdPosition::Center);
+  EXPECT_EQ(static_cast<int>(cfg->banner[0].adSize), 7);
+  EXPECT_EQ(cfg->banner[1]._AdPosition, ads_sdk::AdPosition::BottomLeft);
+  EXPECT_EQ(cfg->banner[1].adSize, AdmobManager::BannerAdSize::MediumRectangle);
+}
+
+struct BadCase {
+  const char* text;
+  const char* error;
+};
+
+class MalformedAdsConfig : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(MalformedAdsConfig, NamesTheFileAndTheField) {
+  std::string error;
+  EXPECT_FALSE(ParseAdsConfig(GetParam().text, "data/ads.json", &error));
+  EXPECT_EQ(error.rfind(GetParam().error, 0), 0u) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedAdsConfig,
+    ::testing::Values(
+        BadCase{"{", "data/ads.json: (syntax): "}, BadCase{"[]", "data/ads.json: (top level): expected an object"},
+        BadCase{R"({"TestMode": "yes"})", "data/ads.json: TestMode: expected true or false"},
+        BadCase{R"({"testmode": true})", "data/ads.json: testmode: unknown key"},
+        BadCase{R"({"banner": {}})", "data/ads.json: banner: expected a list of units"},
+        BadCase{R"({"banner": [{"ANDROID": 5}]})", "data/ads.json: banner[0].ANDROID: expected a string"},
+        BadCase{R"({"banner": [{}, {"position": "Left"}]})", "data/ads.json: banner[1].position: expected one of"},
+        BadCase{R"({"banner": [{"size": "Huge"}]})", "data/ads.json: banner[0].size: expected one of"},
+        BadCase{R"({"banner": [{"colour": 1}]})", "data/ads.json: banner[0].colour: unknown key"},
+        BadCase{R"({"rewarded": [1]})", "data/ads.json: rewarded[0]: expected an object"},
+        BadCase{R"({"lowMemory": {"minRamSize_GB": 1.5}})", "data/ads.json: lowMemory.minRamSize_GB: expected a whole number"},
+        BadCase{R"({"lowMemory": {"minRamSize_GB": -1}})", "data/ads.json: lowMemory.minRamSize_GB: expected a number from 0"},
+        BadCase{R"({"appOpen": {"SecondsLimitToShowAppOpen": "3"}})",
+                "data/ads.json: appOpen.SecondsLimitToShowAppOpen: expected a whole number"},
+        BadCase{R"({"countdown": {"PauseTimeScale": 0}})", "data/ads.json: countdown.PauseTimeScale: expected true or false"}));
+
+TEST(AdsConfigFile, MissingFileIsAnErrorNamingIt) {
+  std::string error;
+  EXPECT_FALSE(LoadAdsConfig("/nonexistent/ads.json", &error));
+  EXPECT_EQ(error, "/nonexistent/ads.json: (file): cannot be read");
+}
+
+class BootAdObjects : public AdsFixture {};
+
+TEST_F(BootAdObjects, AreBuiltFromTheShippedFileAndSurviveLoads) {
+  AppOptions o;
+  o.memoryStore = true;
+  o.adsDebug = true;
+  h.Scene([o](Scene& s) { BuildAdObjects(s, o); });
+  ASSERT_NE(AdsController::Instance, nullptr);
+  EXPECT_TRUE(AdsController::Instance->DebugMode);
+  EXPECT_TRUE(AdsController::Instance->TestMode);
+  ASSERT_NE(FireBaseInitializer::Instance, nullptr);
+  h.Scene([](Scene& s) { s.CreateObject("menu"); });
+  h.Seconds(6);
+  auto* m = h.engine.FindComponent<AdmobManager>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->bannerSlots(), 2);
+  EXPECT_TRUE(m->HasInterstitial(0));
+  for (const char* name : {"AdsController", "_admobManager", "_consentController", "_maxMediation", "Canvas",
+                           "_Timer_Panel", "_BackGround", "_CountdownDisplay", "FireBaseInitializer"})
+    EXPECT_NE(h.engine.Find(name), nullptr) << name;
+  EXPECT_TRUE(h.engine.Service<analytics::AnalyticsClient>().dataDir.empty());  // memory only
+}
+
+TEST_F(BootAdObjects, DebugSwitchOffByDefault) {
+  AppOptions o;
+  o.memoryStore = true;
+  h.Scene([o](Scene& s) { BuildAdObjects(s, o); });
+  EXPECT_FALSE(AdsController::Instance->DebugMode);
+}
+
+TEST_F(BootAdObjects, AnalyticsFileGoesToTheAppsDataDirectory) {
+  AppOptions o;
+  o.dataDir = "/tmp/busgame-data";
+  h.Scene([o](Scene& s) { BuildAdObjects(s, o); });
+  EXPECT_EQ(h.engine.Service<analytics::AnalyticsClient>().dataDir, "/tmp/busgame-data");
+}
+
+}  // namespace
+}  // namespace bg::test
