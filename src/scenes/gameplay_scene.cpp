@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "menu/LevelLock.h"
 #include "menu/MainUIManager.h"
 #include "platform/media.h"
 #include "platform/music/music_player.h"
@@ -223,7 +224,7 @@ void BuildSession(BuildState& st, Scene& s) {
   ButtonTo(s, complete, "Next", "NEXT", Rect{390, 420, 500, 70}, gp, &GamePlay::Next);
   ButtonTo(s, complete, "Restart", "RESTART", Rect{390, 505, 240, 70}, gp, &GamePlay::Restart);
   ButtonTo(s, complete, "Menu", "MENU", Rect{650, 505, 240, 70}, gp, &GamePlay::Menu);
-  // LevelLock: the menu's level-unlock component goes on `complete` here.
+  complete->AddComponent<LevelLock>();  // records the level's completion in "levels"
   gp->levelCompletePanel = complete;
 
   // The briefing: its component sits outside the panel so that typing goes on while it is hidden.
