@@ -8,7 +8,7 @@
 
 namespace bg {
 
-enum class Key : uint8_t { Tab, LeftShift, RightShift, Return, Escape, Space, Up, Down, Left, Right, kCount };
+enum class Key : uint8_t { Tab, LeftShift, RightShift, Return, Escape, Space, Up, Down, Left, Right, W, A, S, D, kCount };
 
 class Keyboard {
  public:
