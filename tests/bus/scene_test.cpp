@@ -1,0 +1,175 @@
+// The bus in the real gameplay scene, built from the shipped level files: its wiring, and the ways
+// a level ends from the bus's side.
+#include "bus/PlayerBusManager.h"
+#include "bus/RewardController.h"
+#include "menu/BusSelection.h"
+#include "menu/MainUIManager.h"
+#include "platform/media.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "platform/vehicle/vehicle.h"
+#include "session/GamePlay.h"
+#include "session/LevelsController.h"
+#include "session/TimerTest.h"
+#include "support/gameplay_fixture.h"
+
+namespace bg::test {
+namespace {
+
+class BusInScene : public GameplayFixture {
+ protected:
+  PlayerBusManager* pbm() const { return PlayerBusManager::Instance; }
+  void Play(int level) {
+    Load(level);
+    CloseBriefing();
+    Run(2.1);  // the briefing's closing wait
+  }
+  GameObject* StopAt(size_t i) {
+    EXPECT_LT(i, pbm()->ParkingPoint().size());
+    return i < pbm()->ParkingPoint().size() ? pbm()->ParkingPoint()[i].get() : nullptr;
+  }
+  void Enter(GameObject* trigger) {
+    ASSERT_NE(trigger, nullptr);
+    h.engine.DeliverTrigger(*bus(), *trigger);
+  }
+  bool Completed() { return gp()->ending() == GamePlay::Ending::Completed; }
+  bool Failed() { return gp()->ending() == GamePlay::Ending::Failed; }
+  GameObject* FirstTagged(const std::string& tag) {
+    GameObject* found = nullptr;
+    GameObject* root = pbm()->passengerGroup()->parent();
+    std::function<void(GameObject*)> walk = [&](GameObject* o) {
+      if (!found && o->CompareTag(tag) && o->activeInHierarchy()) found = o;
+      for (GameObject* c : o->children()) walk(c);
+    };
+    walk(root);
+    return found;
+  }
+};
+
+TEST_F(BusInScene, TheBusCarriesEverythingItIsGiven) {
+  Load(3);
+  GameObject* b = bus();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->name(), "Player");
+  for (bool present : {b->GetComponent<RigidBody>() != nullptr, b->GetComponent<BoxCollider>() != nullptr,
+                       b->GetComponent<VehicleController>() != nullptr, b->GetComponent<LevelsController>() != nullptr,
+                       b->GetComponent<PlayerBusManager>() != nullptr, b->GetComponent<RewardController>() != nullptr,
+                       b->GetComponent<BusSelection>() != nullptr})
+    EXPECT_TRUE(present);
+  PlayerBusManager* m = pbm();
+  ASSERT_EQ(m, b->GetComponent<PlayerBusManager>());
+  EXPECT_EQ(m->Player.get(), b);
+  for (const Weak<GameObject>* o : {&m->BusCam, &m->BusHoodCamera, &m->GateOpenBtn, &m->GateCloseBtn, &m->BusDoors,
+                                    &m->trafficMsg, &m->PerfectMessage, &m->WifiMessage, &m->SeatBeltMessage,
+                                    &m->DrivingMessage, &m->SignalMessage, &m->SignalOnMessage, &m->BreakMsg,
+                                    &m->SignalOnParrent, &m->LoadedLuggage, &m->FuelImage, &m->FuelWarnning,
+                                    &m->WellDoneMsg, &m->DummyLuggage})
+    EXPECT_TRUE(o->get() != nullptr);
+  EXPECT_TRUE(m->MainCam && m->Fill && m->busArrivedSound && m->busGateSound && m->coinSound && m->CrashSound &&
+              m->dilog_1 && m->dilog_2 && m->dilog_3 && m->dilog_4);
+  EXPECT_EQ(m->BusHoodCamera->name(), "BusHoodCamera");
+  EXPECT_FALSE(m->BusHoodCamera->activeSelf());
+  EXPECT_EQ(RewardController::Instance, b->GetComponent<RewardController>());
+  auto* lc = LevelsController::Instance;
+  ASSERT_NE(lc, nullptr);
+  EXPECT_EQ(lc->PassengersParent.size(), 10u);
+  EXPECT_EQ(m->passengerGroup().get(), LevelsController::At(lc->PassengersParent, 3));
+  EXPECT_EQ(m->pass().size(), m->passengerGroup()->childCount());
+}
+
+TEST_F(BusInScene, GarageLookIsWorn) {
+  MainUIManager::carNumber = 3;
+  Load(2);
+  MainUIManager::carNumber = 3;  // the load keeps it; set again in case a start step reset it
+  Run(0.1);
+  EXPECT_EQ(Obj("BusBody")->GetComponent<MeshRenderer>()->MainTexture(0), "BusLivery3");
+  EXPECT_EQ(Obj("Door[0]")->GetComponent<MeshRenderer>()->MainTexture(3), "BusLivery3");
+}
+
+TEST_F(BusInScene, StopHidesTheDrivingControlsAndHoldsTheBus) {
+  Play(3);
+  GameObject* controls = gp()->ControlButtons.get();
+  ASSERT_NE(controls, nullptr);
+  EXPECT_TRUE(controls->activeInHierarchy());
+  Enter(StopAt(0));
+  EXPECT_FALSE(controls->activeSelf());
+  EXPECT_TRUE(bus()->GetComponent<RigidBody>()->isKinematic);
+  EXPECT_TRUE(Shown("GateOpenBtn"));
+  Click("GateOpenBtn");
+  size_t n = pbm()->pass().size();
+  Run(2.0 * static_cast<double>(n) + 4.1);
+  EXPECT_TRUE(Shown("GateCloseBtn"));
+  for (GameObject* p : pbm()->passengerGroup()->children()) ADD_FAILURE() << p->name() << " did not board";
+  Click("GateCloseBtn");
+  EXPECT_TRUE(controls->activeSelf());
+  Run(2.1);
+  EXPECT_FALSE(bus()->GetComponent<RigidBody>()->isKinematic);
+}
+
+TEST_F(BusInScene, LevelOneCompletesFourteenSecondsAfterItsSecondStop) {
+  Play(1);
+  Enter(StopAt(0));
+  Enter(StopAt(1));
+  Run(13.9);
+  EXPECT_FALSE(Completed());
+  Run(0.2);
+  EXPECT_TRUE(Completed());
+  Run(0.1);
+  EXPECT_TRUE(Shown("levelCompletePanel"));
+}
+
+TEST_F(BusInScene, DropOffCompletesTenSecondsAfterArrival) {
+  Play(6);
+  Enter(StopAt(0));
+  GameObject* drop = StopAt(pbm()->ParkingPoint().size() - 1);
+  Enter(drop);
+  Run(9.9);
+  EXPECT_FALSE(Completed());
+  Run(0.2);
+  EXPECT_TRUE(Completed());
+}
+
+TEST_F(BusInScene, ObstacleFailsTheLevelWithOnePanel) {
+  int level = 0;
+  for (int l = 1; l <= 10 && !level; ++l)
+    if (!docs[static_cast<size_t>(l - 1)].value("obstacles", nlohmann::json::array()).empty()) level = l;
+  ASSERT_NE(level, 0) << "no shipped level has obstacles";
+  Play(level);
+  GameObject* obstacle = FirstTagged("obstacle");
+  ASSERT_NE(obstacle, nullptr);
+  h.engine.DeliverCollision(*bus(), *obstacle);
+  h.engine.DeliverCollision(*bus(), *obstacle);
+  Run(0.1);
+  EXPECT_TRUE(Failed());
+  EXPECT_TRUE(Shown("levelFailPanel"));
+  EXPECT_FALSE(Shown("levelCompletePanel"));
+}
+
+TEST_F(BusInScene, TimeBonusAtTenSecondsLeftShowsOneMinute) {
+  int level = 0;
+  for (int l = 1; l <= 10 && !level; ++l)
+    for (auto& p : docs[static_cast<size_t>(l - 1)].value("pickups", nlohmann::json::array()))
+      if (p.value("tag", "") == "timer") level = l;
+  ASSERT_NE(level, 0) << "no shipped level has a time bonus";
+  Play(level);
+  timer()->timer = 10;
+  Enter(FirstTagged("timer"));
+  h.Frames(1);
+  EXPECT_NEAR(timer()->timer, 60, 0.05);
+  EXPECT_EQ(TimerTest::Format(60), "01:00");
+}
+
+TEST_F(BusInScene, FuelOfLevelSevenRunsOutAndFailsOnce) {
+  Play(7);
+  EXPECT_TRUE(Shown("FuelImage"));
+  timer()->timer = 10000;  // keep the countdown out of it
+  h.Frames(10100);
+  EXPECT_EQ(pbm()->Fill->fillAmount, 0);
+  EXPECT_TRUE(pbm()->fuelFailed());
+  EXPECT_TRUE(Failed());
+  EXPECT_TRUE(Shown("levelFailPanel"));
+  EXPECT_TRUE(Shown("FuelWarnning"));
+}
+
+}  // namespace
+}  // namespace bg::test
