@@ -6,6 +6,7 @@
 #include "ads/FirebaseAnalyticsHandler.h"
 #include "ads/GoogleMobileAdsConsentController.h"
 #include "bus/PlayerBusManager.h"
+#include "bus/RewardController.h"
 #include "menu/CameraRotateAround.h"
 #include "menu/MainUIManager.h"
 #include "menu/NameTransfer.h"
@@ -30,6 +31,7 @@ void ResetProcessState() {
   PlayerBusManager::isDrop = false;
   PlayerBusManager::isGateClose = false;
   PlayerBusManager::Instance = nullptr;
+  RewardController::Instance = nullptr;
   WriteText::isLevel = false;
   WriteText::stringIndex = 0;
   GamePlay::Instance = nullptr;
