@@ -20,6 +20,7 @@
 #include "platform/vehicle/vehicle.h"
 #include "scenes/builders.h"
 #include "scenes/gameplay_build.h"
+#include "scenes/level_world.h"
 #include "session/CompleteCashReward.h"
 #include "session/CutSceneManager.h"
 #include "session/FinishLine.h"
@@ -439,9 +440,11 @@ std::vector<SceneStep> GameplaySceneStepsFrom(const std::string& levelsDir) {
       [st](Scene& s) { LoadLevels(*st, s); },
       [st](Scene& s) { BuildSession(*st, s); },
       [st](Scene& s) { BuildWorld(*st, s); },
+      [st](Scene&) { BuildPlayedLevelWorld(*st->b); },
       [st](Scene&) { BuildBus(*st->b); },
       [st](Scene& s) {
         WireBus(*st, s);
+        ReturnToMenuOnLevelError(*st->b);
         st->b.reset();  // the scene holds what it needs; drop the documents
       },
   };

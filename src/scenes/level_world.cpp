@@ -7,6 +7,9 @@
 
 #include "platform/media.h"
 #include "platform/physics.h"
+#include "platform/sequence.h"
+#include "platform/ui.h"
+#include "scenes/gameplay_build.h"
 
 namespace bg {
 
@@ -211,5 +214,49 @@ void BuildLevelWorld(Scene& s, GameObject* parent, const LevelWorld& w) {
     Piece(s, o, "Bench", Shape::Cube, Vec3(0, 0.45f, 0.5f), Vec3(3, 0.1f, 0.5f), 0, kShelterFrame);
   }
 }
+
+void BuildPlayedLevelWorld(GameplayBuild& b) {
+  const int i = b.levelNo - 1;
+  if (i < 0 || i >= static_cast<int>(b.levelRoots.size()) || i >= static_cast<int>(b.levelDocs.size())) return;
+  GameObject* root = b.levelRoots[static_cast<size_t>(i)];
+  const auto& doc = b.levelDocs[static_cast<size_t>(i)];
+  if (!root || !doc) return;  // the file itself could not be read; already reported
+  const std::string file = i < static_cast<int>(b.levelFiles.size()) ? b.levelFiles[static_cast<size_t>(i)] : "";
+  try {
+    BuildLevelWorld(b.scene, root, ParseLevelWorld(*doc, file));
+  } catch (const std::runtime_error& e) {
+    b.scene.engine().log().Error(e.what());
+    if (i < static_cast<int>(b.levelErrors.size()) && b.levelErrors[static_cast<size_t>(i)].empty())
+      b.levelErrors[static_cast<size_t>(i)] = e.what();
+  }
+}
+
+void ReturnToMenuOnLevelError(GameplayBuild& b) {
+  const int i = b.levelNo - 1;
+  if (i < 0 || i >= static_cast<int>(b.levelErrors.size()) || b.levelErrors[static_cast<size_t>(i)].empty()) return;
+  Scene& s = b.scene;
+  GameObject* panel = s.CreateObject("LevelError", b.canvas);
+  auto* bg = panel->AddComponent<Image>();
+  bg->rect = Rect{190, 220, 900, 260};
+  bg->color = Color{0.1f, 0.05f, 0.05f, 0.9f};
+  auto* title = s.CreateObject("Title", panel)->AddComponent<Text>();
+  title->rect = Rect{190, 235, 900, 60};
+  title->text = "This level cannot be played";
+  title->fontSize = 40;
+  auto* text = s.CreateObject("Text", panel)->AddComponent<Text>();
+  text->rect = Rect{210, 300, 860, 160};
+  text->text = b.levelErrors[static_cast<size_t>(i)];
+  text->fontSize = 22;
+  panel->AddComponent<LevelErrorReturn>();
+}
+
+namespace {
+Sequence BackToMenu(Engine& e, float seconds) {
+  co_await WaitRealSeconds{seconds};
+  e.LoadScene("MainMenu");
+}
+}  // namespace
+
+void LevelErrorReturn::OnStart() { StartSequence("BackToMenu", BackToMenu(engine(), seconds)); }
 
 }  // namespace bg

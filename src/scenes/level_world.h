@@ -46,4 +46,23 @@ LevelWorld ParseLevelWorld(const nlohmann::json& level, const std::string& file)
 // Builds the scenery under `parent` (static mesh renderers, merged by the front end).
 void BuildLevelWorld(Scene& scene, GameObject* parent, const LevelWorld& world);
 
+struct GameplayBuild;
+// Gameplay scene step: builds the played level's town under its level root. A world or route that
+// fails validation is logged and recorded in the build's levelErrors.
+void BuildPlayedLevelWorld(GameplayBuild& b);
+// Gameplay scene step, after every other: when the played level's file failed validation, shows
+// the error on the "LevelError" panel and goes back to "MainMenu" kLevelErrorSeconds later.
+void ReturnToMenuOnLevelError(GameplayBuild& b);
+inline constexpr float kLevelErrorSeconds = 4;
+
+// Shows its message and loads "MainMenu" after `seconds` of real time.
+class LevelErrorReturn : public Component {
+ public:
+  float seconds = kLevelErrorSeconds;
+  std::string_view TypeName() const override { return "LevelErrorReturn"; }
+
+ protected:
+  void OnStart() override;
+};
+
 }  // namespace bg
