@@ -49,12 +49,14 @@ ClipKind ClassifyClip(const std::string& clip) {
   if (Has(s, "horn")) return ClipKind::Horn;
   if (Has(s, "door") || Has(s, "gate")) return ClipKind::Door;
   if (Has(s, "coin") || Has(s, "collect") || Has(s, "reward") || Has(s, "pickup") || Has(s, "star")) return ClipKind::Coin;
-  if (Has(s, "type") || Has(s, "keyboard")) return ClipKind::Typewriter;
+  if (Has(s, "typ") || Has(s, "keyboard")) return ClipKind::Typewriter;
   if (Has(s, "crash") || Has(s, "hit") || Has(s, "fail")) return ClipKind::Crash;
   if (Has(s, "indicator") || Has(s, "tick") || Has(s, "signal")) return ClipKind::Indicator;
-  if (Has(s, "voice") || Has(s, "talk") || Has(s, "speak") || Has(s, "line") || Has(s, "msg") || Has(s, "sound"))
-    return Has(s, "music") ? ClipKind::Music : ClipKind::Voice;
-  if (Has(s, "music") || Has(s, "loop") || Has(s, "bg")) return ClipKind::Music;
+  if (Has(s, "music")) return ClipKind::Music;
+  if (Has(s, "dilog") || Has(s, "dialog") || Has(s, "voice") || Has(s, "talk") || Has(s, "speak")) return ClipKind::Voice;
+  if (Has(s, "rain")) return ClipKind::Rain;
+  if (Has(s, "arrive") || Has(s, "bell") || Has(s, "chime")) return ClipKind::Chime;
+  if (Has(s, "sfx") || Has(s, "click") || Has(s, "close") || Has(s, "button")) return ClipKind::Click;
   return ClipKind::Beep;
 }
 
@@ -69,6 +71,9 @@ double ClipLength(ClipKind kind) {
     case ClipKind::Indicator: return 0.5;
     case ClipKind::Voice: return 1.6;
     case ClipKind::Music: return 8.0;
+    case ClipKind::Rain: return 4.0;
+    case ClipKind::Click: return 0.05;
+    case ClipKind::Chime: return 0.9;
     case ClipKind::Beep: return 0.2;
   }
   return 0.2;
@@ -160,6 +165,20 @@ float Mixer::Sample(Voice& v) {
       float arp = Square(t * MidiHz(arpNotes[step])) * Env(beat, 0.003, 0.22) * 0.12f;
       float bass = Sine(t * MidiHz(roots[bar] - 12)) * 0.25f;
       return arp + bass;
+    }
+    case ClipKind::Rain: {
+      // Hiss with a slow swell and the odd louder drop.
+      float swell = 0.7f + 0.3f * Sine(t * 0.25);
+      float drop = Noise(n / 97) > 0.97f ? 0.3f : 0.0f;
+      return (0.12f * swell + drop * 0.2f) * Noise(n);
+    }
+    case ClipKind::Click:
+      return 0.35f * Env(t, 0.0005, 0.05) * Sine(t * 1200) * static_cast<float>(std::exp(-t * 60));
+    case ClipKind::Chime: {
+      // Ding-dong of a stop bell.
+      double hz = t < 0.35 ? 784 : 622;
+      double local = t < 0.35 ? t : t - 0.35;
+      return 0.3f * static_cast<float>(std::exp(-local * 5)) * Sine(t * hz) * Env(t, 0.003, 0.9);
     }
     case ClipKind::Beep:
       return 0.2f * Env(t, 0.005, 0.2) * Sine(t * 660);

@@ -10,7 +10,7 @@
 
 namespace bg::frontend {
 
-enum class ClipKind { Engine, Horn, Door, Coin, Typewriter, Crash, Indicator, Voice, Music, Beep };
+enum class ClipKind { Engine, Horn, Door, Coin, Typewriter, Crash, Indicator, Voice, Music, Rain, Click, Chime, Beep };
 
 // The synthesised sound for a clip name (by the words it contains; unknown names beep softly).
 ClipKind ClassifyClip(const std::string& clip);

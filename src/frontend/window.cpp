@@ -171,9 +171,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   io.LogFilename = nullptr;
   std::vector<ImFont*> fonts;
   const std::string fontFile = std::string(BUSGAME_FONT_DIR) + "/DejaVuSans-Bold.ttf";
-  // A few sizes; each text draws with the nearest larger one, so large titles stay sharp. Latin-1
-  // covers the game's texts.
-  for (float px : {16.0f, 24.0f, 36.0f, 54.0f, 80.0f})
+  // A few sizes; each text draws with the nearest larger one (the largest scales up). Latin-1 covers
+  // the game's texts. Kept small: the atlas is memory on the CPU and again in the software driver.
+  for (float px : {17.0f, 28.0f, 46.0f})
     if (ImFont* f = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), px, nullptr, io.Fonts->GetGlyphRangesDefault()))
       fonts.push_back(f);
   if (fonts.empty()) fonts.push_back(io.Fonts->AddFontDefault());
@@ -327,6 +327,8 @@ void Window::Draw(Engine& engine) {
   im.ads.Draw(engine, fit, im.painter.FontFor(36 * fit.scale), now, dl);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  // The font texture is on the GPU after the first frame; the CPU copies are not needed again.
+  if (ImGui::GetIO().Fonts->TexPixelsAlpha8 || ImGui::GetIO().Fonts->TexPixelsRGBA32) ImGui::GetIO().Fonts->ClearTexData();
   im.lastScene = engine.activeScene() ? engine.activeScene()->name() : "";
   if (im.audioOk) im.audio.Update(engine, im.hornHeld);
 }

@@ -1,0 +1,126 @@
+// Sound without a sound device: which sources become voices, at what volume, and how they mix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "frontend/audio.h"
+#include "platform/media.h"
+#include "support/harness.h"
+
+namespace bg::frontend {
+namespace {
+
+struct ClipCase {
+  const char* clip;
+  ClipKind kind;
+};
+class ClipNames : public ::testing::TestWithParam<ClipCase> {};
+TEST_P(ClipNames, PickTheSynthesisedSound) { EXPECT_EQ(ClassifyClip(GetParam().clip), GetParam().kind); }
+INSTANTIATE_TEST_SUITE_P(Clips, ClipNames,
+                         ::testing::Values(ClipCase{"BusEngine", ClipKind::Engine}, ClipCase{"horn", ClipKind::Horn},
+                                           ClipCase{"busGateSound", ClipKind::Door}, ClipCase{"coinSound", ClipKind::Coin},
+                                           ClipCase{"typing", ClipKind::Typewriter}, ClipCase{"CrashSound", ClipKind::Crash},
+                                           ClipCase{"indicator", ClipKind::Indicator},
+                                           ClipCase{"dilog_3", ClipKind::Voice}, ClipCase{"menu_music", ClipKind::Music},
+                                           ClipCase{"rain", ClipKind::Rain}, ClipCase{"menu_sfx", ClipKind::Click},
+                                           ClipCase{"bus_arrived", ClipKind::Chime}, ClipCase{"bus_door", ClipKind::Door},
+                                           ClipCase{"engine_start", ClipKind::Engine},
+                                           ClipCase{"", ClipKind::Beep}, ClipCase{"whatever", ClipKind::Beep}));
+
+class Sources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.Scene([this](Scene& s) {
+      coin = s.CreateObject("coin")->AddComponent<AudioSource>();
+      coin->clip = "coin";
+      coin->volume = 0.5f;
+      music = s.CreateObject("music")->AddComponent<AudioSource>();
+      music->clip = "music";
+      music->loop = true;
+    });
+  }
+  double Rms(Mixer& m, double seconds) {
+    std::vector<float> buf(static_cast<size_t>(seconds * 44100) * 2);
+    m.Mix(buf.data(), static_cast<int>(buf.size() / 2));
+    double sum = 0;
+    for (float f : buf) sum += double(f) * f;
+    return std::sqrt(sum / buf.size());
+  }
+  test::Harness h;
+  AudioSource* coin = nullptr;
+  AudioSource* music = nullptr;
+};
+
+TEST_F(Sources, OnlyPlayingAudibleSourcesBecomeVoicesScaledByTheMasterVolume) {
+  EXPECT_TRUE(GatherVoices(h.engine).empty());
+  coin->Play();
+  music->Play();
+  h.engine.listener().volume = 0.5f;
+  auto v = GatherVoices(h.engine);
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_FLOAT_EQ(v[0].volume, 0.25f);
+  EXPECT_EQ(v[0].kind, ClipKind::Coin);
+  EXPECT_TRUE(v[1].loop);
+
+  music->mute = true;
+  coin->gameObject().SetActive(false);
+  EXPECT_TRUE(GatherVoices(h.engine).empty()) << "muted and hidden sources are silent";
+}
+
+TEST_F(Sources, OneShotPlaysOnceUntilPlayedAgain) {
+  Mixer m;
+  coin->Play();
+  m.SetVoices(GatherVoices(h.engine), false);
+  EXPECT_GT(Rms(m, 0.1), 0.01);
+  Rms(m, 0.5);
+  EXPECT_LT(Rms(m, 0.1), 1e-4) << "the coin sound is over";
+  m.SetVoices(GatherVoices(h.engine), false);
+  EXPECT_LT(Rms(m, 0.1), 1e-4) << "the same play does not start again";
+  coin->Play();
+  m.SetVoices(GatherVoices(h.engine), false);
+  EXPECT_GT(Rms(m, 0.1), 0.01) << "a new play does";
+}
+
+TEST_F(Sources, GlobalPauseAndZeroVolumeAreSilent) {
+  Mixer m;
+  music->Play();
+  h.engine.listener().paused = true;
+  m.SetVoices(GatherVoices(h.engine), h.engine.listener().paused);
+  EXPECT_EQ(Rms(m, 0.2), 0);
+  h.engine.listener().paused = false;
+  m.SetVoices(GatherVoices(h.engine), false);
+  double loud = Rms(m, 0.5);
+  EXPECT_GT(loud, 0.01);
+  music->volume = 0;
+  m.SetVoices(GatherVoices(h.engine), false);
+  Rms(m, 0.1);  // fades out without a click
+  EXPECT_LT(Rms(m, 0.2), 1e-4);
+}
+
+TEST_F(Sources, StoppedLoopFadesAndIsForgotten) {
+  Mixer m;
+  music->Play();
+  m.SetVoices(GatherVoices(h.engine), false);
+  Rms(m, 0.2);
+  EXPECT_EQ(m.activeVoices(), 1u);
+  music->Stop();
+  m.SetVoices(GatherVoices(h.engine), false);
+  Rms(m, 0.2);
+  m.SetVoices(GatherVoices(h.engine), false);
+  EXPECT_EQ(m.activeVoices(), 0u);
+  EXPECT_LT(Rms(m, 0.1), 1e-4);
+}
+
+TEST(Mixer, OutputStaysWithinFullScale) {
+  Mixer m;
+  std::vector<VoiceRequest> many;
+  static const char ids[8] = {};
+  for (int i = 0; i < 8; ++i) many.push_back({&ids[i], 1, ClipKind::Crash, 1, true, 0});
+  m.SetVoices(many, false);
+  std::vector<float> buf(44100);
+  m.Mix(buf.data(), 22050);
+  for (float f : buf) ASSERT_LE(std::abs(f), 1.0f);
+}
+
+}  // namespace
+}  // namespace bg::frontend

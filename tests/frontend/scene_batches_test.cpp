@@ -1,0 +1,149 @@
+// Gathering the frame: static geometry merged once, moving things every frame, poses and shadows.
+#include <gtest/gtest.h>
+
+#include "frontend/ad_overlay.h"
+#include "frontend/scene_batches.h"
+#include "platform/app_focus.h"
+#include "platform/ads_sdk/ad_network.h"
+#include "platform/media.h"
+#include "platform/physics.h"
+#include "support/harness.h"
+
+namespace bg::frontend {
+namespace {
+
+class Batches : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.Scene([this](Scene& s) {
+      level = s.CreateObject("Level");
+      for (int i = 0; i < 3; ++i) {
+        GameObject* b = s.CreateObject("Building", level);
+        b->SetLocalPosition(Vec3(i * 10.0f, 0, 0));
+        auto* mr = b->AddComponent<MeshRenderer>();
+        mr->isStatic = true;
+      }
+      bus = s.CreateObject("Bus");
+      bus->AddComponent<RigidBody>()->isKinematic = true;
+      GameObject* body = s.CreateObject("Body", bus);
+      body->SetLocalScale(Vec3(2.5f, 3, 12));
+      body->SetLocalPosition(Vec3(0, 1.5f, 0));
+      body->AddComponent<MeshRenderer>();
+    });
+  }
+  void Collect() { CollectScene(h.engine, h.engine.time().time, Vec3(0), out); }
+  test::Harness h;
+  GameObject* level = nullptr;
+  GameObject* bus = nullptr;
+  SceneBatches out;
+};
+
+TEST_F(Batches, StaticGeometryIsMergedOnceAndRebuiltOnlyWhenItChanges) {
+  const size_t cube = ShapeVertexCount(Shape::Cube);
+  Collect();
+  EXPECT_TRUE(out.staticRebuilt);
+  EXPECT_EQ(out.staticOpaque.size(), 3 * cube);
+  EXPECT_EQ(out.dynamicOpaque.size(), cube);
+  Collect();
+  EXPECT_FALSE(out.staticRebuilt) << "nothing static changed";
+
+  level->GetChild(0)->SetActive(false);
+  Collect();
+  EXPECT_TRUE(out.staticRebuilt);
+  EXPECT_EQ(out.staticOpaque.size(), 2 * cube);
+
+  level->SetLocalPosition(Vec3(0, 0, 5));
+  Collect();
+  EXPECT_TRUE(out.staticRebuilt) << "a moved parent moves its static children";
+  EXPECT_NEAR(out.staticOpaque[0].pz, 4.5f, 1e-4f);
+
+  bus->SetLocalPosition(Vec3(1, 0, 0));
+  Collect();
+  EXPECT_FALSE(out.staticRebuilt) << "moving things do not touch the merged geometry";
+}
+
+TEST_F(Batches, RigidBodiesCastAContactShadowOfTheirFootprint) {
+  Collect();
+  ASSERT_FALSE(out.transparent.empty());
+  float maxZ = 0, maxX = 0;
+  for (auto& v : out.transparent) {
+    maxZ = std::max(maxZ, std::abs(v.pz));
+    maxX = std::max(maxX, std::abs(v.px));
+    EXPECT_NEAR(v.py, 0.03f, 1e-4f);
+  }
+  EXPECT_GT(maxZ, 6) << "as long as the bus";
+  EXPECT_LT(maxX, 2.5f);
+}
+
+TEST_F(Batches, RainFallsOnlyWhileTheRainObjectShows) {
+  GameObject* rain = h.engine.activeScene()->CreateObject("rain");
+  rain->SetActive(false);
+  Collect();
+  EXPECT_TRUE(out.lines.empty());
+  rain->SetActive(true);
+  Collect();
+  EXPECT_FALSE(out.lines.empty());
+}
+
+TEST(AnimatorPoses, DeathFallsOverAndSeatedPassengersSitLower) {
+  Vec3 up = Vec3(AnimatorPose("death", 1.0, 0, 0) * glm::vec4(0, 1, 0, 0));
+  EXPECT_NEAR(up.y, 0, 1e-4f) << "lying down after the fall";
+  Vec3 half = Vec3(AnimatorPose("death", 0.25, 0, 0) * glm::vec4(0, 1, 0, 0));
+  EXPECT_GT(half.y, 0.1f);
+  EXPECT_LT(Vec3(AnimatorPose("", 0, 2, 0)[3]).y, 0) << "male 2: seated";
+  EXPECT_EQ(AnimatorPose("", 0, 0, 0), glm::mat4(1));
+  EXPECT_NE(AnimatorPose("OpenDoor", 1, 0, 0), AnimatorPose("CloseDoor", 1, 0, 0));
+  EXPECT_EQ(AnimatorPose("CloseDoor", 5, 0, 0), glm::mat4(1)) << "closed again";
+}
+
+TEST(Sky, NightMaterialsAreRecognised) {
+  EXPECT_TRUE(IsNightSky("mat1"));
+  EXPECT_TRUE(IsNightSky("NightSky"));
+  EXPECT_FALSE(IsNightSky("Day"));
+  EXPECT_FALSE(IsNightSky(""));
+}
+
+struct BannerCase {
+  ads_sdk::AdPosition pos;
+  ads_sdk::AdSize size;
+  Rect expect;
+};
+class Banners : public ::testing::TestWithParam<BannerCase> {};
+TEST_P(Banners, SitAtTheirPositionWithTheirSize) {
+  test::Harness h;
+  auto& net = h.engine.Service<ads_sdk::AdNetwork>();
+  auto b = net.CreateBanner(ads_sdk::kTestUnitBanner, GetParam().size, GetParam().pos);
+  Rect r = BannerRect(*b, net.screenWidth);
+  EXPECT_FLOAT_EQ(r.x, GetParam().expect.x);
+  EXPECT_FLOAT_EQ(r.y, GetParam().expect.y);
+  EXPECT_FLOAT_EQ(r.w, GetParam().expect.w);
+  EXPECT_FLOAT_EQ(r.h, GetParam().expect.h);
+}
+using P = ads_sdk::AdPosition;
+INSTANTIATE_TEST_SUITE_P(
+    Positions, Banners,
+    ::testing::Values(BannerCase{P::Top, {320, 50}, {480, 0, 320, 50}}, BannerCase{P::Bottom, {320, 50}, {480, 670, 320, 50}},
+                      BannerCase{P::TopLeft, {320, 50}, {0, 0, 320, 50}}, BannerCase{P::TopRight, {320, 50}, {960, 0, 320, 50}},
+                      BannerCase{P::BottomLeft, {300, 250}, {0, 470, 300, 250}},
+                      BannerCase{P::BottomRight, {300, 250}, {980, 470, 300, 250}},
+                      BannerCase{P::Center, {320, 50}, {480, 335, 320, 50}},
+                      BannerCase{P::Bottom, {ads_sdk::AdSize::kFullWidth, 60, true}, {0, 660, 1280, 60}}));
+
+TEST(AppFocusService, ReportsChangesOnlyAndStopsAfterUnsubscribe) {
+  test::Harness h;
+  auto& focus = h.engine.Service<AppFocus>();
+  std::vector<bool> seen;
+  int id = focus.Subscribe([&](bool fg) { seen.push_back(fg); });
+  focus.Report(true);  // already in the foreground
+  focus.Report(false);
+  focus.Report(false);
+  focus.Report(true);
+  EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+  focus.Unsubscribe(id);
+  focus.Report(false);
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_FALSE(focus.foreground());
+}
+
+}  // namespace
+}  // namespace bg::frontend
