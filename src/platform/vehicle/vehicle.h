@@ -35,6 +35,7 @@ struct DriveCommand {
 
 // Analog device controls, fed by the front end: Engine::Service<VehicleControls>().
 struct VehicleControls {
+  VehicleControls() = default;
   explicit VehicleControls(Engine&) {}
 
   // Tilt: the accelerometer's sideways reading in g (+ tilted right). The desktop maps the mouse
