@@ -1,6 +1,6 @@
-// One gameplay frame of the busiest level (level 10: its whole group walking at once, pedestrians on
-// their loops, a stop, message and signal sequences running), game logic only: the physics world
-// is kept from stepping so that the figure is the game's own cost.
+// One gameplay frame of the busiest shipped level (the most walkers and road triggers): its whole
+// group walking at once, pedestrians on their loops, message and signal sequences running. Game
+// logic only: the physics world is kept from stepping so that the figure is the game's own cost.
 #include <benchmark/benchmark.h>
 
 #include "bus/MovePathScript.h"
@@ -9,6 +9,7 @@
 #include "menu/MainUIManager.h"
 #include "platform/physics.h"
 #include "scenes/gameplay_build.h"
+#include "scenes/level_bus_data.h"
 #include "scenes/level_data.h"
 #include "session/LevelSeletion.h"
 #include "state/game_state.h"
@@ -16,13 +17,30 @@
 namespace bg {
 namespace {
 
-constexpr int kLevel = 10;
 constexpr double kFrame = 1.0 / 60;
 
+// The level with the most walkers, then the most road triggers.
+int BusiestLevel() {
+  int best = 1;
+  size_t bestWalkers = 0, bestTriggers = 0;
+  for (int level = 1; level <= 10; ++level) {
+    LevelBusData d = LoadLevelBusData(level);
+    size_t walkers = d.passengers.size() + d.pedestrians.size();
+    size_t triggers = d.messages.size() + d.signals.size() + d.pickups.size() + d.stops.size() + d.characters.size();
+    if (walkers > bestWalkers || (walkers == bestWalkers && triggers > bestTriggers)) {
+      best = level;
+      bestWalkers = walkers;
+      bestTriggers = triggers;
+    }
+  }
+  return best;
+}
+
 void BM_BusGameplayFrame(benchmark::State& state) {
+  const int level = BusiestLevel();
   ResetProcessState();
   MainUIManager::mode = 1;
-  MainUIManager::levelNo = kLevel;
+  MainUIManager::levelNo = level;
   MemoryStore store;
   Engine engine(store);
   engine.RegisterScene("MainMenu", {[](Scene&) {}});
@@ -35,7 +53,7 @@ void BM_BusGameplayFrame(benchmark::State& state) {
 
   PlayerBusManager* bus = PlayerBusManager::Instance;
   if (!bus || bus->pass().empty()) {
-    state.SkipWithError("level 10 has no bus or no passengers");
+    state.SkipWithError("the busiest level has no bus or no passengers");
     return;
   }
   // Every passenger walking at once, slowly enough never to arrive while measured.
@@ -62,6 +80,7 @@ void BM_BusGameplayFrame(benchmark::State& state) {
       for (GameObject* o : root->children())
         if (o->CompareTag("Perfect")) engine.DeliverTrigger(bus->gameObject(), *o);
   }
+  state.counters["level"] = level;
   state.counters["passengers"] = static_cast<double>(bus->pass().size());
   state.counters["pedestrians"] = pedestrians;
   state.counters["objects"] = static_cast<double>(engine.activeScene()->objectCount());
