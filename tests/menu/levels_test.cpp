@@ -51,6 +51,22 @@ TEST_F(Levels, ALevelButtonRecordsItsLevelAndStartsTheLoading) {
   EXPECT_TRUE(Panel(MainUIManager::kLoading).activeSelf());
 }
 
+TEST_F(Levels, TheLoadingPanelLoadsTheGameplaySceneWithTheChosenLevel) {
+  OpenMenu();
+  Press("MainPanel/play");
+  Press("ModePanel/ModeOne");
+  Press("GaragePanel/right");
+  Press("GaragePanel/left");
+  Press("GaragePanel/StartBtn");
+  h.Frames(1);
+  Press(LevelButton(1));
+  for (int i = 0; i < 120 && h.engine.activeScene()->name() == "MainMenu"; ++i) h.Frames(1);
+  EXPECT_EQ(h.engine.activeScene()->name(), "GamePlay");
+  EXPECT_EQ(MainUIManager::mode, 1);
+  EXPECT_EQ(MainUIManager::levelNo, 1);
+  EXPECT_EQ(MainUIManager::carNumber, 1);
+}
+
 struct UnlockCase {
   int levels;     // saved progress
   int unlocked;   // level buttons after level 1 that open

@@ -1,7 +1,9 @@
 // The rewarded-coin offer.
 #include <gtest/gtest.h>
 
+#include "ads/AdsController.h"
 #include "menu/MainUIManager.h"
+#include "platform/ads_sdk/ad_network.h"
 #include "state/game_state.h"
 #include "support/menu_fixture.h"
 
@@ -58,6 +60,43 @@ TEST_F(Reward, TheOfferButtonWithoutAnAdFacadeDoesNothing) {
   h.Seconds(10);
   EXPECT_FALSE(Shown("RewardComplete"));
   EXPECT_FALSE(Shown("NoInternetPanel"));
+}
+
+// Through the game's ad facade and its stand-in network.
+class RewardWithAds : public MenuFixture {
+ protected:
+  void SetUp() override {
+    WithAds();
+    OpenMenu();
+    ASSERT_NE(AdsController::Instance, nullptr);
+    h.Seconds(8);  // the SDK initialises and the full-screen units load
+  }
+  ads_sdk::FormatBehaviour& behaviour(ads_sdk::AdFormat f) { return h.engine.Service<ads_sdk::AdNetwork>().behaviour(f); }
+  // Runs frames until the coin balance changes or `s` seconds passed.
+  void UntilPaidOr(double s) {
+    int32_t before = h.store.GetInt(keys::kCoin);
+    double until = h.engine.time().unscaledTime + s;
+    while (h.engine.time().unscaledTime < until && h.store.GetInt(keys::kCoin) == before) h.Frames(1);
+  }
+};
+
+TEST_F(RewardWithAds, TwoWatchedVideosAddFourHundred) {
+  for (int watched = 1; watched <= 2; ++watched) {
+    Press("MainPanel/RewardedADButton");
+    UntilPaidOr(60);
+    EXPECT_EQ(h.store.GetInt(keys::kCoin), 200 * watched);
+    EXPECT_TRUE(Shown("RewardComplete"));
+    h.Seconds(20);  // the panel closes and the next video loads
+    EXPECT_FALSE(Shown("RewardComplete"));
+  }
+}
+
+TEST_F(RewardWithAds, AMenuGoneBeforeTheRewardPaysNothing) {
+  Press("MainPanel/RewardedADButton");
+  h.engine.LoadSceneNow(h.engine.SceneIndex("MainMenu"));  // a new visit: the first menu is gone
+  UntilPaidOr(60);
+  EXPECT_EQ(h.store.GetInt(keys::kCoin), 0) << "the handler of the destroyed menu does nothing";
+  EXPECT_FALSE(Shown("RewardComplete"));
 }
 
 }  // namespace
