@@ -1,4 +1,6 @@
 // Stop arrival, the door runs and the ways a level ends from the bus's side, through BuildBus.
+#include <algorithm>
+
 #include "support/bus_fixture.h"
 
 namespace bg::test {
@@ -233,6 +235,29 @@ TEST_F(StopService, LuggageTriggerElsewhereDoesNothing) {
   Build(6, doc);
   Enter(InLevel("LoadLuggage"));
   EXPECT_FALSE(Shown("LoadedLuggage"));
+}
+
+}  // namespace
+}  // namespace bg::test
+
+namespace bg::test {
+namespace {
+
+class BadLevelData : public BusFixture {};
+
+TEST_F(BadLevelData, IsLoggedWithFileObjectAndFieldAndTheLevelHasNoBusContent) {
+  nlohmann::json doc = BusLevel(2, {"pick", "drop"});
+  doc["pickups"] = {{{"tag", "ruby"}, {"pos", {0, 5}}}};
+  Build(3, doc);
+  auto lines = h.LogLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "level3.json: pickups[0].tag: \"ruby\" is not one of star, gift, dimond, coin, timer"),
+            lines.end());
+  EXPECT_TRUE(pbm->pass().empty());
+  EXPECT_TRUE(pbm->ParkingPoint().empty());
+  pbm->GateOpen_1();  // nothing to serve, nothing breaks
+  Run(10);
+  EXPECT_FALSE(Completed());
 }
 
 }  // namespace
