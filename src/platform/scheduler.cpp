@@ -210,6 +210,9 @@ void Scheduler::WaitFor(SeqRecord* r, Clock clock, double seconds) {
   if (r->killed) return;
   const Time& t = engine_.time();
   double now = clock == Clock::Game ? t.time : t.unscaledTime;
+  // Waits arrive as floats: 0.1f is 0.1000000015 s, which would miss the frame that reaches 0.1 s
+  // by more than the drain tolerance. Whole microseconds are what a caller means.
+  seconds = std::round(seconds * 1e6) / 1e6;
   r->waitFrame = t.frameCount;
   (clock == Clock::Game ? game_ : real_).Push({now + (seconds > 0 ? seconds : 0), r->slot, r->gen});
 }
