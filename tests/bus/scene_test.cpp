@@ -154,9 +154,11 @@ TEST_F(BusInScene, TimeBonusAtTenSecondsLeftShowsOneMinute) {
   Play(level);
   timer()->timer = 10;
   Enter(FirstTagged("timer"));
+  EXPECT_FLOAT_EQ(timer()->timer, 60);
+  EXPECT_EQ(TimerTest::Format(timer()->timer), "01:00");
   h.Frames(1);
-  EXPECT_NEAR(timer()->timer, 60, 0.05);
-  EXPECT_EQ(TimerTest::Format(60), "01:00");
+  EXPECT_EQ(TextOf("levelTime"), "00:59") << "the countdown goes on from there";
+  EXPECT_EQ(TextOf("G_timerCoin/Count"), "50");
 }
 
 TEST_F(BusInScene, FuelOfLevelSevenRunsOutAndFailsOnce) {
