@@ -1,8 +1,75 @@
+// Console commands of the level session: the running countdown's variables, whether a component is
+// enabled, and which camera renders.
 #include "app/commands.h"
 #include "app/console.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "session/TimerTest.h"
 
 namespace bg {
 
-void RegisterSessionCommands(Console&) {}
+namespace {
+
+TimerTest& RunningTimer() {
+  if (!TimerTest::Instance) throw ConsoleError("no TimerTest in the active scene");
+  return *TimerTest::Instance;
+}
+
+Component* FirstOfClass(GameObject& o, const std::string& cls) {
+  for (auto& c : o.components())
+    if (c->TypeName() == cls) return c.get();
+  return nullptr;
+}
+
+// The first component of the class in the active scene, depth first in hierarchy order.
+Component* FirstInScene(Engine& e, const std::string& cls) {
+  Scene* s = e.activeScene();
+  if (!s) return nullptr;
+  Component* found = nullptr;
+  std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    if (found) return;
+    found = FirstOfClass(o, cls);
+    for (GameObject* ch : o.children())
+      if (!found) walk(*ch);
+  };
+  for (GameObject* r : s->roots())
+    if (!found) walk(*r);
+  return found;
+}
+
+}  // namespace
+
+void RegisterSessionCommands(Console& c) {
+  c.RegisterVar("TimerTest.timer",
+                ConsoleVar{[] { return Console::Number(RunningTimer().timer); },
+                           [](const std::string& v) {
+                             RunningTimer().timer = static_cast<float>(Console::ParseNumber(v, "TimerTest.timer"));
+                           }});
+  c.RegisterVar("TimerTest.isTimer",
+                ConsoleVar{[] { return Console::Bool(RunningTimer().isTimer); },
+                           [](const std::string& v) { RunningTimer().isTimer = Console::ParseBool(v, "TimerTest.isTimer"); }});
+
+  const std::string enabledUsage = "get enabled [OBJECT] COMPONENT";
+  c.Register({"get", "enabled"}, enabledUsage, [enabledUsage](Console& con, const std::vector<std::string>& args) {
+    Console::ExpectArgs(args, 1, 2, enabledUsage);
+    const std::string& cls = args.back();
+    Component* comp = nullptr;
+    if (args.size() == 1) {
+      comp = FirstInScene(con.engine(), cls);
+      if (!comp) throw ConsoleError("no component " + cls + " in the active scene");
+    } else {
+      GameObject& o = con.Object(args[0]);
+      comp = FirstOfClass(o, cls);
+      if (!comp) throw ConsoleError("object '" + args[0] + "' has no component " + cls);
+    }
+    con.Print(Console::Bool(comp->enabled()));
+  });
+
+  c.Register({"get", "camera"}, "get camera", [](Console& con, const std::vector<std::string>& args) {
+    Console::ExpectArgs(args, 0, 0, "get camera");
+    Camera* cam = Camera::Current(con.engine());
+    con.Print(cam ? cam->gameObject().name() : "none");
+  });
+}
 
 }  // namespace bg
