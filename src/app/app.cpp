@@ -1,26 +1,154 @@
 #include "app/app.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cmath>
+#include <fstream>
 #include <iostream>
 
 #include "app/console.h"
+#include "platform/store_file.h"
 #include "scenes/scenes.h"
 #include "state/game_state.h"
 
 namespace bg {
 
+// --- command line ------------------------------------------------------------------------------------
+
+std::string UsageText() {
+  return "usage: busgame [options]\n"
+         "  --headless         run without a window: console commands from standard input or --script\n"
+         "  --window           run in a desktop window (the default when the build has one)\n"
+         "  --script FILE      read console commands from FILE\n"
+         "  --fps N            fixed frame rate of the headless runner (default 60)\n"
+         "  --strict           stop with status 2 at the first console error\n"
+         "  --data-dir DIR     keep saved values in DIR (default $XDG_DATA_HOME/busgame or\n"
+         "                     ~/.local/share/busgame)\n"
+         "  --memory-store     keep saved values in memory only\n"
+         "  --ads-debug        log the ad code's status messages\n"
+         "  --seed N           seed of the random numbers (default 12345)\n"
+         "  --autoplay LEVEL   play level LEVEL (1..10) or all levels by itself\n"
+         "  --monkey N         press N random buttons\n"
+         "  --help             show this text\n";
+}
+
+namespace {
+
+bool ToNumber(const std::string& s, double& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+}
+bool ToInt(const std::string& s, long long& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+      o.window = false;
+    } else if (a == "--window") {
+      o.window = true;
+      o.headless = false;
+    } else if (a == "--strict") {
+      o.strict = true;
+    } else if (a == "--ads-debug") {
+      o.adsDebug = true;
+    } else if (a == "--memory-store") {
+      o.memoryStore = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--script") {
+      if (!value(o.script)) return false;
+      if (o.script.empty()) {
+        error = "option --script needs a file name";
+        return false;
+      }
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+      if (o.dataDir.empty()) {
+        error = "option --data-dir needs a directory";
+        return false;
+      }
+    } else if (a == "--fps") {
+      if (!value(v)) return false;
+      double fps = 0;
+      if (!ToNumber(v, fps) || fps <= 0 || fps > 10000) {
+        error = "option --fps needs a frame rate above 0 (at most 10000), not '" + v + "'";
+        return false;
+      }
+      o.fps = fps;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      long long seed = 0;
+      if (!ToInt(v, seed) || seed < 0 || seed > UINT32_MAX) {
+        error = "option --seed needs a whole number from 0 to 4294967295, not '" + v + "'";
+        return false;
+      }
+      o.seed = static_cast<uint32_t>(seed);
+    } else if (a == "--autoplay") {
+      if (!value(v)) return false;
+      long long level = 0;
+      if (v != "all" && (!ToInt(v, level) || level < 1 || level > 10)) {
+        error = "option --autoplay needs a level from 1 to 10 or 'all', not '" + v + "'";
+        return false;
+      }
+      o.autoplay = v;
+    } else if (a == "--monkey") {
+      if (!value(v)) return false;
+      long long n = 0;
+      if (!ToInt(v, n) || n < 1 || n > 100000000) {
+        error = "option --monkey needs a number of presses from 1 to 100000000, not '" + v + "'";
+        return false;
+      }
+      o.monkey = static_cast<int>(n);
+    } else {
+      error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+// --- the app ---------------------------------------------------------------------------------------
+
 App::App(AppOptions options) : options_(std::move(options)) {
-  store_ = std::make_unique<MemoryStore>();
+  if (options_.memoryStore) {
+    store_ = std::make_unique<MemoryStore>();
+  } else {
+    auto fs = std::make_unique<FileStore>(options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir);
+    fileStore_ = fs.get();
+    store_ = std::move(fs);
+  }
   CreateEngine();
 }
 
-App::~App() = default;
+App::~App() {
+  if (fileStore_) fileStore_->AttachLog(nullptr);
+  engine_.reset();
+}
 
 void App::CreateEngine() {
+  if (fileStore_) fileStore_->AttachLog(nullptr);
   engine_.reset();
   ResetProcessState();
   engine_ = std::make_unique<Engine>(*store_, options_.seed);
+  ++generation_;
   engine_->device() = device;
+  // Store messages (a corrupt file found at start, failed writes) go to this engine's log.
+  if (fileStore_) fileStore_->AttachLog(&engine_->log());
   RegisterScenes(*engine_, options_);
   for (auto& fn : onEngineCreated) fn(*engine_);
 }
@@ -37,19 +165,60 @@ void App::Step(int frames) {
   for (int i = 0; i < frames; ++i) engine_->Tick(frameTime());
 }
 
-
 namespace {
 WindowRunner g_windowRunner = nullptr;
-}
+AutoplayRunner g_autoplayRunner = nullptr;
+}  // namespace
 void SetWindowRunner(WindowRunner runner) { g_windowRunner = runner; }
+void SetAutoplayRunner(AutoplayRunner runner) { g_autoplayRunner = runner; }
 
-int RunApp(int, char**) {
+int RunApp(int argc, char** argv) {
   AppOptions o;
-  o.headless = true;
+  std::string error;
+  if (!ParseCommandLine(argc, argv, o, error)) {
+    std::cerr << "busgame: " << error << " (busgame --help lists the options)\n";
+    return 2;
+  }
+  if (o.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (!o.headless && !g_windowRunner) {
+    std::cerr << "busgame: this build has no window; run it with --headless (console commands on "
+                 "standard input)\n";
+    return 2;
+  }
+  std::ifstream script;
+  if (!o.script.empty()) {
+    script.open(o.script);
+    if (!script) {
+      std::cerr << "busgame: cannot open the script '" << o.script << "'\n";
+      return 2;
+    }
+  }
   App app(o);
+  // Error lines also reach the terminal; the console's answers stay alone on standard output.
+  auto errorsToStderr = [](Engine& e) {
+    e.log().AddSink([](const LogLine& l) {
+      if (l.level == LogLevel::Error) std::cerr << l.text << '\n';
+    });
+  };
+  app.onEngineCreated.push_back(errorsToStderr);
+  errorsToStderr(app.engine());
+  // Lines logged while the store opened (a corrupt file) went to the log before the sink existed.
+  for (const LogLine& l : app.engine().log().lines())
+    if (l.level == LogLevel::Error) std::cerr << l.text << '\n';
   app.Boot();
   Console console(app, std::cout);
-  return console.Run(std::cin, false);
+  if (!o.headless) return g_windowRunner(app, o.script.empty() ? nullptr : &console);
+  if (!o.autoplay.empty() || o.monkey > 0) {
+    if (!g_autoplayRunner) {
+      std::cerr << "busgame: --autoplay and --monkey are not available in this build\n";
+      return 2;
+    }
+    return g_autoplayRunner(app, console);
+  }
+  return console.Run(o.script.empty() ? std::cin : script, o.strict);
 }
 
 }  // namespace bg

@@ -1,5 +1,6 @@
 #pragma once
 // The application: options, the save store, the engine and its scenes, restart.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,8 @@
 #include "platform/engine.h"
 
 namespace bg {
+
+class FileStore;
 
 struct AppOptions {
   bool headless = false;
@@ -19,8 +22,17 @@ struct AppOptions {
   bool adsDebug = false; // the ad facade's DebugMode
   bool memoryStore = false;  // keep saves in memory only (tests)
   uint32_t seed = 12345;
-  std::vector<std::string> extra;  // options a later subsystem reads (--autoplay, --monkey ...)
+  std::string autoplay;  // --autoplay LEVEL|all ("" = off)
+  int monkey = 0;        // --monkey N: N random presses (0 = off)
+  bool help = false;     // --help
+  std::vector<std::string> extra;  // options a later subsystem reads
 };
+
+// Parses the command line (argv[0] is the program). Returns false with a message naming the bad
+// argument.
+bool ParseCommandLine(int argc, char** argv, AppOptions& out, std::string& error);
+// The option summary printed by --help.
+std::string UsageText();
 
 class App {
  public:
@@ -38,6 +50,8 @@ class App {
   // scene 0; saved keys and device facts are kept.
   void Restart();
   void Step(int frames = 1);
+  // Counts the engines made so far (1 after construction, +1 per restart).
+  uint64_t generation() const { return generation_; }
 
   // Run on every new engine before it boots (subsystems configure their services here).
   std::vector<std::function<void(Engine&)>> onEngineCreated;
@@ -47,7 +61,9 @@ class App {
   void CreateEngine();
   AppOptions options_;
   std::unique_ptr<SaveStore> store_;
+  FileStore* fileStore_ = nullptr;  // store_ when it is the file-backed one
   std::unique_ptr<Engine> engine_;
+  uint64_t generation_ = 0;
 };
 
 class Console;
@@ -55,6 +71,11 @@ class Console;
 // window. Set by the executable when the front end is built.
 using WindowRunner = int (*)(App& app, Console* console);
 void SetWindowRunner(WindowRunner runner);
+
+// Runs --autoplay / --monkey headless instead of reading console commands; returns the exit status.
+// Set by the subsystem that provides them.
+using AutoplayRunner = int (*)(App& app, Console& console);
+void SetAutoplayRunner(AutoplayRunner runner);
 
 // Parses the command line and runs the game (headless console, autoplay or window).
 int RunApp(int argc, char** argv);

@@ -1,8 +1,203 @@
+// Core console commands: frames and time, scenes, objects and widgets, saved keys, process-wide
+// variables, the log, device facts, restart and quit.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
 #include "app/commands.h"
 #include "app/console.h"
+#include "bus/PlayerBusManager.h"
+#include "menu/MainUIManager.h"
+#include "platform/ui.h"
+#include "session/WriteText.h"
 
 namespace bg {
 
-void RegisterCoreCommands(Console&) {}
+namespace {
+
+using Args = std::vector<std::string>;
+
+void PrintTree(Console& c, const GameObject& o, int depth) {
+  std::string line(static_cast<size_t>(depth) * 2, ' ');
+  line += o.name();
+  if (!o.activeSelf()) line += " (inactive)";
+  if (o.tag() != "Untagged") line += " tag:" + o.tag();
+  std::string comps;
+  for (auto& comp : o.components()) {
+    if (!comps.empty()) comps += ", ";
+    comps += comp->TypeName();
+    if (!comp->enabled()) comps += " (disabled)";
+  }
+  if (!comps.empty()) line += " [" + comps + "]";
+  c.Print(Console::Escape(line));
+  for (const GameObject* ch : o.children()) PrintTree(c, *ch, depth + 1);
+}
+
+// Whole frames until at least `seconds` of real time passed (headless, real time is the simulated
+// frame time, so answers do not depend on the machine).
+void WaitRealTime(Console& c, double seconds) {
+  Engine& e = c.engine();
+  const double until = e.time().unscaledTime + seconds - 1e-9;
+  while (c.engine().time().unscaledTime < until && !c.engine().quitRequested()) c.app().Step(1);
+}
+
+void CheckKind(const std::string& kind) {
+  if (kind != "int" && kind != "string") throw ConsoleError("the kind must be int or string, not '" + kind + "'");
+}
+
+int SceneArg(Engine& e, const std::string& s) {
+  int index = -1;
+  bool numeric = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+  if (numeric) {
+    index = Console::ParseInt(s, "the build index");
+    if (index >= e.sceneCount()) index = -1;
+  } else {
+    index = e.SceneIndex(s);
+  }
+  if (index < 0) throw ConsoleError("no scene '" + s + "' in the build list");
+  return index;
+}
+
+}  // namespace
+
+void RegisterCoreCommands(Console& c) {
+  c.Register({"step"}, "step [N]", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 0, 1, "step [N]");
+    int n = a.empty() ? 1 : Console::ParseInt(a[0], "the number of frames");
+    if (n < 0) throw ConsoleError("the number of frames must not be negative");
+    for (int i = 0; i < n && !con.engine().quitRequested(); ++i) con.app().Step(1);
+  });
+  c.Register({"wait"}, "wait SECONDS", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 1, 1, "wait SECONDS");
+    double s = Console::ParseNumber(a[0], "the seconds");
+    if (s < 0) throw ConsoleError("the seconds must not be negative");
+    WaitRealTime(con, s);
+  });
+  c.Register({"scene"}, "scene", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 0, 0, "scene");
+    Scene* s = con.engine().activeScene();
+    if (!s) throw ConsoleError("no scene is loaded");
+    con.Print(s->name() + " " + std::to_string(s->buildIndex()));
+  });
+  c.Register({"tree"}, "tree [OBJECT]", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 0, 1, "tree [OBJECT]");
+    if (!a.empty()) {
+      PrintTree(con, con.Object(a[0]), 0);
+    } else {
+      Engine& e = con.engine();
+      if (e.activeScene())
+        for (const GameObject* r : e.activeScene()->roots()) PrintTree(con, *r, 0);
+      for (const GameObject* r : e.persistentScene().roots()) PrintTree(con, *r, 0);
+    }
+    con.Print("end");
+  });
+  c.Register({"click"}, "click OBJECT", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 1, 1, "click OBJECT");
+    GameObject& o = con.Object(a[0]);
+    Button* b = o.GetComponent<Button>();
+    if (!b) throw ConsoleError("'" + a[0] + "' has no button");
+    if (!o.activeInHierarchy()) throw ConsoleError("button '" + a[0] + "' is not active");
+    if (!b->enabled()) throw ConsoleError("button '" + a[0] + "' is disabled");
+    if (!b->interactable) throw ConsoleError("button '" + a[0] + "' is not interactable");
+    b->Click();
+  });
+  c.Register({"get", "active"}, "get active OBJECT", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 1, 1, "get active OBJECT");
+    con.Print(Console::Bool(con.Object(a[0]).activeInHierarchy()));
+  });
+  c.Register({"get", "text"}, "get text OBJECT", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 1, 1, "get text OBJECT");
+    GameObject& o = con.Object(a[0]);
+    if (Text* t = o.GetComponent<Text>())
+      con.Print(Console::Escape(t->text));
+    else if (InputField* f = o.GetComponent<InputField>())
+      con.Print(Console::Escape(f->text));
+    else
+      throw ConsoleError("'" + a[0] + "' has no text");
+  });
+  c.Register({"get", "fill"}, "get fill OBJECT", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 1, 1, "get fill OBJECT");
+    Image* img = con.Object(a[0]).GetComponent<Image>();
+    if (!img) throw ConsoleError("'" + a[0] + "' has no image");
+    con.Print(Console::Number(img->fillAmount));
+  });
+  c.Register({"get", "save"}, "get save KEY int|string", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 2, 2, "get save KEY int|string");
+    CheckKind(a[1]);
+    SaveStore& s = con.engine().store();
+    con.Print(a[1] == "int" ? Console::Number(s.GetInt(a[0])) : Console::Escape(s.GetString(a[0])));
+  });
+  c.Register({"set", "save"}, "set save KEY int|string VALUE", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 3, 3, "set save KEY int|string VALUE");
+    CheckKind(a[1]);
+    SaveStore& s = con.engine().store();
+    if (a[1] == "int")
+      s.SetInt(a[0], Console::ParseInt(a[2], "the value"));
+    else
+      s.SetString(a[0], a[2]);
+  });
+  c.Register({"get", "var"}, "get var NAME", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 1, 1, "get var NAME");
+    auto it = con.vars().find(a[0]);
+    if (it == con.vars().end()) throw ConsoleError("unknown variable '" + a[0] + "'");
+    con.Print(Console::Escape(it->second.get()));
+  });
+  c.Register({"set", "var"}, "set var NAME VALUE", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 2, 2, "set var NAME VALUE");
+    auto it = con.vars().find(a[0]);
+    if (it == con.vars().end()) throw ConsoleError("unknown variable '" + a[0] + "'");
+    if (!it->second.set) throw ConsoleError("variable '" + a[0] + "' is read-only");
+    it->second.set(a[1]);
+  });
+  c.Register({"log"}, "log", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 0, 0, "log");
+    for (const LogLine& l : con.TakeLog()) con.Print(Console::Escape(l.text));
+    con.Print("end");
+  });
+  c.Register({"set", "device", "memory"}, "set device memory MB", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 1, 1, "set device memory MB");
+    int mb = Console::ParseInt(a[0], "the memory size");
+    if (mb < 0) throw ConsoleError("the memory size must not be negative");
+    con.engine().device().systemMemoryMB = mb;
+    con.app().device.systemMemoryMB = mb;
+  });
+  c.Register({"load"}, "load SCENE", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 1, 1, "load SCENE");
+    con.engine().LoadSceneNow(SceneArg(con.engine(), a[0]));
+  });
+  c.Register({"restart"}, "restart", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 0, 0, "restart");
+    con.HoldLogBeforeRestart();
+    con.app().Restart();
+  });
+  c.Register({"quit"}, "quit", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 0, 0, "quit");
+    con.RequestQuit();
+  });
+  c.Register({"help"}, "help", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 0, 0, "help");
+    for (const std::string& u : con.Usages()) con.Print(u);
+    con.Print("end");
+  });
+
+  // Process-wide variables, read and written as they stand.
+  c.RegisterVar("MainUIManager.levelNo", &MainUIManager::levelNo);
+  c.RegisterVar("MainUIManager.mode", &MainUIManager::mode);
+  c.RegisterVar("MainUIManager.carNumber", &MainUIManager::carNumber);
+  c.RegisterVar("MainUIManager.ScoreReward", &MainUIManager::ScoreReward);
+  c.RegisterVar("PlayerBusManager.isGate_1", &PlayerBusManager::isGate_1);
+  c.RegisterVar("PlayerBusManager.isPick", &PlayerBusManager::isPick);
+  c.RegisterVar("PlayerBusManager.isDrop", &PlayerBusManager::isDrop);
+  c.RegisterVar("PlayerBusManager.isGateClose", &PlayerBusManager::isGateClose);
+  c.RegisterVar("WriteText.isLevel", &WriteText::isLevel);
+  c.RegisterVar("WriteText.stringIndex", &WriteText::stringIndex);
+  c.RegisterVar("Time.timeScale", ConsoleVar{[&c] { return Console::Number(c.engine().time().timeScale); },
+                                             [&c](const std::string& v) {
+                                               double s = Console::ParseNumber(v, "the time scale");
+                                               if (s < 0) throw ConsoleError("the time scale must not be negative");
+                                               c.engine().time().timeScale = s;
+                                             }});
+}
 
 }  // namespace bg

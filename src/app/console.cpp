@@ -1,6 +1,7 @@
 #include "app/console.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <istream>
@@ -68,7 +69,8 @@ std::vector<std::string> SplitWords(const std::string& line) {
   return words;
 }
 
-bool Console::Execute(const std::string& raw, int lineNo) {
+Console::Status Console::ExecuteLine(const std::string& raw, int lineNo) {
+  if (quit_) return Status::Quit;
   std::string line = raw;
   // '#' starts a comment unless it is inside quotes.
   bool inQuote = false;
@@ -84,7 +86,7 @@ bool Console::Execute(const std::string& raw, int lineNo) {
   }
   try {
     std::vector<std::string> words = SplitWords(line);
-    if (words.empty()) return !quit_;
+    if (words.empty()) return Status::Ok;
     const Command* best = nullptr;
     for (const Command& c : commands_) {
       if (c.prefix.size() > words.size()) continue;
@@ -96,10 +98,19 @@ bool Console::Execute(const std::string& raw, int lineNo) {
     std::vector<std::string> args(words.begin() + static_cast<long>(best->prefix.size()), words.end());
     best->fn(*this, args);
   } catch (const ConsoleError& e) {
+    ++errors_;
+    lastError_ = e.what();
     Print("error: " + std::string(e.what()) + " (line " + std::to_string(lineNo) + ")");
-    throw;
+    return Status::Error;
   }
-  return !quit_;
+  return quit_ ? Status::Quit : Status::Ok;
+}
+
+bool Console::Execute(const std::string& line, int lineNo) {
+  const int before = errors_;
+  Status st = ExecuteLine(line, lineNo);
+  if (st == Status::Error && errors_ > before) throw ConsoleError(lastError_);
+  return st != Status::Quit;
 }
 
 int Console::Run(std::istream& in, bool strict) {
@@ -107,14 +118,33 @@ int Console::Run(std::istream& in, bool strict) {
   int lineNo = 0;
   while (std::getline(in, line)) {
     ++lineNo;
-    try {
-      if (!Execute(line, lineNo)) break;
-    } catch (const ConsoleError&) {
-      if (strict) return 2;
+    Status st = ExecuteLine(line, lineNo);
+    if (st == Status::Quit) break;
+    if (st == Status::Error && strict) {
+      out_.flush();
+      return 2;
     }
   }
   out_.flush();
   return 0;
+}
+
+std::vector<LogLine> Console::TakeLog() {
+  const Log& log = engine().log();
+  if (logGeneration_ != app_.generation()) {  // a new engine since the last call: read from its start
+    logGeneration_ = app_.generation();
+    logCursor_ = 0;
+  }
+  std::vector<LogLine> out;
+  out.swap(heldLog_);
+  const uint64_t first = log.total() - log.lines().size();
+  for (uint64_t i = std::max(first, logCursor_); i < log.total(); ++i) out.push_back(log.lines()[i - first]);
+  logCursor_ = log.total();
+  return out;
+}
+
+void Console::HoldLogBeforeRestart() {
+  heldLog_ = TakeLog();
 }
 
 void Console::Print(const std::string& line) { out_ << line << '\n'; }

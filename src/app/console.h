@@ -2,7 +2,7 @@
 // The automation console: one command a line, '#' starts a comment, one answer line per query.
 //
 // Commands are registered by their leading words ({"get", "var"}); the longest registered prefix of
-// a line wins. A handler throws ConsoleError for a bad line; the console prints
+// a line wins. A handler throws ConsoleError for a bad line; the console catches it, prints
 // "error: <what> (line N)" and goes on (or stops with status 2 when strict).
 #include <functional>
 #include <map>
@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/log.h"
 
 namespace bg {
 
@@ -43,8 +45,15 @@ class Console {
   void RegisterVar(std::string name, float* v);
   void RegisterVar(std::string name, double* v);
 
-  // Runs one line (line number for errors). Returns false after "quit".
+  enum class Status { Ok, Error, Quit };
+  // Runs one line (line number for errors). A bad line prints its error line and returns Error.
+  Status ExecuteLine(const std::string& line, int lineNo);
+  // As ExecuteLine, for callers that want the error as an exception: after printing the error line
+  // it throws ConsoleError with the message. Returns false once "quit" ran.
   bool Execute(const std::string& line, int lineNo);
+  bool quitRequested() const { return quit_; }
+  void RequestQuit() { quit_ = true; }  // the "quit" command: later lines are not run
+  int errorCount() const { return errors_; }
   // Runs every line of the stream; returns the process exit status.
   int Run(std::istream& in, bool strict);
 
@@ -70,6 +79,11 @@ class Console {
   const std::map<std::string, ConsoleVar>& vars() const { return vars_; }
   std::vector<std::string> Usages() const;
 
+  // Log lines written since the last call (the "log" command); keeps its place across restarts.
+  std::vector<LogLine> TakeLog();
+  // Called by "restart" before the engine is replaced: keeps the old engine's unread lines.
+  void HoldLogBeforeRestart();
+
  private:
   struct Command {
     std::vector<std::string> prefix;
@@ -81,6 +95,11 @@ class Console {
   std::vector<Command> commands_;
   std::map<std::string, ConsoleVar> vars_;
   bool quit_ = false;
+  int errors_ = 0;
+  std::string lastError_;
+  uint64_t logGeneration_ = 0;  // the app's engine generation that logCursor_ counts in
+  uint64_t logCursor_ = 0;
+  std::vector<LogLine> heldLog_;
   friend void RegisterCoreCommands(Console&);
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 // The engine log: bare message lines at an ordinary or an error level, sent to every sink.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class Log {
   // Every line is also kept in memory (up to a bound) so the console and tests can read it.
   const std::vector<LogLine>& lines() const { return lines_; }
   void Clear() { lines_.clear(); }
+  // Lines written since the log was made; lines()[0] is line number total() - lines().size().
+  uint64_t total() const { return total_; }
   void AddSink(Sink s) { sinks_.push_back(std::move(s)); }
 
   static constexpr size_t kKeep = 10000;
@@ -31,6 +34,7 @@ class Log {
  private:
   std::vector<LogLine> lines_;
   std::vector<Sink> sinks_;
+  uint64_t total_ = 0;
 };
 
 }  // namespace bg

@@ -1,12 +1,22 @@
 #include "app/app.h"
 #include "scenes/builders.h"
+#include "state/SceneLoad.h"
+#include "state/load.h"
 
 namespace bg {
 
+// Scene 0: the objects that survive every load (ads, analytics), then the step to build index 1.
+// The ad objects come first so that the ad facade is created before anything starts.
 std::vector<SceneStep> BootSceneSteps(const AppOptions& o) {
-  return {[o](Scene& s) { BuildAdObjects(s, o); }};
+  return {[o](Scene& s) {
+    BuildAdObjects(s, o);
+    s.CreateObject("SceneLoad")->AddComponent<SceneLoad>();
+  }};
 }
 
-std::vector<SceneStep> SplashSceneSteps(const AppOptions&) { return {[](Scene&) {}}; }
+// Scene 1: the step to "MainMenu".
+std::vector<SceneStep> SplashSceneSteps(const AppOptions&) {
+  return {[](Scene& s) { s.CreateObject("load")->AddComponent<load>(); }};
+}
 
 }  // namespace bg

@@ -5,6 +5,8 @@
 
 namespace bg {
 
+// The build list. Fixed: the boot scene first and the scene after boot at 1; "MainMenu" and
+// "GamePlay" are found by name (and "GamePlay" reloads itself by its own index).
 void RegisterScenes(Engine& engine, const AppOptions& o) {
   engine.RegisterScene("Boot", BootSceneSteps(o));
   engine.RegisterScene("Splash", SplashSceneSteps(o));

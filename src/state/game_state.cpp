@@ -11,6 +11,7 @@
 #include "menu/MainUIManager.h"
 #include "menu/NameTransfer.h"
 #include "menu/ObjectRotation.h"
+#include "platform/vehicle/vehicle.h"
 #include "session/GamePlay.h"
 #include "session/LevelSeletion.h"
 #include "session/LevelsController.h"
@@ -47,6 +48,7 @@ void ResetProcessState() {
   NameTransfer::Instance = nullptr;
   ObjectRotation::Instance = nullptr;
   CameraRotateAround::instance = nullptr;
+  VehicleSettings::Reset();
 }
 
 }  // namespace bg

@@ -1,0 +1,7 @@
+#include "state/DontDestroyOnLoad.h"
+
+namespace bg {
+
+void DontDestroyOnLoad::OnStart() { engine().DontDestroyOnLoad(&gameObject()); }
+
+}  // namespace bg

@@ -1,0 +1,7 @@
+#include "state/SceneLoad.h"
+
+namespace bg {
+
+void SceneLoad::OnStart() { engine().LoadScene(1); }
+
+}  // namespace bg

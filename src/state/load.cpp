@@ -1,0 +1,7 @@
+#include "state/load.h"
+
+namespace bg {
+
+void load::OnStart() { engine().LoadScene("MainMenu"); }
+
+}  // namespace bg
