@@ -48,11 +48,12 @@ void RegisterBusCommands(Console& c) {
   c.RegisterVar("PlayerBusManager.isGateClose", Flag(&PlayerBusManager::isGateClose));
   c.RegisterVar("RewardController.Counter", ConsoleVar{[] { return Console::Number(RunningRewards().Counter); }, {}});
 
-  c.Register({"bus"}, "bus  - the stop service: flags, boarding and alighting ranges, passengers, fuel, pickups",
+  c.Register({"bus"}, "bus  - the stop service: flags, boarding and alighting ranges, passengers, stops, fuel (off outside level 7), bus frozen, pickup count",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "bus");
                PlayerBusManager& b = RunningBus();
-               float fuel = b.Fill ? b.Fill->fillAmount : -1;
+               // The gauge only runs where it is shown (mission level 7).
+               bool gauge = b.Fill && b.FuelImage && b.FuelImage->activeSelf();
                std::string line = "isGate_1=" + Console::Bool(PlayerBusManager::isGate_1) +
                                   " isPick=" + Console::Bool(PlayerBusManager::isPick) +
                                   " isDrop=" + Console::Bool(PlayerBusManager::isDrop) +
@@ -61,7 +62,7 @@ void RegisterBusCommands(Console& c) {
                                   " drop=" + std::to_string(b.startIndex2) + ".." + std::to_string(b.endIndex2) +
                                   " passengers=" + std::to_string(b.pass().size()) +
                                   " stops=" + std::to_string(b.ParkingPoint().size()) +
-                                  " fuel=" + (fuel < 0 ? std::string("none") : Console::Number(fuel)) +
+                                  " fuel=" + (gauge ? Console::Number(b.Fill->fillAmount) : std::string("off")) +
                                   " kinematic=";
                auto* body = (b.Player ? b.Player.get() : &b.gameObject())->GetComponent<RigidBody>();
                line += body ? Console::Bool(body->isKinematic) : "none";

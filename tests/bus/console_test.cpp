@@ -55,7 +55,7 @@ TEST_F(BusConsole, ShowsTheStopStateAndWorksTheDoors) {
   Play(3);
   std::string state = Run("bus");
   EXPECT_NE(state.find("isGate_1=false"), std::string::npos) << state;
-  EXPECT_NE(state.find("fuel=1"), std::string::npos) << state;
+  EXPECT_NE(state.find("fuel=off"), std::string::npos) << state;
   SetVar("PlayerBusManager.isGate_1", "true");
   SetVar("PlayerBusManager.isPick", "on");
   EXPECT_TRUE(PlayerBusManager::isGate_1 && PlayerBusManager::isPick);
