@@ -94,7 +94,7 @@ void BannerView::LoadAd(const AdRequest&) {
 }
 
 void BannerView::Show() {
-  if (!destroyed_) visible_ = true;
+  if (!destroyed_ && network_) visible_ = true;
 }
 
 void BannerView::Hide() { visible_ = false; }
@@ -177,7 +177,14 @@ void ConsentInformation::LoadAndShowConsentFormIfRequired(std::function<void(std
 
 AdNetwork::AdNetwork(Engine& engine) : engine_(engine), consent_(*this) { engine_.AddSystem(this); }
 
-AdNetwork::~AdNetwork() { engine_.RemoveSystem(this); }
+AdNetwork::~AdNetwork() {
+  engine_.RemoveSystem(this);
+  // Ads still held elsewhere become inert instead of pointing at a network that is gone.
+  for (auto& w : banners_)
+    if (auto b = w.lock()) b->network_ = nullptr;
+  for (auto& w : ads_)
+    if (auto a = w.lock()) a->network_ = nullptr;
+}
 
 double AdNetwork::now() const { return engine_.time().unscaledTime; }
 
@@ -305,6 +312,8 @@ void AdNetwork::LoadFullScreen(AdFormat format, const std::string& unitId, const
     ad->serial_ = ++serial_;
     ad->format_ = format;
     ad->unitId_ = unitId;
+    std::erase_if(ads_, [](auto& w) { return w.expired(); });
+    ads_.push_back(ad);
     done(ad, std::nullopt);
   });
 }

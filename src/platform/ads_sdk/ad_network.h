@@ -337,6 +337,7 @@ class AdNetwork : public System {
   uint64_t order_ = 0;
   uint64_t serial_ = 0;
   std::vector<std::weak_ptr<BannerView>> banners_;
+  std::vector<std::weak_ptr<FullScreenAd>> ads_;  // told when the network goes
   int loadRequests_[kFormatCount] = {};
   int shows_[kFormatCount] = {};
   bool bannerOverFullScreen_ = false;
