@@ -5,7 +5,6 @@
 #include "app/console.h"
 #include "menu/MainUIManager.h"
 #include "platform/engine.h"
-#include "platform/vehicle/vehicle.h"
 
 namespace bg {
 
@@ -46,14 +45,7 @@ void RegisterMenuCommands(Console& c) {
                                               [&c](const std::string& s) {
                                                 c.engine().listener().paused = Console::ParseBool(s, "listener pause");
                                               }});
-  c.RegisterVar("Vehicle.mode", ConsoleVar{[] { return Console::Number(static_cast<int>(VehicleSettings::mode)); },
-                                           [](const std::string& s) {
-                                             int v = Console::ParseInt(s, "vehicle mode");
-                                             if (v < 0 || v > 3)
-                                               throw ConsoleError("vehicle mode must be 0 (buttons), 1 (tilt), "
-                                                                  "2 (steering wheel) or 3 (joystick), not " + s);
-                                             VehicleSettings::mode = static_cast<MobileControlMode>(v);
-                                           }});
+  // Vehicle.mode is registered with the physics commands.
 
   c.Register({"opened"}, "opened  - the addresses opened so far, one a line, then end",
              [](Console& con, const std::vector<std::string>& args) {

@@ -22,10 +22,7 @@
 #include "platform/media.h"
 #include "platform/ui.h"
 #include "scenes/builders.h"
-#if __has_include("state/LoadingScreen.h")
 #include "state/LoadingScreen.h"
-#define MENU_HAS_LOADING_SCREEN 1
-#endif
 
 namespace bg {
 
@@ -136,13 +133,9 @@ class MenuBuilder {
     bar->GetComponent<Image>()->fillAmount = 0;
     Text* pct = Label(p, "percentLoaded", {540, 460, 200, 40}, "0%");
     // Loads "GamePlay" when the panel is first shown.
-#ifdef MENU_HAS_LOADING_SCREEN
     auto* ls = p->AddComponent<LoadingScreen>();
     ls->loadingBar = bar->GetComponent<Image>();
     ls->percentLoaded = pct;
-#else
-    (void)pct;
-#endif
   }
 
   void BuildMain(GameObject* p) {
