@@ -19,7 +19,7 @@ BLOCK = 80.0         # street spacing
 ROAD_W = 12.0        # carriageway width; the pavement adds 2.5 m each side
 LANE = 3.0           # lane centre, right of the road's centre line
 KERB = ROAD_W / 2
-R_RIGHT, R_LEFT = 7.0, 10.0  # corner radii of the route
+R_RIGHT, R_LEFT = 16.0, 18.0  # corner radii of the route: a 12 m bus turns wide
 BUS_HALF = 5.5       # bus centre to its front
 
 DIRS = {"N": (0, 1), "E": (1, 0), "S": (0, -1), "W": (-1, 0)}
@@ -151,7 +151,7 @@ def drive_time(route, stops):
         if c < 0.995:
             corners.add(route[i])
     n = len(fine)
-    vmax = [13.0 if p not in corners else 6.5 for p in fine]
+    vmax = [13.0 if p not in corners else 4.5 for p in fine]
     route = fine
     vmax[0] = 0
     vmax[-1] = 0

@@ -1,8 +1,58 @@
+// The autopilot and the monkey, as console commands and as the --autoplay / --monkey run modes.
+#include <sstream>
+
+#include "app/app.h"
+#include "app/autopilot.h"
 #include "app/commands.h"
 #include "app/console.h"
+#include "app/monkey.h"
 
 namespace bg {
 
-void RegisterPlayCommands(Console&) {}
+namespace {
+
+int RunPlayModes(App& app, Console& console) {
+  const AppOptions& o = app.options();
+  if (!o.autoplay.empty()) return RunAutoplay(app, o.autoplay, console.out());
+  return RunMonkey(app, o.monkey, console.out());
+}
+
+// The run modes are provided as soon as this file is linked (RegisterAllCommands pulls it in).
+const bool kRunnerSet = (SetAutoplayRunner(&RunPlayModes), true);
+
+}  // namespace
+
+void RegisterPlayCommands(Console& c) {
+  (void)kRunnerSet;
+  c.Register({"autoplay"}, "autoplay LEVEL|all  (plays from the menu by itself; one line per level, then end)",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 1, 1, "autoplay LEVEL|all");
+               if (args[0] != "all") {
+                 int n = Console::ParseInt(args[0], "level");
+                 if (n < 1 || n > 10) throw ConsoleError("autoplay: no level " + args[0] + " (1..10 or all)");
+               }
+               std::ostringstream lines;
+               RunAutoplay(con.app(), args[0], lines);
+               std::istringstream in(lines.str());
+               std::string line;
+               while (std::getline(in, line)) con.Print(line);
+               con.Print("end");
+             });
+  c.Register({"monkey"}, "monkey N [SEED]  (N random actions; a summary, every breach, then end)",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 1, 2, "monkey N [SEED]");
+               int n = Console::ParseInt(args[0], "number of actions");
+               if (n < 1) throw ConsoleError("monkey: the number of actions must be at least 1, not " + args[0]);
+               uint32_t seed = args.size() > 1 ? static_cast<uint32_t>(Console::ParseInt(args[1], "seed"))
+                                               : con.app().options().seed;
+               Monkey m(con.app(), seed);
+               m.Run(n);
+               const MonkeyStats& st = m.stats();
+               con.Print("monkey " + std::to_string(st.actions) + " actions, " + std::to_string(st.frames) + " frames, " +
+                         std::to_string(st.violations.size()) + " violations");
+               for (const std::string& v : st.violations) con.Print("violation: " + v);
+               con.Print("end");
+             });
+}
 
 }  // namespace bg

@@ -35,22 +35,40 @@ Vec2 RouteDriver::PointAhead(Vec2 pos, float distance) const {
   }
 }
 
+float RouteDriver::Lock(float speed) const {
+  return tune_.maxSteerDeg / (1 + std::abs(speed) / std::max(tune_.steerFalloffSpeed, 0.1f));
+}
+
+float RouteDriver::BendSpeed(float r) const {
+  // The wheels lock less the faster the bus goes; the bend must stay within a share of that lock,
+  // and within the sideways acceleration allowed.
+  float need = glm::degrees(std::atan(tune_.wheelBase / std::max(r, 0.1f)));
+  float bySteer = tune_.steerFalloffSpeed * (tune_.steerMargin * tune_.maxSteerDeg / std::max(need, 0.01f) - 1);
+  float byGrip = std::sqrt(tune_.lateralAccel * r);
+  return std::clamp(std::min(bySteer, byGrip), tune_.minBendSpeed, tune_.cruiseSpeed);
+}
+
 float RouteDriver::BendSpeedAhead(Vec2 pos) const {
-  // The slowest speed demanded by a bend within braking reach, as if braking towards it now.
+  // The slowest speed demanded by a bend within braking reach, as if braking towards it now. A
+  // vertex turning by theta between chords a and b is part of a bend of radius about
+  // min(a, b) / (2 tan(theta / 2)); a sharp corner is cut along the look-ahead, no wider.
   float best = tune_.cruiseSpeed;
   float dist = glm::length(route_[seg_ + 1] - pos);
-  for (size_t i = seg_ + 1; i + 1 < route_.size() && dist < 60; ++i) {
+  for (size_t i = seg_ + 1; i + 1 < route_.size() && dist < 80; ++i) {
     Vec2 in = route_[i] - route_[i - 1];
     Vec2 out = route_[i + 1] - route_[i];
-    if (glm::length(in) > 1e-3f && glm::length(out) > 1e-3f) {
-      float c = glm::dot(glm::normalize(in), glm::normalize(out));
+    float li = glm::length(in), lo = glm::length(out);
+    if (li > 1e-3f && lo > 1e-3f) {
+      float c = glm::dot(in / li, out / lo);
       float turn = std::acos(std::clamp(c, -1.0f, 1.0f));  // 0 straight .. pi U-turn
-      float k = std::clamp(turn / (3.14159265f / 2), 0.0f, 1.0f);
-      float vBend = tune_.cruiseSpeed + (tune_.cornerSpeed - tune_.cruiseSpeed) * k;
-      float vNow = std::sqrt(vBend * vBend + 2 * tune_.comfortDecel * std::max(0.0f, dist - 4));
-      best = std::min(best, vNow);
+      if (turn > 0.02f) {
+        float r = std::min(std::min(li, lo), 2 * tune_.lookahead) / (2 * std::tan(turn / 2));
+        float vBend = BendSpeed(r);
+        float vNow = std::sqrt(vBend * vBend + 2 * tune_.comfortDecel * std::max(0.0f, dist - 2));
+        best = std::min(best, vNow);
+      }
     }
-    dist += glm::length(route_[i + 1] - route_[i]);
+    dist += lo;
   }
   return best;
 }
@@ -95,11 +113,14 @@ DriveInput RouteDriver::Update(Vec3 position, Vec3 forward, float speed, std::op
     fwd = glm::normalize(fwd);
     float look = std::max(tune_.lookahead, speed * 0.9f);
     Vec2 aim = PointAhead(pos, look) - pos;
-    if (glm::length(aim) > 1e-3f) {
-      aim = glm::normalize(aim);
+    float ld = glm::length(aim);
+    if (ld > 1e-3f) {
+      aim /= ld;
       float cross = fwd.y * aim.x - fwd.x * aim.y;  // > 0: aim is to the right (x right, z forward)
-      float angle = std::atan2(cross, glm::dot(fwd, aim));
-      in.steer = std::clamp(glm::degrees(angle) / tune_.maxSteerDeg, -1.0f, 1.0f);
+      float alpha = std::atan2(cross, glm::dot(fwd, aim));
+      // Pure pursuit: the wheel angle of the arc through the aim point.
+      float wheel = glm::degrees(std::atan2(2 * tune_.wheelBase * std::sin(alpha), ld));
+      in.steer = std::clamp(wheel / Lock(speed), -1.0f, 1.0f);
     }
   }
 

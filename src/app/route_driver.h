@@ -16,12 +16,17 @@ struct DriveInput {
 
 class RouteDriver {
  public:
+  // The bus it drives (its vehicle tuning) and how carefully.
   struct Tuning {
-    float cruiseSpeed = 13;   // m/s on a straight road
-    float cornerSpeed = 6;    // m/s through a right-angle bend
-    float lookahead = 9;      // m ahead of the bus that it steers at
-    float comfortDecel = 2.2f;  // m/s^2 used to plan stops and bends
-    float maxSteerDeg = 35;
+    float cruiseSpeed = 13;      // m/s on a straight road
+    float minBendSpeed = 2;      // m/s: never planned slower through a bend
+    float lookahead = 9;         // m ahead of the bus that it steers at (grows with speed)
+    float comfortDecel = 2.2f;   // m/s^2 used to plan stops and bends
+    float lateralAccel = 2.5f;   // m/s^2 of sideways acceleration allowed in a bend
+    float steerMargin = 0.8f;    // share of the wheel lock a bend may need
+    float maxSteerDeg = 35;      // wheel lock at walking pace
+    float steerFalloffSpeed = 9; // m/s at which the lock has halved
+    float wheelBase = 6;         // m
   };
 
   RouteDriver() = default;
@@ -40,6 +45,9 @@ class RouteDriver {
  private:
   Vec2 PointAhead(Vec2 pos, float distance) const;
   float BendSpeedAhead(Vec2 pos) const;
+  // The fastest speed at which the bus can hold a bend of radius r (metres).
+  float BendSpeed(float r) const;
+  float Lock(float speed) const;  // wheel lock in degrees at that speed
 
   std::vector<Vec2> route_;
   Tuning tune_;

@@ -1,0 +1,135 @@
+#include "app/monkey.h"
+
+#include <ostream>
+
+#include "ads/AdsController.h"
+#include "app/app.h"
+#include "menu/MainUIManager.h"
+#include "platform/ui.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace bg {
+
+Monkey::Monkey(App& app, uint32_t seed) : app_(app), rng_(seed) {
+  lastCoin_ = app_.store().GetInt("coin");
+  lastLevels_ = app_.store().GetInt("levels");
+}
+
+void Monkey::Violation(const std::string& what) {
+  stats_.violations.push_back("action " + std::to_string(stats_.actions) + ", frame " + std::to_string(stats_.frames) +
+                              ": " + what);
+}
+
+void Monkey::Check() {
+  Engine& e = app_.engine();
+  const int coin = app_.store().GetInt("coin");
+  if (coin != lastCoin_) {
+    const int d = coin - lastCoin_;
+    const bool allowed = d == 1000 || d == 1500 || d == 2000 || d == -5000 || d == -10000 || d == -15000 ||
+                         d == MainUIManager::ScoreReward;
+    if (!allowed) Violation("\"coin\" changed by " + std::to_string(d));
+    lastCoin_ = coin;
+  }
+  const int levels = app_.store().GetInt("levels");
+  if (levels < lastLevels_) Violation("\"levels\" went down from " + std::to_string(lastLevels_) + " to " + std::to_string(levels));
+  lastLevels_ = levels;
+
+  Scene* s = e.activeScene();
+  const std::string scene = s ? s->name() : "";
+  if (scene == "MainMenu" && (MainUIManager::carNumber < 1 || MainUIManager::carNumber > 4))
+    Violation("carNumber is " + std::to_string(MainUIManager::carNumber) + " in the menu");
+
+  if (scene == "GamePlay") {
+    GameObject* gp = e.Find("GamePlay");
+    if (gp != play_.get()) {
+      play_ = gp;
+      completeSeen_ = failSeen_ = bothReported_ = false;
+      ++stats_.plays;
+    }
+    auto shown = [&](const char* name) {
+      GameObject* o = e.Find(name);
+      return o && o->activeInHierarchy();
+    };
+    completeSeen_ = completeSeen_ || shown("levelCompletePanel");
+    failSeen_ = failSeen_ || shown("levelFailPanel");
+    if (completeSeen_ && failSeen_ && !bothReported_) {
+      bothReported_ = true;
+      Violation("level " + std::to_string(MainUIManager::levelNo) + " showed both the complete and the failed panel");
+    }
+  }
+
+  const bool countdown = AdsController::Instance && AdsController::Instance->runningCountdowns() > 0;
+  if (!countdown && e.time().timeScale != 1)
+    Violation("time scale is " + std::to_string(e.time().timeScale) + " with no ad countdown running");
+}
+
+void Monkey::Frame() {
+  app_.Step();
+  ++stats_.frames;
+  Check();
+  if (app_.engine().quitRequested()) {
+    // The player quit the game; they start it again.
+    app_.Restart();
+    ++stats_.restarts;
+    Check();
+  }
+}
+
+void Monkey::PressRandomButton() {
+  std::vector<Button*> pressable;
+  app_.engine().ForEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    if (auto* b = o.GetComponent<Button>(); b && b->enabled() && b->interactable) pressable.push_back(b);
+  });
+  if (pressable.empty()) return;
+  Button* b = pressable[std::uniform_int_distribution<size_t>(0, pressable.size() - 1)(rng_)];
+  b->Click();
+  ++stats_.presses;
+}
+
+void Monkey::DriveRandomly() {
+  auto* vc = VehicleController::Main(app_.engine());
+  if (!vc) return;
+  std::uniform_real_distribution<float> u(-1, 1);
+  vc->throttle = u(rng_);
+  vc->steer = u(rng_);
+  vc->brake = std::max(0.0f, u(rng_));
+  ++stats_.drives;
+}
+
+void Monkey::Act() {
+  ++stats_.actions;
+  const int pick = std::uniform_int_distribution<int>(0, 999)(rng_);
+  int frames = 1;
+  if (pick < 5) {
+    // The app quits and starts again: process-wide state reset, saves kept.
+    app_.Restart();
+    ++stats_.restarts;
+    play_ = nullptr;
+    Check();
+    frames = std::uniform_int_distribution<int>(1, 30)(rng_);
+  } else if (pick < 600) {
+    PressRandomButton();
+    frames = std::uniform_int_distribution<int>(1, 20)(rng_);
+  } else if (pick < 800) {
+    DriveRandomly();
+    frames = std::uniform_int_distribution<int>(10, 240)(rng_);
+  } else {
+    ++stats_.waits;
+    frames = std::uniform_int_distribution<int>(30, 900)(rng_);
+  }
+  for (int i = 0; i < frames; ++i) Frame();
+}
+
+int RunMonkey(App& app, int actions, std::ostream& out) {
+  Monkey m(app, app.options().seed);
+  m.Run(actions);
+  const MonkeyStats& st = m.stats();
+  out << "monkey: " << st.actions << " actions (" << st.presses << " presses, " << st.drives << " drives, " << st.waits
+      << " waits, " << st.restarts << " restarts), " << st.frames << " frames, " << st.plays << " plays, "
+      << st.violations.size() << " violations\n";
+  for (const std::string& v : st.violations) out << "violation: " << v << '\n';
+  return st.violations.empty() ? 0 : 1;
+}
+
+}  // namespace bg

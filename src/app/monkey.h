@@ -1,0 +1,59 @@
+#pragma once
+// A seeded random player: presses any button that is shown and pressable, drives the bus at random,
+// lets time pass and now and then restarts the app (process-wide state reset, saves kept). After
+// every frame it checks what must always hold and records each breach:
+//   - "coin" changes only by a completion reward (1000, 1500, 2000), a bus purchase (5000, 10000,
+//     15000) or the rewarded-video offer (MainUIManager::ScoreReward);
+//   - "levels" never goes down;
+//   - MainUIManager::carNumber stays in 1..4 while the menu runs;
+//   - a play never shows both the complete and the failed panel;
+//   - the time scale is 1 whenever no ad countdown runs.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace bg {
+
+class App;
+
+struct MonkeyStats {
+  int actions = 0, presses = 0, drives = 0, waits = 0, restarts = 0;
+  uint64_t frames = 0;
+  int plays = 0;  // gameplay scenes entered
+  std::vector<std::string> violations;  // "action 17, frame 2301: ..."; empty when all held
+};
+
+class Monkey {
+ public:
+  Monkey(App& app, uint32_t seed);
+
+  // One random action followed by the frames it lasts, checking after every frame.
+  void Act();
+  void Run(int actions) {
+    for (int i = 0; i < actions; ++i) Act();
+  }
+  const MonkeyStats& stats() const { return stats_; }
+
+ private:
+  void Frame();
+  void Check();
+  void Violation(const std::string& what);
+  void PressRandomButton();
+  void DriveRandomly();
+
+  App& app_;
+  std::mt19937 rng_;
+  MonkeyStats stats_;
+  int lastCoin_ = 0, lastLevels_ = 0;
+  Weak<GameObject> play_;  // the session controller's object of the play being watched
+  bool completeSeen_ = false, failSeen_ = false, bothReported_ = false;
+};
+
+// Runs --monkey N (seed from the app's options) headless; prints a summary and every breach;
+// exit status 0 when nothing was breached.
+int RunMonkey(App& app, int actions, std::ostream& out);
+
+}  // namespace bg
