@@ -5,6 +5,7 @@
 #include "bus/Pickup.h"
 #include "bus/SessionLink.h"
 #include "menu/MainUIManager.h"
+#include "state/game_state.h"
 
 namespace bg {
 
@@ -56,8 +57,8 @@ void RewardController::OilCashDeducted() {
   Text* t = totalCash.get();
   if (!t) return;
   SaveStore& s = engine().store();
-  s.SetInt("cash", s.GetInt("cash") - kOilCharge);
-  t->text = std::to_string(s.GetInt("cash"));
+  s.SetInt(keys::kCash, s.GetInt(keys::kCash) - kOilCharge);
+  t->text = std::to_string(s.GetInt(keys::kCash));
 }
 
 void RewardController::IndicaterSoundPlay() {

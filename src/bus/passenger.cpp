@@ -6,8 +6,7 @@ namespace bg {
 
 namespace walk {
 
-void Begin(GameObject&, const std::vector<Weak<GameObject>>& points, Weak<GameObject>& destination,
-           int& counter, bool&) {
+void Begin(const std::vector<Weak<GameObject>>& points, Weak<GameObject>& destination, int& counter) {
   destination = points.empty() ? Weak<GameObject>() : points[0];
   counter = 0;
 }
@@ -44,7 +43,7 @@ void passenger::pick() {
 }
 
 void passenger::OnStart() {
-  walk::Begin(gameObject(), points, destination_, counter_, iswalk_);
+  walk::Begin(points, destination_, counter_);
   pick();
 }
 

@@ -28,12 +28,13 @@ class passenger : public Component {
   Weak<GameObject> destination_;
 };
 
-// Moves `self` one frame's step along `points`; the part both walkers share. Returns true once the
-// walker is within arrival distance of the last point.
+// The walk both walkers share.
 namespace walk {
-inline constexpr float kArrive = 0.2f;
-void Begin(GameObject& self, const std::vector<Weak<GameObject>>& points, Weak<GameObject>& destination,
-           int& counter, bool& iswalk);
+inline constexpr float kArrive = 0.2f;  // distance at which a point counts as reached
+// First waypoint and counter at start-up.
+void Begin(const std::vector<Weak<GameObject>>& points, Weak<GameObject>& destination, int& counter);
+// One frame: moves `self` towards the destination (when walking), faces it, and moves on to the
+// next point once within kArrive. Returns true once `self` is within kArrive of the last point.
 bool Step(GameObject& self, const std::vector<Weak<GameObject>>& points, float speed, double dt,
           Weak<GameObject>& destination, int& counter, bool iswalk);
 }  // namespace walk

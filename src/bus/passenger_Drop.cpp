@@ -11,7 +11,7 @@ void passenger_Drop::pick() {
 }
 
 void passenger_Drop::OnStart() {
-  walk::Begin(gameObject(), points, destination_, counter_, iswalk_);
+  walk::Begin(points, destination_, counter_);
   pick();
 }
 
