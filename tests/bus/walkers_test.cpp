@@ -212,6 +212,25 @@ TEST_F(Pedestrians, PathLeavesOutHiddenWaypoints) {
   EXPECT_EQ(p->rayColor, (Color{1, 1, 1, 1}));
 }
 
+TEST_F(Pedestrians, DrawingThePathRebuildsItAndJoinsTheWaypoints) {
+  struct Recorder : PathPainter {
+    std::vector<std::pair<Vec3, Vec3>> lines;
+    std::vector<Vec3> spheres;
+    void Line(Vec3 a, Vec3 b, Color) override { lines.emplace_back(a, b); }
+    void WireSphere(Vec3 c, float r, Color) override {
+      EXPECT_EQ(r, 0.3f);
+      spheres.push_back(c);
+    }
+  } rec;
+  auto* p = path->GetComponent<EditorPath>();
+  path->GetChild(2)->SetActive(false);
+  p->Draw(rec);
+  ASSERT_EQ(rec.lines.size(), 1u) << "the hidden waypoint left the path";
+  EXPECT_EQ(rec.lines[0].first, Vec3(0, 0, 0));
+  EXPECT_EQ(rec.lines[0].second, Vec3(4, 0, 0));
+  EXPECT_EQ(rec.spheres, (std::vector<Vec3>{Vec3(4, 0, 0)}));
+}
+
 TEST(StandingCharacter, PlaysDeathOnEveryHitAndStays) {
   Harness h;
   GameObject *c = nullptr, *bus = nullptr;
