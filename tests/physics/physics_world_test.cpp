@@ -347,3 +347,107 @@ TEST(PhysicsRegistration, HidingRemovesBodiesAndShowingBringsThemBack) {
 
 }  // namespace
 }  // namespace bg::test
+
+namespace bg::test {
+namespace {
+
+// Where a bus (4 m long, coming from -z at x = busX) stops against one static collider at the
+// origin: the collider's footprint decides it.
+struct Footprint {
+  const char* name;
+  void (*build)(GameObject* o);
+  float busX;
+  float stopZ;  // the bus's centre; its front is 2 m ahead
+};
+
+class PhysicsFootprint : public ::testing::TestWithParam<Footprint> {};
+
+TEST_P(PhysicsFootprint, StopsTheBusWhereItsShapeIs) {
+  PhysicsScene t;
+  GameObject* bus = t.Body("Bus", GetParam().busX, -20, 1000, Vec2(1, 4));
+  GameObject* o = t.scene().CreateObject("Obstacle");
+  GetParam().build(o);
+  t.Rb(bus).velocity = Vec3(0, 0, 8);
+  t.h.Seconds(4);
+  EXPECT_NEAR(bus->position().z, GetParam().stopZ, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PhysicsFootprint,
+    ::testing::Values(
+        Footprint{"Sphere", [](GameObject* o) { o->AddComponent<SphereCollider>()->radius = 1; }, 0, -3},
+        Footprint{"SphereScaled", [](GameObject* o) {
+                    o->SetLocalScale(Vec3(1, 3, 1));  // the largest axis scales a sphere
+                    o->AddComponent<SphereCollider>()->radius = 1;
+                  }, 0, -5},
+        Footprint{"UprightCapsuleIsACircle", [](GameObject* o) {
+                    o->SetLocalScale(Vec3(0.5f, 3, 0.5f));  // a tree trunk
+                    o->AddComponent<CapsuleCollider>()->radius = 0.5f;
+                  }, 0, -2.25f},
+        Footprint{"CapsuleAlongXReachesItsEnds", [](GameObject* o) {
+                    auto* c = o->AddComponent<CapsuleCollider>();
+                    c->direction = 0;
+                    c->height = 6;
+                    c->radius = 0.5f;
+                  }, 2.2f, -2.5f},
+        Footprint{"CapsuleAlongZIsLong", [](GameObject* o) {
+                    auto* c = o->AddComponent<CapsuleCollider>();
+                    c->direction = 2;
+                    c->height = 6;
+                    c->radius = 0.5f;
+                  }, 0, -5},
+        Footprint{"BoxCentreOffset", [](GameObject* o) {
+                    auto* b = o->AddComponent<BoxCollider>();
+                    b->size = Vec3(2, 2, 2);
+                    b->center = Vec3(0, 5, -4);  // y plays no part
+                  }, 0, -7},
+        Footprint{"RotatedBox", [](GameObject* o) {
+                    o->SetEulerAngles(Vec3(0, 90, 0));  // its 10 m side now lies along z
+                    o->AddComponent<BoxCollider>()->size = Vec3(10, 1, 1);
+                  }, 0, -7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Contacts reach components in the physics phase: before the frame's updates.
+struct PhaseLog : Component {
+  std::vector<std::string> calls;
+  void OnUpdate() override { calls.push_back("update " + std::to_string(engine().frameCount())); }
+  void OnTriggerEnter(GameObject&) override { calls.push_back("trigger " + std::to_string(engine().frameCount())); }
+};
+
+TEST(PhysicsDelivery, BeforeTheFramesUpdates) {
+  PhysicsScene t;
+  GameObject* bus = t.Body("Bus", 0, -3.1f);  // its front 0.1 m short of the gate
+  auto* log = bus->AddComponent<PhaseLog>();
+  t.Box("Gate", 0, 0, Vec2(4, 2), true);
+  t.Rb(bus).velocity = Vec3(0, 0, 3);  // 5 cm a step: in the gate after the second
+  t.h.Frames(4);
+  // Box2D finds contacts at the start of a step, so the entry is reported in the third frame,
+  // ahead of that frame's updates.
+  EXPECT_EQ(log->calls, (std::vector<std::string>{"update 1", "update 2", "trigger 3", "update 3", "update 4"}));
+}
+
+// A handler may hide the bus itself: the other contacts of that step are dropped, nothing breaks.
+struct HideSelfOnEnter : Component {
+  int entered = 0;
+  void OnTriggerEnter(GameObject&) override {
+    ++entered;
+    gameObject().SetActive(false);
+  }
+};
+
+TEST(PhysicsDelivery, HandlerHidingTheBusDropsItsOtherContacts) {
+  PhysicsScene t;
+  GameObject* bus = t.Body("Bus", 0, 0);
+  auto* hide = bus->AddComponent<HideSelfOnEnter>();
+  t.Box("Left", -1, 0, Vec2(1, 1), true);
+  t.Box("Right", 1, 0, Vec2(1, 1), true);
+  t.h.Frames(3);
+  EXPECT_EQ(hide->entered, 1);
+  EXPECT_EQ(t.world().bodyCount(), 2u);
+  bus->SetActive(true);
+  t.h.Frames(1);
+  EXPECT_EQ(hide->entered, 2) << "shown again inside a trigger, it enters anew";
+}
+
+}  // namespace
+}  // namespace bg::test
