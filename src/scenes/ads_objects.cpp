@@ -14,9 +14,6 @@
 //         Panel                   Image
 //         _CountdownDisplay       Text
 //   FireBaseInitializer           FirebaseAnalyticsHandler, FireBaseInitializer
-#include <cstdlib>
-#include <filesystem>
-
 #include "ads/AdsConfig.h"
 #include "ads/AdsController.h"
 #include "ads/AttPermissionRequest.h"
@@ -27,6 +24,7 @@
 #include "ads/MaxMediation.h"
 #include "app/app.h"
 #include "platform/analytics/analytics_client.h"
+#include "platform/store_file.h"
 #include "platform/ui.h"
 #include "scenes/builders.h"
 
@@ -38,10 +36,7 @@ namespace {
 // keeps everything in memory.
 std::string AnalyticsDir(const AppOptions& o) {
   if (o.memoryStore) return "";
-  if (!o.dataDir.empty()) return o.dataDir;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/busgame";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/busgame";
-  return "";
+  return o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
 }
 
 }  // namespace
