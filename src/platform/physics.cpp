@@ -55,24 +55,38 @@ struct ShapeParams {
   bool operator==(const ShapeParams&) const = default;
 };
 
-ShapeParams ParamsOf(const Collider& c, Vec3 scale) {
+int KindOf(const Collider& c) {
+  if (dynamic_cast<const BoxCollider*>(&c)) return 1;
+  if (dynamic_cast<const SphereCollider*>(&c)) return 2;
+  if (dynamic_cast<const CapsuleCollider*>(&c)) return 3;
+  return 0;
+}
+
+// `kind` is KindOf(c), found once when the collider is added: the shape check runs every step.
+ShapeParams ParamsOf(const Collider& c, int kind, Vec3 scale) {
   ShapeParams p;
+  p.kind = kind;
   p.isTrigger = c.isTrigger;
   p.center = c.center;
   p.scale = scale;
   p.friction = c.friction;
   p.restitution = c.restitution;
-  if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
-    p.kind = 1;
-    p.size = b->size;
-  } else if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
-    p.kind = 2;
-    p.radius = s->radius;
-  } else if (auto* k = dynamic_cast<const CapsuleCollider*>(&c)) {
-    p.kind = 3;
-    p.radius = k->radius;
-    p.height = k->height;
-    p.direction = k->direction;
+  switch (kind) {
+    case 1:
+      p.size = static_cast<const BoxCollider&>(c).size;
+      break;
+    case 2:
+      p.radius = static_cast<const SphereCollider&>(c).radius;
+      break;
+    case 3: {
+      auto& k = static_cast<const CapsuleCollider&>(c);
+      p.radius = k.radius;
+      p.height = k.height;
+      p.direction = k.direction;
+      break;
+    }
+    default:
+      break;
   }
   return p;
 }
@@ -90,6 +104,7 @@ struct BodyRec;
 
 struct ColliderRec {
   Collider* collider = nullptr;
+  int kind = 0;
   uint64_t id = 0;
   BodyRec* body = nullptr;
   std::vector<b2Fixture*> fixtures;
@@ -182,7 +197,7 @@ struct PhysicsWorld::Impl : b2ContactFilter {
     b2Body* body = c.body->body;
     for (b2Fixture* f : c.fixtures) body->DestroyFixture(f);
     c.fixtures.clear();
-    const ShapeParams p = ParamsOf(*c.collider, c.body->scale);
+    const ShapeParams p = ParamsOf(*c.collider, c.kind, c.body->scale);
     c.applied = p;
     b2FixtureDef def;
     def.density = 1;  // the body's mass is set from its RigidBody afterwards
@@ -276,7 +291,7 @@ struct PhysicsWorld::Impl : b2ContactFilter {
     }
     if (checkShapes)
       for (ColliderRec* c : r.colliders)
-        if (!(ParamsOf(*c->collider, r.scale) == c->applied)) BuildFixtures(*c);
+        if (!(ParamsOf(*c->collider, c->kind, r.scale) == c->applied)) BuildFixtures(*c);
 
     const b2BodyType want = DesiredType(r);
     if (b->GetType() != want) {
@@ -456,6 +471,7 @@ void PhysicsWorld::Add(Collider& c) {
   BodyRec& body = m.EnsureBody(c.gameObject());
   auto rec = std::make_unique<ColliderRec>();
   rec->collider = &c;
+  rec->kind = KindOf(c);
   rec->id = m.nextId++;
   rec->body = &body;
   ColliderRec* raw = rec.get();
