@@ -333,6 +333,7 @@ class Level:
             },
             "roads": [{"from": r2(a), "to": r2(b), "width": ROAD_W} for a, b in segs],
             "blocks": [],
+            "walls": [],
             "trees": [],
             "shelters": self.shelters,
         }
@@ -342,9 +343,12 @@ class Level:
         for i in range(i0, i1):
             for j in range(j0, j1):
                 x0, z0 = i * BLOCK + setback, j * BLOCK + setback
+                # One collider round the whole block instead of one per building.
+                w["walls"].append({"pos": r2((x0 + inner / 2, z0 + inner / 2)), "size": [round(inner, 2), round(inner, 2)]})
                 if self.zoo and self._near_zoo(i, j):
                     # The zoo: a fenced park instead of buildings.
-                    w["blocks"].append({"pos": r2((x0 + inner / 2, z0 + 1)), "size": [inner, 2.5, 1], "color": "#7a5c3a"})
+                    w["blocks"].append({"pos": r2((x0 + inner / 2, z0 + 1)), "size": [inner, 2.5, 1], "color": "#7a5c3a",
+                                        "solid": False})
                     continue
                 n = 2
                 cell = inner / n
@@ -352,7 +356,7 @@ class Level:
                     for b in range(n):
                         if rng.random() < 0.15:
                             cx, cz = x0 + (a + 0.5) * cell, z0 + (b + 0.5) * cell
-                            w["trees"].append(r2((cx, cz)))
+                            w["trees"].append({"pos": r2((cx, cz)), "solid": False})
                             continue
                         sx = cell - rng.uniform(3, 7)
                         sz = cell - rng.uniform(3, 7)
@@ -360,7 +364,7 @@ class Level:
                         cx = x0 + a * cell + (sx / 2 if a == 0 else cell - sx / 2)
                         cz = z0 + b * cell + (sz / 2 if b == 0 else cell - sz / 2)
                         w["blocks"].append({"pos": r2((cx, cz)), "size": [round(sx, 1), h, round(sz, 1)],
-                                            "color": rng.choice(palette)})
+                                            "color": rng.choice(palette), "solid": False})
         # Street trees behind the pavement, clear of the junctions.
         for a, b in segs:
             d = (b[0] - a[0], b[1] - a[1])
@@ -372,9 +376,23 @@ class Level:
                     side = rng.choice([-1, 1])
                     p = add(add(a, mul(u, s)), mul(right_of(u), side * (KERB + 3.2)))
                     if not any(math.dist(p, l) < 4 for l in self.lights):
-                        w["trees"].append(r2(p))
+                        # Only the trees along the bus's own streets can be hit; the others need
+                        # no collider (every collider costs physics time each step).
+                        if self._beside_route(p):
+                            w["trees"].append(r2(p))
+                        else:
+                            w["trees"].append({"pos": r2(p), "solid": False})
                 s += 14
         return w
+
+    def _beside_route(self, p):
+        t = self.town
+        for a, b in zip(t.nodes, t.nodes[1:]):
+            lo_x, hi_x = min(a[0], b[0]) - 12, max(a[0], b[0]) + 12
+            lo_z, hi_z = min(a[1], b[1]) - 12, max(a[1], b[1]) + 12
+            if lo_x <= p[0] <= hi_x and lo_z <= p[1] <= hi_z:
+                return True
+        return False
 
     def _near_zoo(self, i, j):
         zp = self.zoo["pos"]
@@ -386,7 +404,7 @@ class Level:
 # The ten towns.
 
 def level1():
-    t = Town((0, 0), ["N2", "E3", "S1", "E1", "N4", "W3", "N1", "E5", "S1"])
+    t = Town((0, 0), ["N2", "E4", "S1", "E1", "N5", "W4", "N1", "E6", "S1"])
     L = Level(1, t, "Pick up two passengers at the first stop, then the other two at the second stop. "
                     "Stop at red lights and keep off the pavement.")
     L.stop("pick", 1, 100, waiting=[0, 1])
@@ -408,7 +426,7 @@ def level1():
 
 
 def level2():
-    t = Town((0, 0), ["N3", "W2", "N3", "E6", "S2", "E2", "N5"])
+    t = Town((0, 0), ["N4", "W3", "N4", "E7", "S3", "E3", "N6"])
     L = Level(2, t, "Rainy night. Call at the first stop on time; nobody boards tonight. Then take the empty "
                     "bus to the filling station to refuel.")
     L.stop("pick", 1, 50)
@@ -430,7 +448,7 @@ def level2():
 
 
 def level3():
-    t = Town((0, 0), ["N4", "E3", "N3", "W4", "N2", "E7", "S3", "E2"])
+    t = Town((0, 0), ["N6", "E5", "N5", "W6", "N3", "E9", "S4", "E2"])
     L = Level(3, t, "Pick up everyone waiting at the stop and drive them to the terminal. Open the doors there "
                     "to let them off. Mind the roadworks.")
     L.stop("pick", 0, 200, waiting=[0, 1, 2, 3])
@@ -452,7 +470,7 @@ def level3():
 
 
 def level4():
-    t = Town((0, 0), ["N3", "E5", "N3", "W4", "N3", "E7", "S2"])
+    t = Town((0, 0), ["N5", "E6", "N4", "W5", "N4", "E9", "S2"])
     L = Level(4, t, "Collect two passengers at the first stop and the others at the second, then drive on to the "
                     "finish. Watch for pedestrians.")
     L.stop("pick", 1, 120, waiting=[0, 1])
@@ -476,7 +494,7 @@ def level4():
 
 
 def level5():
-    t = Town((0, 0), ["N5", "E5", "S2", "E4", "N5", "W2", "N4", "E4"])
+    t = Town((0, 0), ["N7", "E7", "S4", "E6", "N7", "W4", "N6", "E5"])
     L = Level(5, t, "Pick up the passengers and their luggage at the roadside, then open the doors at the terminal "
                     "to drop them with their bags.")
     L.luggage_at(1, 120)
@@ -499,7 +517,7 @@ def level5():
 
 
 def level6():
-    t = Town((0, 0), ["N4", "E4", "N3", "E4", "S5", "E3", "N4"])
+    t = Town((0, 0), ["N6", "E6", "N4", "E6", "S7", "E4", "N5"])
     L = Level(6, t, "Night shift. Pick up the whole group at the first stop and drop everyone at the last stop. "
                     "Drive carefully in the dark.")
     L.stop("pick", 0, 110, waiting=[0, 1, 2, 3, 4])
@@ -541,7 +559,7 @@ def level7():
 
 
 def level8():
-    t = Town((0, 0), ["N4", "E4", "S3", "E4", "N6", "W2", "N2", "E4"])
+    t = Town((0, 0), ["N6", "E6", "S4", "E6", "N8", "W3", "N3", "E5"])
     L = Level(8, t, "Board the whole group, take them across town and open the doors at the terminal to let "
                     "them off.")
     L.stop("pick", 0, 120, waiting=[0, 1, 2, 3])
@@ -567,7 +585,7 @@ def level8():
 
 
 def level9():
-    t = Town((0, 0), ["N4", "E6", "N3", "W3", "N3", "E5", "S2"])
+    t = Town((0, 0), ["N6", "E8", "N4", "W5", "N5", "E7", "S2"])
     L = Level(9, t, "Take two passengers from the first stop and the others from the second to the zoo. "
                     "Avoid the roadblocks.")
     L.stop("pick", 0, 120, waiting=[0, 1])
@@ -592,7 +610,7 @@ def level9():
 
 
 def level10():
-    t = Town((0, 0), ["N4", "E4", "S2", "E3", "N5", "W4", "N2", "E5"])
+    t = Town((0, 0), ["N6", "E6", "S3", "E5", "N7", "W6", "N3", "E6"])
     L = Level(10, t, "Final route. Board everyone at the first stop and let two passengers off at the last stop. "
                      "Do not hit anything on the way.")
     L.stop("pick", 0, 150, waiting=[0, 1, 2, 3])

@@ -47,14 +47,26 @@ Autopilot::Autopilot(App& app, AutopilotOptions options) : app_(app), opt_(std::
   if (opt_.levelsDir.empty()) opt_.levelsDir = LevelsDir();
 }
 
-GameObject* Autopilot::Shown(const std::string& spec) const {
+GameObject* Autopilot::Lookup(const std::string& spec) const {
+  // Whole-scene searches are costly in a town of thousands of objects: each name is looked up
+  // once per scene and remembered (as null when absent; scene builders make every object up front).
+  auto it = cache_.find(spec);
+  if (it != cache_.end()) return it->second.get();
   Engine& e = app_.engine();
-  GameObject* o = spec.find('/') != std::string::npos ? e.FindPath(spec) : e.Find(spec);
-  if (!o && spec.find('/') != std::string::npos) {
+  GameObject* o = nullptr;
+  size_t cut = spec.find('/');
+  if (cut == std::string::npos) {
+    o = e.Find(spec);
+  } else if (GameObject* head = e.Find(spec.substr(0, cut))) {
     // "Panel/Button": the panel found by name anywhere, then its child path.
-    size_t cut = spec.find('/');
-    if (GameObject* head = e.Find(spec.substr(0, cut))) o = head->FindChild(spec.substr(cut + 1));
+    o = head->FindChild(spec.substr(cut + 1));
   }
+  cache_[spec] = o;
+  return o;
+}
+
+GameObject* Autopilot::Shown(const std::string& spec) const {
+  GameObject* o = Lookup(spec);
   return o && o->activeInHierarchy() ? o : nullptr;
 }
 
@@ -92,6 +104,8 @@ void Autopilot::MenuStep() {
       Press(word);
     } else if (wanted_ >= 2 && Pressable(slot)) {
       Press(slot);
+    } else if (Shown(word) || (wanted_ >= 2 && Shown(slot))) {
+      phase_ = "locked";  // the player has not completed the level before it yet
     }
     return;
   }
@@ -318,6 +332,12 @@ std::optional<PlayResult> Autopilot::Update() {
   std::optional<PlayResult> out;
   Scene* s = app_.engine().activeScene();
   if (!s) return out;
+  GameObject* token = s->roots().empty() ? nullptr : s->roots().front();
+  if (s != lastScene_ || token != sceneToken_.get()) {
+    lastScene_ = s;
+    sceneToken_ = token;
+    cache_.clear();
+  }
   if (s->name() == "GamePlay") {
     profileClosed_ = false;
     GameplayStep(*s, out);
@@ -347,6 +367,10 @@ int RunAutoplay(App& app, const std::string& which, std::ostream& out) {
   const uint64_t perLevel = static_cast<uint64_t>(900 / frameTime);
   uint64_t frames = 0;
   while (expected <= last) {
+    if (pilot.phase() == "locked") {
+      out << "level " << expected << " is locked: complete level " << expected - 1 << " first\n";
+      return 1;
+    }
     if (auto r = pilot.Update()) {
       out << r->line() << '\n';
       out.flush();

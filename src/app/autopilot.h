@@ -5,6 +5,7 @@
 //
 // Call Update() once per frame before the engine's tick; it looks at the current scene and does at
 // most one button press per frame.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +49,8 @@ class Autopilot {
   // menu button and go on with another Play().
   void LeaveFailedPlay();
 
-  // What it is doing, for logs and tests: "menu", "loading", "briefing", "driving", "stop", "end".
+  // What it is doing, for logs and tests: "menu", "locked" (the wanted level's button is locked),
+  // "loading", "briefing", "driving", "stop", "end".
   const std::string& phase() const { return phase_; }
 
  private:
@@ -68,6 +70,7 @@ class Autopilot {
   bool Press(const std::string& spec);
   bool Pressable(const std::string& spec) const;
   GameObject* Shown(const std::string& spec) const;
+  GameObject* Lookup(const std::string& spec) const;
 
   App& app_;
   AutopilotOptions opt_;
@@ -90,6 +93,10 @@ class Autopilot {
   bool leaveFailed_ = false;
   bool profileClosed_ = false;
   double lastTrace_ = -1;
+  // Objects by name in the current scene; cleared when another scene is loaded.
+  mutable std::map<std::string, Weak<GameObject>> cache_;
+  const Scene* lastScene_ = nullptr;
+  Weak<GameObject> sceneToken_;
 };
 
 // Runs --autoplay LEVEL|all headless: one line per level on `out`; exit status 0 when every play

@@ -40,18 +40,21 @@ void Monkey::Check() {
     Violation("carNumber is " + std::to_string(MainUIManager::carNumber) + " in the menu");
 
   if (scene == "GamePlay") {
-    GameObject* gp = e.Find("GamePlay");
-    if (gp != play_.get()) {
-      play_ = gp;
+    // A new play: the session controller's object is another one (looked up once per play, since
+    // whole-scene searches are costly).
+    if (!play_.get() || &play_->scene() != s) {
+      play_ = e.Find("GamePlay");
+      completePanel_ = e.Find("levelCompletePanel");
+      failPanel_ = e.Find("levelFailPanel");
       completeSeen_ = failSeen_ = bothReported_ = false;
       ++stats_.plays;
     }
-    auto shown = [&](const char* name) {
-      GameObject* o = e.Find(name);
+    auto shown = [](const Weak<GameObject>& w) {
+      GameObject* o = w.get();
       return o && o->activeInHierarchy();
     };
-    completeSeen_ = completeSeen_ || shown("levelCompletePanel");
-    failSeen_ = failSeen_ || shown("levelFailPanel");
+    completeSeen_ = completeSeen_ || shown(completePanel_);
+    failSeen_ = failSeen_ || shown(failPanel_);
     if (completeSeen_ && failSeen_ && !bothReported_) {
       bothReported_ = true;
       Violation("level " + std::to_string(MainUIManager::levelNo) + " showed both the complete and the failed panel");

@@ -49,6 +49,7 @@ class Monkey {
   MonkeyStats stats_;
   int lastCoin_ = 0, lastLevels_ = 0;
   Weak<GameObject> play_;  // the session controller's object of the play being watched
+  Weak<GameObject> completePanel_, failPanel_;
   bool completeSeen_ = false, failSeen_ = false, bothReported_ = false;
 };
 

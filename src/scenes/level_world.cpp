@@ -57,6 +57,13 @@ Color ReadColor(const json& obj, const char* key, Color def, const std::string& 
   return Color{((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f, 1};
 }
 
+bool ReadBool(const json& obj, const char* key, bool def, const std::string& file, const std::string& field) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return def;
+  if (!it->is_boolean()) Fail(file, field + "." + key, "expected true or false");
+  return it->get<bool>();
+}
+
 const json& ArrayAt(const json& obj, const char* key, const std::string& file, const std::string& field) {
   static const json empty = json::array();
   auto it = obj.find(key);
@@ -110,10 +117,35 @@ LevelWorld ParseLevelWorld(const json& level, const std::string& file) {
     if (b.size.x <= 0 || b.size.y <= 0 || b.size.z <= 0) Fail(file, f + ".size", "must be positive");
     b.rot = ReadNumber(blocks[i], "rot", 0, file, f);
     b.color = ReadColor(blocks[i], "color", b.color, file, f);
+    b.solid = ReadBool(blocks[i], "solid", true, file, f);
     w.blocks.push_back(b);
   }
+  const json& walls = ArrayAt(world, "walls", file, "world");
+  for (size_t i = 0; i < walls.size(); ++i) {
+    std::string f = "world.walls[" + std::to_string(i) + "]";
+    RequireObject(walls[i], file, f);
+    if (!walls[i].contains("pos") || !walls[i].contains("size")) Fail(file, f, "needs \"pos\" and \"size\"");
+    Wall wall;
+    wall.pos = ReadVec2(walls[i]["pos"], file, f + ".pos");
+    wall.size = ReadVec2(walls[i]["size"], file, f + ".size");
+    if (wall.size.x <= 0 || wall.size.y <= 0) Fail(file, f + ".size", "must be positive");
+    wall.rot = ReadNumber(walls[i], "rot", 0, file, f);
+    w.walls.push_back(wall);
+  }
   const json& trees = ArrayAt(world, "trees", file, "world");
-  for (size_t i = 0; i < trees.size(); ++i) w.trees.push_back(ReadVec2(trees[i], file, "world.trees[" + std::to_string(i) + "]"));
+  for (size_t i = 0; i < trees.size(); ++i) {
+    // [x, z], or {"pos": [x, z], "solid": false}
+    std::string f = "world.trees[" + std::to_string(i) + "]";
+    Tree t;
+    if (trees[i].is_object()) {
+      if (!trees[i].contains("pos")) Fail(file, f, "needs \"pos\"");
+      t.pos = ReadVec2(trees[i]["pos"], file, f + ".pos");
+      t.solid = ReadBool(trees[i], "solid", true, file, f);
+    } else {
+      t.pos = ReadVec2(trees[i], file, f);
+    }
+    w.trees.push_back(t);
+  }
   const json& shelters = ArrayAt(world, "shelters", file, "world");
   for (size_t i = 0; i < shelters.size(); ++i) {
     std::string f = "world.shelters[" + std::to_string(i) + "]";
@@ -191,16 +223,23 @@ void BuildLevelWorld(Scene& s, GameObject* parent, const LevelWorld& w) {
 
   for (const Block& b : w.blocks) {
     GameObject* o = Piece(s, root, "Building", Shape::Cube, Vec3(b.pos.x, b.size.y * 0.5f, b.pos.y), b.size, b.rot, b.color);
-    o->AddComponent<BoxCollider>();  // unit box, scaled with the object
+    if (b.solid) o->AddComponent<BoxCollider>();  // unit box, scaled with the object
     // A darker roof slab reads as a roof from the chase camera.
     Color roof{b.color.r * 0.6f, b.color.g * 0.6f, b.color.b * 0.6f, 1};
     Piece(s, o, "Roof", Shape::Cube, Vec3(0, 0.5f, 0), Vec3(1.02f, 0.04f, 1.02f), 0, roof);
   }
 
-  for (Vec2 t : w.trees) {
-    GameObject* trunk = Piece(s, root, "Tree", Shape::Cylinder, Vec3(t.x, 1.5f, t.y), Vec3(0.5f, 3, 0.5f), 0, kTrunk);
-    trunk->AddComponent<CapsuleCollider>()->radius = 0.5f;
-    Piece(s, root, "Leaves", Shape::Sphere, Vec3(t.x, 4, t.y), Vec3(3, 3, 3), 0, kLeaves);
+  for (const Wall& wall : w.walls) {
+    GameObject* o = s.CreateObject("Wall", root);
+    o->SetLocalPosition(Vec3(wall.pos.x, 1.5f, wall.pos.y));
+    o->SetLocalEulerAngles(Vec3(0, wall.rot, 0));
+    o->AddComponent<BoxCollider>()->size = Vec3(wall.size.x, 3, wall.size.y);
+  }
+
+  for (const Tree& t : w.trees) {
+    GameObject* trunk = Piece(s, root, "Tree", Shape::Cylinder, Vec3(t.pos.x, 1.5f, t.pos.y), Vec3(0.5f, 3, 0.5f), 0, kTrunk);
+    if (t.solid) trunk->AddComponent<CapsuleCollider>()->radius = 0.5f;
+    Piece(s, root, "Leaves", Shape::Sphere, Vec3(t.pos.x, 4, t.pos.y), Vec3(3, 3, 3), 0, kLeaves);
   }
 
   for (const Shelter& sh : w.shelters) {

@@ -21,6 +21,20 @@ struct Block {
   Vec3 size{10, 10, 10};
   float rot = 0;     // degrees about the up axis
   Color color{0.8f, 0.75f, 0.7f, 1};
+  bool solid = true; // has a collider; buildings behind a wall need none
+};
+
+// An invisible collider, e.g. round a whole city block: one body instead of one per building keeps
+// the physics world small.
+struct Wall {
+  Vec2 pos;
+  Vec2 size{10, 10};  // x by z
+  float rot = 0;
+};
+
+struct Tree {
+  Vec2 pos;
+  bool solid = true;  // trees inside a walled block need no collider
 };
 
 struct Shelter {
@@ -34,7 +48,8 @@ struct LevelWorld {
   Color groundColor{0.36f, 0.55f, 0.3f, 1};
   std::vector<RoadSegment> roads;
   std::vector<Block> blocks;
-  std::vector<Vec2> trees;
+  std::vector<Wall> walls;
+  std::vector<Tree> trees;
   std::vector<Shelter> shelters;
   std::vector<Vec2> route;  // waypoints in driving order
 };

@@ -131,7 +131,11 @@ TEST_P(ShippedLevel, RouteRunsClearOfEverythingSolid) {
       ASSERT_GT(ToBox(p, b.pos, Vec2(b.size.x, b.size.z), b.rot), clear) << "building " << i << " at route point " << p.x << "," << p.y;
     }
     for (size_t i = 0; i < s.world.trees.size(); ++i)
-      ASSERT_GT(glm::length(p - s.world.trees[i]) - 0.5f, clear) << "tree " << i;
+      ASSERT_GT(glm::length(p - s.world.trees[i].pos) - 0.5f, clear) << "tree " << i;
+    for (size_t i = 0; i < s.world.walls.size(); ++i) {
+      const Wall& w = s.world.walls[i];
+      ASSERT_GT(ToBox(p, w.pos, w.size, w.rot), clear) << "wall " << i;
+    }
     for (size_t i = 0; i < s.bus.roadLights.size(); ++i)
       ASSERT_GT(glm::length(p - s.bus.roadLights[i]) - 0.2f, clear) << "road light " << i;
     for (size_t i = 0; i < s.bus.obstacles.size(); ++i) {
