@@ -360,5 +360,71 @@ TEST_F(Facade, GameplayMovesTheBannerFromSlotZeroToSlotOne) {
   EXPECT_FALSE(BannerVisible(1));
 }
 
+struct EndCase {
+  const char* name;
+  bool rewarded;
+  bool videoLoaded;
+  bool riLoaded;
+  int countdown;
+  bool pause;
+  double scaleBefore;
+};
+
+class CountdownEnd : public Facade, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(CountdownEnd, LeavesTheTimeScaleAtOne) {
+  auto p = GetParam();
+  behaviour(AdFormat::Interstitial).fill = p.videoLoaded;
+  behaviour(AdFormat::Rewarded).fill = p.videoLoaded;
+  behaviour(AdFormat::RewardedInterstitial).fill = p.riLoaded;
+  if (!p.videoLoaded) {
+    manager().DestroyInterstitialAd(0);
+    manager().DestroyRewardedlAd(0);
+  }
+  if (!p.riLoaded) manager().DestroyRewarded_InterstitalAd(0);
+  facade()._LoadingAdStuff._CountdownTime = p.countdown;
+  facade()._LoadingAdStuff.PauseTimeScale = p.pause;
+  h.engine.time().timeScale = p.scaleBefore;
+  if (p.rewarded)
+    facade().ShowRewardedAd_Loading_Admob(Reward(), Failed());
+  else
+    facade().ShowInterstitialAd_Loading_Admob();
+  h.Seconds(std::max(p.countdown, 0) + 0.1);
+  EXPECT_EQ(h.engine.time().timeScale, 1) << p.name;
+  EXPECT_EQ(facade().runningCountdowns(), 0) << p.name;
+  h.Seconds(ads_sdk::kDefaultWatch + 1);
+  EXPECT_EQ(h.engine.time().timeScale, 1) << p.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountdownEnd,
+                         ::testing::Values(EndCase{"InterstitialShown", false, true, true, 5, true, 1},
+                                           EndCase{"InterstitialMissing", false, false, true, 5, true, 1},
+                                           EndCase{"VideoShown", true, true, true, 5, true, 1},
+                                           EndCase{"FallbackShown", true, false, true, 5, true, 1},
+                                           EndCase{"NothingToShow", true, false, false, 5, true, 1},
+                                           EndCase{"NoCountdown", true, true, true, 0, true, 0.5},
+                                           EndCase{"NoPause", false, true, true, 3, false, 0.25},
+                                           EndCase{"FromAFrozenGame", false, true, true, 2, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Facade, RewardedCountdownAsksForTheMissingRewardedInterstitialWhenTheVideoIsThere) {
+  manager().DestroyRewarded_InterstitalAd(0);
+  int rLoads = net().loadRequests(AdFormat::Rewarded);
+  int riLoads = net().loadRequests(AdFormat::RewardedInterstitial);
+  facade().ShowRewardedAd_Loading_Admob(Reward(), Failed());
+  EXPECT_EQ(net().loadRequests(AdFormat::Rewarded), rLoads);
+  EXPECT_EQ(net().loadRequests(AdFormat::RewardedInterstitial), riLoads + 1);
+}
+
+TEST_F(Facade, ShowWhenLoadedEndsTheRewardedCountdownOnceEitherFormatIsThere) {
+  facade()._LoadingAdStuff.ShowWhenLoaded = true;
+  manager().DestroyRewardedlAd(0);
+  behaviour(AdFormat::Rewarded).latency = 2.5;
+  facade().ShowRewardedAd_Loading_Admob(Reward(), Failed());
+  h.Seconds(1.05);  // the rewarded interstitial is already held
+  EXPECT_EQ(Shown(), "0");
+  EXPECT_TRUE(manager().isShowingRewardedInterstitial);
+}
+
 }  // namespace
 }  // namespace bg::test
