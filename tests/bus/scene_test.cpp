@@ -91,7 +91,11 @@ TEST_F(BusInScene, StopHidesTheDrivingControlsAndHoldsTheBus) {
   GameObject* controls = gp()->ControlButtons.get();
   ASSERT_NE(controls, nullptr);
   EXPECT_TRUE(controls->activeInHierarchy());
-  Enter(StopAt(0));
+  GameObject* stop = StopAt(0);
+  Enter(stop);
+  std::string why;
+  EXPECT_FALSE(h.engine.Service<PhysicsWorld>().SimulateTrigger(*bus(), *stop, &why))
+      << "the stop fires once: the world can no longer report it";
   EXPECT_FALSE(controls->activeSelf());
   EXPECT_TRUE(bus()->GetComponent<RigidBody>()->isKinematic);
   EXPECT_TRUE(Shown("GateOpenBtn"));
