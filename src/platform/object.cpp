@@ -41,8 +41,10 @@ SequenceHandle Component::StartSequence(std::string name, Sequence s) {
     std::erase_if(sequences_, [&](SequenceHandle h) { return !sched.IsRunning(h); });
     pruneAt_ = std::max<size_t>(8, 2 * sequences_.size());
   }
-  SequenceHandle h = sched.Start(this, std::move(name), std::move(s));
-  if (sched.IsRunning(h)) sequences_.push_back(h);
+  SequenceHandle h = sched.Create(this, std::move(name), std::move(s));
+  if (!h.valid()) return h;
+  sequences_.push_back(h);
+  sched.Run(h);
   return h;
 }
 

@@ -128,6 +128,12 @@ Scheduler::~Scheduler() {
 }
 
 SequenceHandle Scheduler::Start(Component* owner, std::string name, Sequence s) {
+  SequenceHandle h = Create(owner, std::move(name), std::move(s));
+  if (h.valid()) Run(h);
+  return h;
+}
+
+SequenceHandle Scheduler::Create(Component* owner, std::string name, Sequence s) {
   if (!s.valid()) return {};
   uint32_t slot;
   if (!free_.empty()) {
@@ -149,9 +155,7 @@ SequenceHandle Scheduler::Start(Component* owner, std::string name, Sequence s) 
   r.running = r.killed = r.finished = false;
   r.root.promise().record = &r;
   ++active_;
-  SequenceHandle h{slot, r.gen};
-  Resume(slot, r.gen);
-  return h;
+  return SequenceHandle{slot, r.gen};
 }
 
 SeqRecord* Scheduler::Live(uint32_t slot, uint32_t gen) {

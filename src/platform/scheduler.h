@@ -74,7 +74,11 @@ class Scheduler {
   explicit Scheduler(Engine& engine) : engine_(engine) {}
   ~Scheduler();
 
-  SequenceHandle Start(Component* owner, std::string name, Sequence s);
+  SequenceHandle Start(Component* owner, std::string name, Sequence s);  // Create, then Run
+  // A started sequence that has not run yet; Run takes it to its first wait. Split so that the owner
+  // knows the handle before the body runs (the body may stop itself by name).
+  SequenceHandle Create(Component* owner, std::string name, Sequence s);
+  void Run(SequenceHandle h) { Resume(h.slot, h.gen); }
   void Stop(SequenceHandle h);
   bool IsRunning(SequenceHandle h) const;
   const SeqRecord* Get(SequenceHandle h) const;

@@ -1,5 +1,11 @@
 #include "support/harness.h"
 
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "platform/ui.h"
+#include "scenes/scenes.h"
+
 namespace bg::test {
 
 Harness::Harness() = default;
@@ -13,10 +19,109 @@ void Harness::Seconds(double s) {
   while (engine.time().unscaledTime < until) engine.Tick(kFrame);
 }
 
+void Harness::GameSeconds(double s, int maxFrames) {
+  double until = engine.time().time + s - 1e-9;
+  for (int i = 0; i < maxFrames && engine.time().time < until; ++i) engine.Tick(kFrame);
+}
+
 std::vector<std::string> Harness::LogLines() const {
   std::vector<std::string> out;
   for (auto& l : const_cast<Engine&>(engine).log().lines()) out.push_back(l.text);
   return out;
+}
+
+std::vector<std::string> Harness::ErrorLines() const {
+  std::vector<std::string> out;
+  for (auto& l : const_cast<Engine&>(engine).log().lines())
+    if (l.level == LogLevel::Error) out.push_back(l.text);
+  return out;
+}
+
+bool Harness::Logged(const std::string& text) const {
+  for (auto& l : const_cast<Engine&>(engine).log().lines())
+    if (l.text == text) return true;
+  return false;
+}
+
+void Harness::RegisterGameScenes() {
+  if (gameScenes_) return;
+  gameScenes_ = true;
+  AppOptions o;
+  o.headless = true;
+  o.memoryStore = true;
+  RegisterScenes(engine, o);
+}
+
+void Harness::Boot() {
+  RegisterGameScenes();
+  engine.LoadSceneNow(0);
+}
+
+std::string Harness::SceneName() const {
+  return engine.activeScene() ? engine.activeScene()->name() : std::string();
+}
+
+GameObject* Harness::Find(const std::string& spec) const {
+  if (spec.rfind("tag:", 0) == 0) return engine.FindWithTag(spec.substr(4));
+  if (spec.find('/') != std::string::npos) {
+    if (GameObject* o = engine.FindPath(spec)) return o;
+    auto slash = spec.find('/');
+    if (GameObject* head = engine.Find(spec.substr(0, slash))) return head->FindChild(spec.substr(slash + 1));
+    return nullptr;
+  }
+  return engine.Find(spec);
+}
+
+GameObject* Harness::Need(const std::string& spec) const {
+  GameObject* o = Find(spec);
+  if (!o) ADD_FAILURE() << "no object '" << spec << "'";
+  return o;
+}
+
+bool Harness::Press(const std::string& spec) {
+  GameObject* o = Need(spec);
+  if (!o) return false;
+  Button* b = o->GetComponent<Button>();
+  if (!b) {
+    ADD_FAILURE() << "'" << spec << "' has no button";
+    return false;
+  }
+  return b->Click();
+}
+
+bool Harness::Active(const std::string& spec) const {
+  GameObject* o = Need(spec);
+  return o && o->activeInHierarchy();
+}
+
+std::string Harness::TextOf(const std::string& spec) const {
+  GameObject* o = Need(spec);
+  if (!o) return {};
+  if (Text* t = o->GetComponent<Text>()) return t->text;
+  if (InputField* f = o->GetComponent<InputField>()) return f->text;
+  ADD_FAILURE() << "'" << spec << "' has no text";
+  return {};
+}
+
+float Harness::FillOf(const std::string& spec) const {
+  Image* img = Get<Image>(spec);
+  if (!img) {
+    ADD_FAILURE() << "'" << spec << "' has no image";
+    return -1;
+  }
+  return img->fillAmount;
+}
+
+void Harness::Trigger(const std::string& a, const std::string& b) {
+  GameObject* oa = Need(a);
+  GameObject* ob = Need(b);
+  if (oa && ob) engine.DeliverTrigger(*oa, *ob);
+}
+
+void Harness::Collide(const std::string& a, const std::string& b) {
+  GameObject* oa = Need(a);
+  GameObject* ob = Need(b);
+  if (oa && ob) engine.DeliverCollision(*oa, *ob);
 }
 
 }  // namespace bg::test

@@ -1,9 +1,21 @@
 #pragma once
-// A fresh engine with a memory store and a fixed frame time, and helpers to step it.
+// A fresh engine with a memory store, a fixed frame time and a captured log, and helpers to step it,
+// press buttons, deliver triggers and read state.
+//
+//   Harness h;
+//   h.Scene([](Scene& s) { ... build ... });
+//   h.Frames(1);
+//   EXPECT_TRUE(h.Press("play"));
+//   h.Seconds(2);
+//   EXPECT_EQ(h.TextOf("percentLoaded"), "100%");
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
+
+namespace bg {
+class Button;
+}
 
 namespace bg::test {
 
@@ -15,12 +27,23 @@ class Harness {
   MemoryStore store;
   Engine engine{store};
 
+  // --- time ---------------------------------------------------------------------------------------
   void Frames(int n);
   // Whole frames until at least `s` seconds of real time passed.
   void Seconds(double s);
+  // Whole frames until at least `s` seconds of game time passed (at most `maxFrames`; time scale 0
+  // would otherwise never get there).
+  void GameSeconds(double s, int maxFrames = 100000);
+
+  // --- log ----------------------------------------------------------------------------------------
   // Log lines written since the harness started (or since ClearLog).
   std::vector<std::string> LogLines() const;
+  std::vector<std::string> ErrorLines() const;
+  // Whether a line equal to `text` was logged (since ClearLog).
+  bool Logged(const std::string& text) const;
   void ClearLog() { engine.log().Clear(); }
+
+  // --- scenes -------------------------------------------------------------------------------------
   // Builds a one-step scene from fn, registers it and starts it now.
   template <class Fn>
   Scene& Scene(Fn fn) {
@@ -28,6 +51,37 @@ class Harness {
     engine.LoadSceneNow(i);
     return *engine.activeScene();
   }
+  // The game's build list (boot scene, scene 1, "MainMenu", "GamePlay"), registered once.
+  void RegisterGameScenes();
+  // Registers the game's scenes and starts the boot scene, as the app does.
+  void Boot();
+  std::string SceneName() const;
+
+  // --- objects and state --------------------------------------------------------------------------
+  // An object by name (first in hierarchy order, surviving objects included), path "A/B/C" or
+  // "tag:TAG"; null when there is none.
+  GameObject* Find(const std::string& spec) const;
+  // As Find, but a missing object fails the current test (and returns null).
+  GameObject* Need(const std::string& spec) const;
+  template <class T>
+  T* Get(const std::string& spec) const {
+    GameObject* o = Need(spec);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  // Presses the object's button as a player would: only when it is active in hierarchy, enabled
+  // and interactable. Returns whether it was pressed.
+  bool Press(const std::string& spec);
+  bool Active(const std::string& spec) const;  // active in hierarchy
+  std::string TextOf(const std::string& spec) const;  // its Text (or InputField) text
+  float FillOf(const std::string& spec) const;        // its Image fill amount
+
+  // --- physics events -----------------------------------------------------------------------------
+  // Delivers trigger-entered / collision-begun to the components of both objects.
+  void Trigger(const std::string& a, const std::string& b);
+  void Collide(const std::string& a, const std::string& b);
+
+ private:
+  bool gameScenes_ = false;
 };
 
 }  // namespace bg::test
