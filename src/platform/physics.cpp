@@ -132,11 +132,12 @@ struct BodyRec {
 };
 
 struct PhysicsWorld::Impl : b2ContactFilter {
-  Impl() : world(b2Vec2(0, 0)) {
+  explicit Impl(Log& l) : log(&l), world(b2Vec2(0, 0)) {
     world.SetAllowSleeping(false);  // static colliders moved by game code must still find the bus
     world.SetContactFilter(this);
   }
 
+  Log* log;
   b2World world;
   std::unordered_map<const GameObject*, std::unique_ptr<BodyRec>> bodies;
   std::vector<BodyRec*> bodyOrder;  // creation order: every sweep over bodies is deterministic
@@ -157,8 +158,6 @@ struct PhysicsWorld::Impl : b2ContactFilter {
     }
     return b2ContactFilter::ShouldCollide(fa, fb);
   }
-
-  static bool Dynamic(const BodyRec& r) { return r.rb && !r.rb->isKinematic; }
 
   b2BodyType DesiredType(const BodyRec& r) const {
     if (!r.rb) return b2_staticBody;
@@ -278,7 +277,10 @@ struct PhysicsWorld::Impl : b2ContactFilter {
       r.poseVersion = version;
       Vec3 p = o.position();
       float angle = ToBox2DAngle(YawOf(o.rotation()));
-      if (p.x != r.writtenPos.x || p.z != r.writtenPos.y || angle != r.writtenAngle) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.z) || !std::isfinite(angle)) {
+        // One bad pose must not poison the world: the body stays where it was.
+        log->Error("Physics: '" + o.Path() + "' was moved to a pose that is not a number; its body stays put");
+      } else if (p.x != r.writtenPos.x || p.z != r.writtenPos.y || angle != r.writtenAngle) {
         b->SetTransform(b2Vec2(p.x, p.z), angle);
         r.writtenPos = b->GetPosition();
         r.writtenAngle = b->GetAngle();
@@ -320,6 +322,11 @@ struct PhysicsWorld::Impl : b2ContactFilter {
 
   void SyncVelocity(BodyRec& r) {
     RigidBody& rb = *r.rb;
+    if (!std::isfinite(rb.velocity.x) || !std::isfinite(rb.velocity.z) || !std::isfinite(rb.angularVelocity)) {
+      log->Error("Physics: the velocity of '" + r.object->Path() + "' is not a number; it is set to rest");
+      rb.velocity = Vec3(0);
+      rb.angularVelocity = 0;
+    }
     if (rb.velocity != r.appliedVelocity) {
       r.body->SetLinearVelocity(b2Vec2(rb.velocity.x, rb.velocity.z));
       r.appliedVelocity = rb.velocity;
@@ -456,7 +463,7 @@ void Collider::OnDisable() {
 
 // --- world -----------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(engine) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine.log())), engine_(engine) {
   engine_.AddSystem(this);
 }
 

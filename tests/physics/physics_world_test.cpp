@@ -451,3 +451,30 @@ TEST(PhysicsDelivery, HandlerHidingTheBusDropsItsOtherContacts) {
 
 }  // namespace
 }  // namespace bg::test
+
+namespace bg::test {
+namespace {
+
+TEST(PhysicsBadInput, PoseOrVelocityThatIsNotANumberIsRefusedWithAnError) {
+  PhysicsScene t;
+  GameObject* bus = t.Body("Bus", 0, 0);
+  GameObject* other = t.Body("Other", 10, 0);
+  t.Rb(other).velocity = Vec3(0, 0, 1);
+  t.h.Frames(1);
+  bus->SetPosition(Vec3(std::nanf(""), 0, 0));
+  t.h.Frames(1);
+  t.Rb(bus).velocity = Vec3(std::nanf(""), 0, 0);
+  t.h.Frames(1);
+  auto lines = t.h.LogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Physics: 'Bus' was moved to a pose that is not a number; its body stays put");
+  EXPECT_EQ(lines[1], "Physics: the velocity of 'Bus' is not a number; it is set to rest");
+  EXPECT_EQ(t.Rb(bus).velocity, Vec3(0));
+  EXPECT_NEAR(other->position().z, 3.0f / 60, 1e-4f) << "the rest of the world steps on";
+  bus->SetPosition(Vec3(1, 0, 1));
+  t.h.Frames(1);
+  EXPECT_EQ(bus->position(), Vec3(1, 0, 1));
+}
+
+}  // namespace
+}  // namespace bg::test
