@@ -212,13 +212,11 @@ void BuildLevelWorld(Scene& s, GameObject* parent, const LevelWorld& w) {
           ->GetComponent<MeshRenderer>()
           ->castShadow = false;
     }
-    // Dashed centre line: 3 m dashes every 8 m.
-    for (float t = 4; t + 1.5f < len; t += 8) {
-      Vec2 p = r.from + dir * t;
-      Piece(s, root, "Marking", Shape::Cube, Vec3(p.x, 0.02f, p.y), Vec3(0.25f, 0.02f, 3), yaw, kMarking)
-          ->GetComponent<MeshRenderer>()
-          ->castShadow = false;
-    }
+    // A continuous centre line: one object per road rather than a dash every few metres, since
+    // every object costs the engine a little each frame.
+    Piece(s, root, "Marking", Shape::Cube, Vec3(mid.x, 0.02f, mid.y), Vec3(0.25f, 0.02f, len), yaw, kMarking)
+        ->GetComponent<MeshRenderer>()
+        ->castShadow = false;
   }
 
   for (const Block& b : w.blocks) {
