@@ -39,6 +39,59 @@ DrivingControls* DriveControls::Shown(Engine& engine) {
   return found;
 }
 
+DriveControls::Groups DriveControls::ModeGroups(MobileControlMode mode) {
+  Groups g;
+  g.steerButtons = mode == MobileControlMode::Buttons;
+  g.pedals = mode != MobileControlMode::Joystick;
+  g.wheel = mode == MobileControlMode::SteeringWheel;
+  g.joystick = mode == MobileControlMode::Joystick;
+  return g;
+}
+
+void DriveControls::Refresh(Engine& engine) {
+  for (auto& p : pads_) p = nullptr;
+  shown_ = false;
+  GameObject* root = nullptr;
+  if (DrivingControls* dc = Shown(engine)) {
+    root = &dc->gameObject();
+    groups_ = VisibleGroups(*dc, VehicleSettings::mode);
+    shown_ = true;
+  } else if (Scene* s = engine.activeScene()) {
+    GameObject* cb = s->Find("ControlButtons");
+    if (cb && cb->activeInHierarchy()) {
+      root = cb;
+      groups_ = ModeGroups(VehicleSettings::mode);
+      shown_ = true;
+    }
+  }
+  if (!shown_) {
+    if (pressed_ != Part::None) Release(engine);
+    return;
+  }
+  const char* names[4] = {"Left", "Right", "Brake", "Gas"};
+  for (int i = 0; i < 4; ++i)
+    if (GameObject* o = root->FindDescendant(names[i]))
+      if (auto* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled()) pads_[i] = b;
+}
+
+bool DriveControls::Hides(const Widget* w) const {
+  if (!shown_ || !w) return false;
+  for (int i = 0; i < 4; ++i)
+    if (pads_[i].get() == w) return i < 2 ? !groups_.steerButtons : !groups_.pedals;
+  return false;
+}
+
+Rect DriveControls::RectOf(Part p) const {
+  auto pick = [&](int i, const Rect& fallback) { return pads_[i] ? pads_[i]->rect : fallback; };
+  switch (p) {
+    case Part::Left: return pick(0, kLeft);
+    case Part::Right: return pick(1, kRight);
+    case Part::Brake: return pick(2, kBrake);
+    case Part::Gas: return pick(3, kGas);
+    default: return {};
+  }
+}
+
 DriveControls::Groups DriveControls::VisibleGroups(const DrivingControls& dc, MobileControlMode mode) {
   auto shows = [](const Weak<GameObject>& g, bool byMode) { return g ? g->activeInHierarchy() : byMode; };
   Groups g;
@@ -51,14 +104,13 @@ DriveControls::Groups DriveControls::VisibleGroups(const DrivingControls& dc, Mo
 
 bool DriveControls::PointerDown(Engine& engine, Vec2 p) {
   pressed_ = Part::None;
-  DrivingControls* dc = Shown(engine);
-  if (!dc) return false;
-  Groups g = VisibleGroups(*dc, VehicleSettings::mode);
+  if (!shown_) return false;
+  const Groups& g = groups_;
   auto& vc = engine.Service<VehicleControls>();
-  if (g.pedals && In(kBrake, p)) pressed_ = Part::Brake;
-  else if (g.pedals && In(kGas, p)) pressed_ = Part::Gas;
-  else if (g.steerButtons && In(kLeft, p)) pressed_ = Part::Left;
-  else if (g.steerButtons && In(kRight, p)) pressed_ = Part::Right;
+  if (g.pedals && In(RectOf(Part::Brake), p)) pressed_ = Part::Brake;
+  else if (g.pedals && In(RectOf(Part::Gas), p)) pressed_ = Part::Gas;
+  else if (g.steerButtons && In(RectOf(Part::Left), p)) pressed_ = Part::Left;
+  else if (g.steerButtons && In(RectOf(Part::Right), p)) pressed_ = Part::Right;
   else if (g.wheel && glm::length(p - kWheelCentre) <= kWheelRadius) {
     pressed_ = Part::Wheel;
     grabAngle_ = AngleDeg(kWheelCentre, p);
@@ -104,7 +156,7 @@ void DriveControls::Release(Engine& engine) {
 void DriveControls::Hover(Engine& engine, Vec2 p, bool inside) {
   if (VehicleSettings::mode != MobileControlMode::Tilt) return;
   auto& vc = engine.Service<VehicleControls>();
-  if (inside && Shown(engine)) vc.SetTiltFromPointer(std::clamp(p.x, 0.0f, kCanvasWidth), kCanvasWidth);
+  if (inside && shown_) vc.SetTiltFromPointer(std::clamp(p.x, 0.0f, kCanvasWidth), kCanvasWidth);
   else vc.tilt = 0;
 }
 
@@ -118,9 +170,8 @@ void DriveControls::Update(Engine& engine) {
 }
 
 void DriveControls::Draw(Engine& engine, const CanvasFit& fit, ImDrawList* dl) const {
-  DrivingControls* dc = Shown(engine);
-  if (!dc) return;
-  Groups g = VisibleGroups(*dc, VehicleSettings::mode);
+  if (!shown_) return;
+  const Groups& g = groups_;
   auto& vc = engine.Service<VehicleControls>();
   auto rectPx = [&](const Rect& r, ImVec2& a, ImVec2& b) {
     Vec2 p0 = fit.ToScreen(r.x, r.y), p1 = fit.ToScreen(r.x + r.w, r.y + r.h);
@@ -148,13 +199,24 @@ void DriveControls::Draw(Engine& engine, const CanvasFit& fit, ImDrawList* dl) c
     dl->AddTriangleFilled(ImVec2(cx + dir * s, cy), ImVec2(cx - dir * s, cy - s), ImVec2(cx - dir * s, cy + s),
                           down ? IM_COL32(30, 30, 40, 255) : lit);
   };
+  // Pads the scene builds itself are drawn with its widgets; a held one lights up here.
+  auto held = [&](int i, Part part) {
+    if (!pads_[i] || pressed_ != part) return;
+    ImVec2 a, b;
+    rectPx(pads_[i]->rect, a, b);
+    dl->AddRectFilled(a, b, IM_COL32(255, 255, 255, 90), 0.18f * std::min(b.x - a.x, b.y - a.y));
+  };
   if (g.pedals) {
-    pedal(kBrake, pressed_ == Part::Brake, IM_COL32(220, 60, 50, 220));
-    pedal(kGas, pressed_ == Part::Gas, IM_COL32(60, 200, 80, 220));
+    if (!pads_[2]) pedal(kBrake, pressed_ == Part::Brake, IM_COL32(220, 60, 50, 220));
+    if (!pads_[3]) pedal(kGas, pressed_ == Part::Gas, IM_COL32(60, 200, 80, 220));
+    held(2, Part::Brake);
+    held(3, Part::Gas);
   }
   if (g.steerButtons) {
-    arrow(kLeft, pressed_ == Part::Left, true);
-    arrow(kRight, pressed_ == Part::Right, false);
+    if (!pads_[0]) arrow(kLeft, pressed_ == Part::Left, true);
+    if (!pads_[1]) arrow(kRight, pressed_ == Part::Right, false);
+    held(0, Part::Left);
+    held(1, Part::Right);
   }
   Vec2 c = fit.ToScreen(kWheelCentre.x, kWheelCentre.y);
   ImVec2 centre(c.x, c.y);

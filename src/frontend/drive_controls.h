@@ -27,6 +27,15 @@ class DriveControls {
     bool steerButtons = false, pedals = false, wheel = false, joystick = false;
   };
   static Groups VisibleGroups(const DrivingControls& dc, MobileControlMode mode);
+  static Groups ModeGroups(MobileControlMode mode);
+
+  // Finds this frame's controls: the DrivingControls canvas, or the game's "ControlButtons" object
+  // (a scene may build the pads as buttons named "Left", "Right", "Brake" and "Gas": those are held,
+  // not clicked, and show as the mode asks). Call once a frame before the others.
+  void Refresh(Engine& engine);
+  bool shown() const { return shown_; }
+  // A scene pad the current mode does not use (not drawn, not pressable).
+  bool Hides(const Widget* w) const;
 
   // Pointer in canvas coordinates; returns whether a control took it.
   bool PointerDown(Engine& engine, Vec2 p);
@@ -42,7 +51,11 @@ class DriveControls {
 
  private:
   enum class Part { None, Left, Right, Brake, Gas, Wheel, Stick };
+  Rect RectOf(Part p) const;
   Part pressed_ = Part::None;
+  bool shown_ = false;
+  Groups groups_;
+  Weak<Button> pads_[4];  // scene pads: left, right, brake, gas
   float grabAngle_ = 0;    // pointer angle when the wheel drag began
   float wheelAtGrab_ = 0;  // wheel angle then
 };

@@ -10,8 +10,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 // Low-poly on purpose: llvmpipe shades every pixel on the CPU, and the art style is faceted anyway.
-constexpr int kRoundSegments = 12;
-constexpr int kSphereRings = 6;
+constexpr int kRoundSegments = 10;
+constexpr int kSphereRings = 4;
 
 struct LocalVertex {
   Vec3 p, n;

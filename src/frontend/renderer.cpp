@@ -12,44 +12,38 @@ namespace bg::frontend {
 namespace {
 
 // GLSL 3.30 and GLSL ES 3.00 differ only in the version line and default precision.
+// Lighting and fog are worked out per vertex: the shapes are flat-shaded anyway, and the software
+// driver shades every pixel on the CPU, so the fragment stage only passes the colour on.
 const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
-out vec3 vNormal;
-out vec4 vColor;
-out float vDist;
-void main() {
-  gl_Position = uViewProj * vec4(aPos, 1.0);
-  vNormal = aNormal;
-  vColor = aColor;
-  vDist = length(aPos - uEye);
-}
-)";
-
-const char* kFragmentBody = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in float vDist;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uLit;
-out vec4 fragColor;
+out vec4 vColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  // Sky-facing surfaces get more of the ambient light: cheap depth cue for flat-shaded shapes.
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+  vec3 n = aNormal;
+  // Sky-facing surfaces get more of the ambient light: a cheap depth cue for flat shapes.
   vec3 ambient = uAmbient * (0.65 + 0.35 * n.y);
   float sun = max(dot(n, -uSunDir), 0.0);
-  vec3 lit = vColor.rgb * (ambient + uSunColor * sun);
-  vec3 c = mix(vColor.rgb, lit, uLit);
-  float fog = clamp(exp(-uFogDensity * vDist), 0.0, 1.0);
-  fragColor = vec4(mix(uFogColor, c, fog), vColor.a);
+  vec3 lit = aColor.rgb * (ambient + uSunColor * sun);
+  vec3 c = mix(aColor.rgb, lit, uLit);
+  float fog = clamp(exp(-uFogDensity * length(aPos - uEye)), 0.0, 1.0);
+  vColor = vec4(mix(uFogColor, c, fog), aColor.a);
 }
+)";
+
+const char* kFragmentBody = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 unsigned Compile(unsigned type, const std::string& src, std::string* error) {
@@ -186,6 +180,20 @@ void Renderer::Draw(Buffer& b, unsigned mode) {
   ++drawCalls_;
 }
 
+void Renderer::DrawStatic(const glm::mat4& viewProj) {
+  firsts_.clear();
+  counts_.clear();
+  for (const StaticChunk& ch : batches_.staticChunks)
+    if (ch.count > 0 && BoxInView(viewProj, ch.min, ch.max)) {
+      firsts_.push_back(static_cast<GLint>(ch.first));
+      counts_.push_back(static_cast<GLsizei>(ch.count));
+    }
+  if (firsts_.empty()) return;
+  glBindVertexArray(static_.vao);
+  glMultiDrawArrays(GL_TRIANGLES, firsts_.data(), counts_.data(), static_cast<GLsizei>(firsts_.size()));
+  ++drawCalls_;
+}
+
 void Renderer::Render(Engine& engine, int width, int height) {
   drawCalls_ = 0;
   FrameLight light = LightFor(engine.renderSettings());
@@ -240,7 +248,7 @@ void Renderer::Render(Engine& engine, int width, int height) {
   glUniform3f(uEye_, eye.x, eye.y, eye.z);
   glUniform1f(uFogDensity_, fogDensity);
   glUniform1f(uLit_, 1);
-  Draw(static_, GL_TRIANGLES);
+  DrawStatic(viewProj);
   Draw(dynamic_, GL_TRIANGLES);
 
   glEnable(GL_BLEND);

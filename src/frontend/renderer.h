@@ -2,6 +2,7 @@
 // Draws the scene through the camera that currently renders: sky, merged static geometry, moving
 // things, contact shadows and rain, in a handful of draw calls.
 #include <string>
+#include <vector>
 
 #include "frontend/scene_batches.h"
 #include "platform/engine.h"
@@ -43,7 +44,8 @@ class Renderer {
   void Upload(Buffer& b, const std::vector<Vertex>& v, bool stream);
   void Draw(Buffer& b, unsigned mode);
   void InitBuffer(Buffer& b);
-  void DrawStars(const glm::mat4& viewProjNoTranslate);
+  void DrawStatic(const glm::mat4& viewProj);  // the chunks in view, in one call
+  std::vector<int> firsts_, counts_;
 
   unsigned program_ = 0;
   int uViewProj_ = -1, uEye_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uFogColor_ = -1,

@@ -102,11 +102,41 @@ class Collector {
     out_.staticRebuilt = false;
     sig_ = Mix(sig_, statics_.size());
     if (sig_ != out_.staticSignature) {
+      // Grouped by ground cell so the renderer can skip the cells out of view: the software driver
+      // transforms every vertex it is given on the main thread.
+      constexpr float kCell = 40;
+      auto cell = [](const StaticEntry& e) {
+        return std::pair<int, int>(static_cast<int>(std::floor(e.model[3].x / kCell)),
+                                   static_cast<int>(std::floor(e.model[3].z / kCell)));
+      };
+      std::stable_sort(statics_.begin(), statics_.end(),
+                       [&](const StaticEntry& a, const StaticEntry& b) { return cell(a) < cell(b); });
       out_.staticOpaque.clear();
+      out_.staticChunks.clear();
       size_t n = 0;
       for (auto& e : statics_) n += ShapeVertexCount(e.shape);
       out_.staticOpaque.reserve(n);
-      for (auto& e : statics_) AppendShape(e.shape, e.model, e.color, out_.staticOpaque);
+      for (size_t i = 0; i < statics_.size(); ++i) {
+        if (i == 0 || cell(statics_[i]) != cell(statics_[i - 1])) {
+          StaticChunk ch;
+          ch.first = out_.staticOpaque.size();
+          out_.staticChunks.push_back(ch);
+        }
+        AppendShape(statics_[i].shape, statics_[i].model, statics_[i].color, out_.staticOpaque);
+      }
+      for (size_t k = 0; k < out_.staticChunks.size(); ++k) {
+        StaticChunk& ch = out_.staticChunks[k];
+        size_t end = k + 1 < out_.staticChunks.size() ? out_.staticChunks[k + 1].first : out_.staticOpaque.size();
+        ch.count = end - ch.first;
+        Vec3 lo(1e30f), hi(-1e30f);
+        for (size_t v = ch.first; v < end; ++v) {
+          Vec3 p(out_.staticOpaque[v].px, out_.staticOpaque[v].py, out_.staticOpaque[v].pz);
+          lo = glm::min(lo, p);
+          hi = glm::max(hi, p);
+        }
+        ch.min = lo;
+        ch.max = hi;
+      }
       out_.staticSignature = sig_;
       out_.staticRebuilt = true;
     }
@@ -184,6 +214,19 @@ glm::mat4 AnimatorPose(const std::string& state, double stateTime, int male, dou
 
 bool IsSpinningPickup(const std::string& tag) {
   return tag == "star" || tag == "gift" || tag == "dimond" || tag == "coin" || tag == "timer";
+}
+
+bool BoxInView(const glm::mat4& m, Vec3 lo, Vec3 hi) {
+  // The six planes of the clip volume, from the rows of the matrix (glm is column-major).
+  auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  const glm::vec4 planes[6] = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                               row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+  for (const auto& p : planes) {
+    // The corner furthest along the plane's normal; if even it is behind, the box is out.
+    Vec3 far(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
+    if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0) return false;
+  }
+  return true;
 }
 
 bool IsNightSky(const std::string& skybox) {

@@ -10,8 +10,15 @@
 
 namespace bg::frontend {
 
+// A piece of the merged static geometry in one cell of the ground grid, culled as a whole.
+struct StaticChunk {
+  size_t first = 0, count = 0;  // vertices in staticOpaque
+  Vec3 min{0}, max{0};          // bounds
+};
+
 struct SceneBatches {
-  std::vector<Vertex> staticOpaque;   // merged static geometry
+  std::vector<Vertex> staticOpaque;   // merged static geometry, chunk by chunk
+  std::vector<StaticChunk> staticChunks;
   std::vector<Vertex> dynamicOpaque;  // moving things, rebuilt every frame
   std::vector<Vertex> transparent;    // contact shadows and see-through colours, drawn last
   std::vector<Vertex> lines;          // rain streaks
@@ -31,6 +38,9 @@ bool IsSpinningPickup(const std::string& tag);
 // Gathers the frame. `time` is game time (for spins and walk cycles), `eye` the camera position
 // (rain falls around it).
 void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out);
+
+// Whether an axis-aligned box is at least partly inside the view volume of `viewProj`.
+bool BoxInView(const glm::mat4& viewProj, Vec3 min, Vec3 max);
 
 // The sky of the render settings: night when the sky material is a night sky.
 bool IsNightSky(const std::string& skybox);

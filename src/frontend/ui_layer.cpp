@@ -31,9 +31,9 @@ Selectable* OwningSelectable(Widget* w) {
   return nullptr;
 }
 
-std::vector<Selectable*> Focusable(Engine& engine) {
+std::vector<Selectable*> Focusable(const std::vector<Widget*>& widgets) {
   std::vector<Selectable*> out;
-  for (Widget* w : VisibleWidgets(engine))
+  for (Widget* w : widgets)
     if (auto* s = dynamic_cast<Selectable*>(w); s && s->interactable) out.push_back(s);
   return out;
 }
@@ -151,9 +151,15 @@ std::string DropLastCharacter(std::string s) {
 
 // --- input -----------------------------------------------------------------------------------------
 
+std::vector<Widget*> UiInput::Shown(Engine& engine) const {
+  auto w = VisibleWidgets(engine);
+  if (hidden) std::erase_if(w, [this](Widget* x) { return hidden(x); });
+  return w;
+}
+
 void UiInput::PointerDown(Engine& engine, Vec2 p) {
   pointer_ = p;
-  Selectable* s = HitTest(VisibleWidgets(engine), p);
+  Selectable* s = HitTest(Shown(engine), p);
   pressed_ = nullptr;
   if (!s || !s->interactable) {
     if (!s) StopEditing();
@@ -182,7 +188,7 @@ void UiInput::PointerUp(Engine& engine, Vec2 p) {
   if (!s) return;
   // A button fires when released over itself, so a press can be cancelled by sliding off.
   if (auto* b = dynamic_cast<Button*>(s))
-    if (HitTest(VisibleWidgets(engine), p) == b) b->Click();
+    if (HitTest(Shown(engine), p) == b) b->Click();
 }
 
 void UiInput::DragSlider(Slider& s, Vec2 p) {
@@ -226,7 +232,7 @@ bool UiInput::Confirm(Engine& engine) {
 }
 
 void UiInput::MoveFocus(Engine& engine, int step) {
-  auto list = Focusable(engine);
+  auto list = Focusable(Shown(engine));
   if (list.empty()) return;
   Selectable* cur = engine.Service<UiFocus>().current.get();
   auto it = std::find(list.begin(), list.end(), cur);
@@ -251,6 +257,15 @@ void UiPainter::DrawText(ImDrawList* dl, const std::string& text, const Rect& r,
   float px = size * fit.scale;
   ImFont* font = FontFor(px);
   if (!font) return;
+  // Text samples the font atlas; the shapes around it use the solid texture.
+  if (solid_) dl->PopTextureID();
+  struct Repush {
+    ImDrawList* dl;
+    void* tex;
+    ~Repush() {
+      if (tex) dl->PushTextureID(tex);
+    }
+  } repush{dl, solid_};
   auto lines = WrapText(font, px, text, std::max(1.0f, r.w * fit.scale));
   float lineH = px * 1.15f;
   float total = lineH * lines.size();
@@ -271,6 +286,14 @@ void UiPainter::DrawText(ImDrawList* dl, const std::string& text, const Rect& r,
 void UiPainter::Draw(Engine& engine, const std::vector<Widget*>& widgets, const CanvasFit& fit,
                      const UiInput& input, double realTime, ImDrawList* dl) const {
   Selectable* focus = engine.Service<UiFocus>().current.get();
+  if (solid_) dl->PushTextureID(solid_);
+  struct Pop {
+    ImDrawList* dl;
+    bool on;
+    ~Pop() {
+      if (on) dl->PopTextureID();
+    }
+  } pop{dl, solid_ != nullptr};
   for (Widget* w : widgets) {
     const Rect& r = w->rect;
     Vec2 a = fit.ToScreen(r.x, r.y), b = fit.ToScreen(r.x + r.w, r.y + r.h);

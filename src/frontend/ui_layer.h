@@ -1,6 +1,7 @@
 #pragma once
 // The game's UI widgets on screen: the 1280x720 reference canvas fitted into the window, widgets in
 // draw order, hit testing, and pointer and keyboard input turned into widget operations.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,16 @@ class UiInput {
   bool editing() const { return editing_.get() != nullptr; }
   void StopEditing();
 
+  // Widgets the window does not show this frame (the driving pads the control mode leaves out).
+  std::function<bool(const Widget*)> hidden;
+
   Selectable* pressed() const { return pressed_.get(); }
   InputField* editingField() const { return editing_.get(); }
   Vec2 pointer() const { return pointer_; }
 
  private:
   void DragSlider(Slider& s, Vec2 p);
+  std::vector<Widget*> Shown(Engine& engine) const;
   Weak<Selectable> pressed_;
   Weak<InputField> editing_;
   Vec2 pointer_{-1, -1};
@@ -68,6 +73,9 @@ class UiPainter {
  public:
   // Fonts at a few pixel sizes; the nearest larger one draws each text.
   void SetFonts(std::vector<ImFont*> fonts) { fonts_ = std::move(fonts); }
+  // A 1x1 white texture for the solid shapes: sampling it is far cheaper than the filtered font
+  // atlas in a software driver, and panels cover much of the screen. Null: the atlas serves.
+  void SetSolidTexture(void* tex) { solid_ = tex; }
   void Draw(Engine& engine, const std::vector<Widget*>& widgets, const CanvasFit& fit, const UiInput& input,
             double realTime, ImDrawList* dl) const;
   ImFont* FontFor(float pixels) const;
@@ -76,6 +84,7 @@ class UiPainter {
   void DrawText(ImDrawList* dl, const std::string& text, const Rect& r, TextAlign align, float size, unsigned color,
                 const CanvasFit& fit) const;
   std::vector<ImFont*> fonts_;
+  void* solid_ = nullptr;
 };
 
 }  // namespace bg::frontend

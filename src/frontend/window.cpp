@@ -92,6 +92,7 @@ struct Window::Impl {
   SDL_Window* win = nullptr;
   SDL_GLContext gl = nullptr;
   bool imgui = false;
+  GLuint solidTexture = 0;
   Renderer renderer;
   UiInput ui;
   UiPainter painter;
@@ -106,6 +107,10 @@ struct Window::Impl {
   bool closed = false;
   std::string lastScene;
   uint64_t startCounter = SDL_GetPerformanceCounter();
+
+  Impl() {
+    ui.hidden = [this](const Widget* w) { return drive.Hides(w); };
+  }
 
   double RealTime() const {
     return double(SDL_GetPerformanceCounter() - startCounter) / double(SDL_GetPerformanceFrequency());
@@ -131,6 +136,7 @@ struct Window::Impl {
   }
 
   ~Impl() {
+    if (solidTexture) glDeleteTextures(1, &solidTexture);
     if (imgui) {
       ImGui_ImplOpenGL3_Shutdown();
       ImGui_ImplSDL2_Shutdown();
@@ -184,6 +190,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
 
   std::string err;
   if (!im.renderer.Init(false, &err)) return fail(err);
+  {
+    const uint32_t white = 0xffffffffu;
+    glGenTextures(1, &im.solidTexture);
+    glBindTexture(GL_TEXTURE_2D, im.solidTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    im.painter.SetSolidTexture(reinterpret_cast<void*>(static_cast<intptr_t>(im.solidTexture)));
+  }
   if (o.sound) {
     std::string audioErr;
     im.audioOk = im.audio.Open(&audioErr);
@@ -205,6 +221,7 @@ int Window::height() const {
   return h;
 }
 int Window::drawCalls() const { return impl_->renderer.drawCalls(); }
+const SceneBatches& Window::batches() const { return impl_->renderer.batches(); }
 
 void Window::Resize(int w, int h) { SDL_SetWindowSize(impl_->win, w, h); }
 
@@ -217,6 +234,7 @@ bool Window::PollEvents(Engine& engine) {
   Impl& im = *impl_;
   Keyboard& kb = engine.Service<Keyboard>();
   CanvasFit fit = im.Fit();
+  im.drive.Refresh(engine);
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     ImGui_ImplSDL2_ProcessEvent(&ev);
@@ -289,8 +307,8 @@ bool Window::PollEvents(Engine& engine) {
     im.drive.Hover(engine, fit.ToCanvas(static_cast<float>(mx), static_cast<float>(my)), inside);
   }
   // Held on-screen buttons keep driving; a hidden canvas lets go of them.
-  if (DriveControls::Shown(engine)) im.drive.Update(engine);
-  else im.drive.PointerUp(engine);
+  im.drive.Refresh(engine);
+  if (im.drive.shown()) im.drive.Update(engine);
   return !im.closed;
 }
 
@@ -321,7 +339,9 @@ void Window::Draw(Engine& engine) {
   ImDrawList* dl = ImGui::GetForegroundDrawList();
   CanvasFit fit = im.Fit();
   double now = im.RealTime();
+  im.drive.Refresh(engine);
   auto widgets = VisibleWidgets(engine);
+  std::erase_if(widgets, [&](Widget* x) { return im.drive.Hides(x); });
   im.painter.Draw(engine, widgets, fit, im.ui, now, dl);
   im.drive.Draw(engine, fit, dl);
   im.ads.Draw(engine, fit, im.painter.FontFor(36 * fit.scale), now, dl);
@@ -442,28 +462,46 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
   c.Register({"window", "stats"}, "window stats  (first frame times, peak memory, draw calls)",
              [&window](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "window stats");
-               char buf[256];
-               std::snprintf(buf, sizeof buf, "first_frame_unix %.3f first_menu_frame_unix %.3f peak_rss_mb %.1f draw_calls %d",
-                             window.firstFrameAt(), window.firstMenuFrameAt(), PeakRssKb() / 1024.0, window.drawCalls());
+               char buf[320];
+               const SceneBatches& b = window.batches();
+               std::snprintf(buf, sizeof buf,
+                             "first_frame_unix %.3f first_menu_frame_unix %.3f peak_rss_mb %.1f draw_calls %d "
+                             "static_vertices %zu moving_vertices %zu renderers %zu",
+                             window.firstFrameAt(), window.firstMenuFrameAt(), PeakRssKb() / 1024.0, window.drawCalls(),
+                             b.staticOpaque.size(), b.dynamicOpaque.size() + b.transparent.size(), b.rendererCount);
                con.Print(buf);
              });
+  // Pointer events go through the window's own event queue, exactly as a mouse's would.
+  auto push = [&app, &window](Uint32 type, const std::vector<std::string>& args, const char* usage) {
+    Console::ExpectArgs(args, 2, 2, usage);
+    float x = static_cast<float>(Console::ParseNumber(args[0], "x"));
+    float y = static_cast<float>(Console::ParseNumber(args[1], "y"));
+    Vec2 s = FitCanvas(window.width(), window.height()).ToScreen(x, y);
+    SDL_Event ev{};
+    ev.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      ev.motion.x = static_cast<Sint32>(std::lround(s.x));
+      ev.motion.y = static_cast<Sint32>(std::lround(s.y));
+    } else {
+      ev.button.button = SDL_BUTTON_LEFT;
+      ev.button.x = static_cast<Sint32>(std::lround(s.x));
+      ev.button.y = static_cast<Sint32>(std::lround(s.y));
+    }
+    SDL_PushEvent(&ev);
+    window.PollEvents(app.engine());
+  };
   c.Register({"tap"}, "tap X Y  (a press and release at a point of the 1280x720 canvas)",
-             [&app, &window](Console&, const std::vector<std::string>& args) {
-               Console::ExpectArgs(args, 2, 2, "tap X Y");
-               float x = static_cast<float>(Console::ParseNumber(args[0], "x"));
-               float y = static_cast<float>(Console::ParseNumber(args[1], "y"));
-               CanvasFit fit = FitCanvas(window.width(), window.height());
-               Vec2 s = fit.ToScreen(x, y);
-               for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-                 SDL_Event ev{};
-                 ev.type = type;
-                 ev.button.button = SDL_BUTTON_LEFT;
-                 ev.button.x = static_cast<Sint32>(std::lround(s.x));
-                 ev.button.y = static_cast<Sint32>(std::lround(s.y));
-                 SDL_PushEvent(&ev);
-               }
-               window.PollEvents(app.engine());
+             [push](Console&, const std::vector<std::string>& args) {
+               push(SDL_MOUSEBUTTONDOWN, args, "tap X Y");
+               push(SDL_MOUSEBUTTONUP, args, "tap X Y");
              });
+  c.Register({"pointer", "down"}, "pointer down X Y  (presses at a canvas point and holds)",
+             [push](Console&, const std::vector<std::string>& args) { push(SDL_MOUSEBUTTONDOWN, args, "pointer down X Y"); });
+  c.Register({"pointer", "move"}, "pointer move X Y", [push](Console&, const std::vector<std::string>& args) {
+    push(SDL_MOUSEMOTION, args, "pointer move X Y");
+  });
+  c.Register({"pointer", "up"}, "pointer up X Y  (lets go)",
+             [push](Console&, const std::vector<std::string>& args) { push(SDL_MOUSEBUTTONUP, args, "pointer up X Y"); });
 }
 
 int RunWindow(App& app, Console* console) {

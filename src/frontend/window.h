@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/png_writer.h"
+#include "frontend/scene_batches.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -50,6 +51,7 @@ class Window {
   int width() const;   // window size in screen points
   int height() const;
   int drawCalls() const;
+  const SceneBatches& batches() const;  // what the last frame drew
   // Wall-clock time (seconds since the epoch) when the first frame was presented, and when the first
   // frame of "MainMenu" was; 0 until then.
   double firstFrameAt() const { return firstFrameAt_; }
