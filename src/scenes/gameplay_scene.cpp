@@ -126,7 +126,7 @@ void LoadLevels(BuildState& st, Scene& s) {
     const std::string file = LevelFileName(st.levelsDir, i + 1);
     b.levelFiles[i] = file;
     try {
-      auto doc = std::make_shared<const nlohmann::json>(ReadLevelDocument(file));
+      auto doc = ReadLevelDocumentCached(file);
       b.levelDocs[i] = doc;
       b.levels[i] = ParseLevelData(*doc, file, i + 1);
     } catch (const std::runtime_error& e) {

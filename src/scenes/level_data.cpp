@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -84,16 +85,41 @@ LevelData ParseLevelData(const json& doc, const std::string& file, int levelNo) 
   return d;
 }
 
-json ReadLevelDocument(const std::string& file) {
+namespace {
+
+std::string ReadBytes(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) Fail(file, "(file)", "cannot be read");
   std::stringstream ss;
   ss << in.rdbuf();
+  return ss.str();
+}
+
+json Parse(const std::string& bytes, const std::string& file) {
   try {
-    return json::parse(ss.str());
+    return json::parse(bytes);
   } catch (const json::parse_error& e) {
     Fail(file, "(syntax)", e.what());
   }
+}
+
+}  // namespace
+
+json ReadLevelDocument(const std::string& file) { return Parse(ReadBytes(file), file); }
+
+std::shared_ptr<const json> ReadLevelDocumentCached(const std::string& file) {
+  struct Entry {
+    std::string bytes;
+    std::shared_ptr<const json> doc;
+  };
+  // Main thread only, like every scene build. Keyed by the bytes, so an edited file is parsed anew.
+  static std::map<std::string, Entry> cache;
+  std::string bytes = ReadBytes(file);
+  auto it = cache.find(file);
+  if (it != cache.end() && it->second.bytes == bytes) return it->second.doc;
+  auto doc = std::make_shared<const json>(Parse(bytes, file));
+  cache[file] = Entry{std::move(bytes), doc};
+  return doc;
 }
 
 LevelData LoadLevelData(const std::string& dir, int levelNo) {

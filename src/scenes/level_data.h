@@ -9,6 +9,7 @@
 //     "startMarker": { "pos": [0, -30], "rot": 0 },
 //     "finishLine":  { "pos": [0, 180], "rot": 0, "size": [12, 4] },
 //     "mission": "Pick up ..." }
+#include <memory>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -45,6 +46,9 @@ LevelData ParseLevelData(const nlohmann::json& doc, const std::string& file, int
 
 // Reads and parses the file (JSON syntax errors name the file too). Throws as above.
 nlohmann::json ReadLevelDocument(const std::string& file);
+// As ReadLevelDocument, but a file whose bytes are unchanged since the last call is not parsed
+// again: the gameplay scene reads all ten level files at every load.
+std::shared_ptr<const nlohmann::json> ReadLevelDocumentCached(const std::string& file);
 LevelData LoadLevelData(const std::string& dir, int levelNo);
 
 }  // namespace bg

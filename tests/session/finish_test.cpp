@@ -14,6 +14,10 @@
 namespace bg::test {
 namespace {
 
+Text* Label(Scene& s, GameObject* parent, const char* name) {
+  return s.CreateObject(name, parent)->AddComponent<Text>();
+}
+
 class Finish : public GameplayFixture {
  protected:
   void Play(int level, int mode = 1) {
@@ -191,32 +195,49 @@ TEST_F(Finish, WhilePausedTheClosingSequenceGoesOn) {
   EXPECT_TRUE(Completed());
 }
 
-TEST_F(Finish, TheRewardIsDrawnEvenlyAndPaidOncePerPlay) {
+TEST_F(Finish, TheCompletePanelShowsTheDrawnRewardAndPaysItOncePerPlay) {
+  Play(3);
+  h.store.SetInt(keys::kCoin, 100);
+  gp()->LevelComplete();
+  h.Frames(2);
+  auto* reward = Obj("levelCompletePanel")->GetComponent<CompleteCashReward>();
+  ASSERT_GE(reward->drawn(), 1);
+  ASSERT_LE(reward->drawn(), 3);
+  const auto& row = CompleteCashReward::kRows[reward->drawn() - 1];
+  EXPECT_EQ(TextOf("Coins"), row.coins);
+  EXPECT_EQ(TextOf("cash"), row.cash);
+  EXPECT_EQ(TextOf("Bounus"), row.bonus);
+  EXPECT_EQ(h.store.GetInt(keys::kCoin), 100 + row.amount);
+  Obj("levelCompletePanel")->SetActive(false);
+  Obj("levelCompletePanel")->SetActive(true);
+  h.Frames(1);
+  EXPECT_EQ(h.store.GetInt(keys::kCoin), 100 + row.amount);
+}
+
+TEST(CompletionReward, EachRowAddsUpAndComesUpAboutAThirdOfTheTime) {
+  for (const auto& row : CompleteCashReward::kRows)
+    EXPECT_EQ(std::stoi(row.cash) + std::stoi(row.bonus), std::stoi(row.coins)) << row.coins;
+  Harness h;
   h.engine.Seed(2024);
+  const int plays = 600;
+  std::vector<CompleteCashReward*> rewards;
+  h.Scene([&](Scene& s) {
+    for (int i = 0; i < plays; ++i) {
+      GameObject* panel = s.CreateObject("levelCompletePanel");
+      auto* r = panel->AddComponent<CompleteCashReward>();
+      r->Coins = Label(s, panel, "Coins");
+      rewards.push_back(r);
+    }
+  });
   std::map<int, int> seen;
-  const int plays = 300;
-  int coin = 0;
-  for (int i = 0; i < plays; ++i) {
-    Load(3);
-    gp()->LevelComplete();
-    h.Frames(2);
-    auto* reward = Obj("levelCompletePanel")->GetComponent<CompleteCashReward>();
-    ASSERT_GE(reward->drawn(), 1);
-    ASSERT_LE(reward->drawn(), 3);
-    const auto& row = CompleteCashReward::kRows[reward->drawn() - 1];
-    EXPECT_EQ(TextOf("Coins"), row.coins);
-    EXPECT_EQ(TextOf("cash"), row.cash);
-    EXPECT_EQ(TextOf("Bounus"), row.bonus);
-    EXPECT_EQ(std::stoi(TextOf("cash")) + std::stoi(TextOf("Bounus")), std::stoi(TextOf("Coins")));
-    coin += row.amount;
-    ASSERT_EQ(h.store.GetInt(keys::kCoin), coin);
+  int paid = 0;
+  for (auto* r : rewards) {
+    const auto& row = CompleteCashReward::kRows[r->drawn() - 1];
+    EXPECT_EQ(r->Coins->text, row.coins);
     ++seen[row.amount];
-    // Showing the panel again in the same play pays nothing more.
-    Obj("levelCompletePanel")->SetActive(false);
-    Obj("levelCompletePanel")->SetActive(true);
-    h.Frames(1);
-    ASSERT_EQ(h.store.GetInt(keys::kCoin), coin);
+    paid += row.amount;
   }
+  EXPECT_EQ(h.store.GetInt(keys::kCoin), paid);
   for (int amount : {1000, 1500, 2000}) {
     EXPECT_GT(seen[amount], plays / 4) << amount;
     EXPECT_LT(seen[amount], plays * 5 / 12) << amount;
