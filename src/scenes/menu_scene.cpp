@@ -56,6 +56,7 @@ class MenuBuilder {
     GameObject* quit = Panel("QuitPanel", false);
     GameObject* settings = Panel("SettingsPanel", false);
     GameObject* garage = Panel("GaragePanel", false);
+    garage->GetComponent<Image>()->color = {0, 0, 0, 0};  // the bus models show through
     GameObject* mode = Panel("ModePanel", false);
 
     BuildLoading(loading);
