@@ -54,6 +54,20 @@ TEST(BusDriving, BrakesToAStandstillAndStays) {
   EXPECT_EQ(t.Speed(), 0) << "the brake holds; it does not reverse";
 }
 
+TEST(BusDriving, HandbrakeStopsItAndLoosensTheGrip) {
+  auto slide = [](bool handbrake) {
+    BusScene t;
+    t.Rb(t.bus).velocity = Vec3(4, 0, 10);  // sliding sideways while rolling
+    t.vc->handbrake = handbrake;
+    t.h.Seconds(5);
+    EXPECT_EQ(t.Speed(), handbrake ? 0.0f : t.Speed());
+    return t.bus->position().x;
+  };
+  float gripping = slide(false);
+  float loose = slide(true);
+  EXPECT_GT(loose, gripping * 1.5f);
+}
+
 TEST(BusDriving, CoastsToAStopWithoutInput) {
   BusScene t;
   t.Rb(t.bus).velocity = Vec3(0, 0, 10);

@@ -107,6 +107,7 @@ class VehicleController : public Component, public FixedStepper {
 
   // The inputs applied in the last physics step (held + device, clamped).
   DriveCommand applied() const { return applied_; }
+  // Held plus device inputs, clamped: what the next physics step applies.
   DriveCommand Combined() const;
   float steerAngle() const { return steerAngle_; }  // degrees of the front wheels (+ right)
   float forwardSpeed() const;                        // m/s along the bus (+ forward)
