@@ -1,0 +1,84 @@
+// The random player: a seeded run breaks none of the game's invariants, and the checker does notice
+// each kind of breach.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/app.h"
+#include "app/monkey.h"
+#include "menu/MainUIManager.h"
+
+namespace bg {
+namespace {
+
+AppOptions FreshHeadless() {
+  AppOptions o;
+  o.headless = true;
+  o.memoryStore = true;
+  return o;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  return all;
+}
+
+TEST(Monkey, SeededRunKeepsEveryInvariant) {
+  App app(FreshHeadless());
+  app.Boot();
+  Monkey m(app, 20261223);
+  m.Run(3000);
+  const MonkeyStats& st = m.stats();
+  EXPECT_TRUE(st.violations.empty()) << Joined(st.violations);
+  EXPECT_EQ(st.actions, 3000);
+  EXPECT_GT(st.presses, 0);
+  EXPECT_GT(st.restarts, 0);
+  EXPECT_GT(st.plays, 0) << "the run never reached a level";
+}
+
+TEST(Monkey, SameSeedSameRun) {
+  auto run = [](uint32_t seed) {
+    App app(FreshHeadless());
+    app.Boot();
+    Monkey m(app, seed);
+    m.Run(300);
+    return std::make_tuple(m.stats().frames, m.stats().presses, m.stats().plays, app.store().GetInt("coin"));
+  };
+  EXPECT_EQ(run(5), run(5));
+}
+
+struct Breach {
+  const char* name;
+  std::function<void(App&)> cause;
+  const char* reported;
+};
+
+class MonkeyNotices : public ::testing::TestWithParam<Breach> {};
+
+TEST_P(MonkeyNotices, ABreachBetweenActions) {
+  App app(FreshHeadless());
+  app.store().SetInt("coin", 3000);
+  app.store().SetInt("levels", 4);
+  app.Boot();
+  Monkey m(app, 1);
+  m.Run(5);
+  ASSERT_TRUE(m.stats().violations.empty()) << Joined(m.stats().violations);
+  GetParam().cause(app);
+  m.Act();
+  ASSERT_FALSE(m.stats().violations.empty());
+  EXPECT_NE(m.stats().violations.front().find(GetParam().reported), std::string::npos) << m.stats().violations.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MonkeyNotices,
+    ::testing::Values(
+        Breach{"CoinByAnOddAmount", [](App& a) { a.store().SetInt("coin", a.store().GetInt("coin") + 7); },
+               "\"coin\" changed by 7"},
+        Breach{"LevelsDown", [](App& a) { a.store().SetInt("levels", 2); }, "\"levels\" went down from 4 to 2"},
+        Breach{"TimeScaleWithoutCountdown", [](App& a) { a.engine().time().timeScale = 0.5; },
+               "time scale is 0.5"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace bg
