@@ -31,13 +31,13 @@ MainUIManager& MenuFixture::menu() {
   return *MainUIManager::Instance;
 }
 
-GameObject& MenuFixture::Obj(const std::string& spec) {
+GameObject& MenuFixture::Obj(const std::string& where) {
   GameObject* o = nullptr;
-  if (spec.find('/') == std::string::npos)
-    o = h.engine.Find(spec);
-  else if (!(o = h.engine.FindPath(spec)))
-    o = h.engine.FindPath("MenuUI/" + spec);  // panel paths start below the menu's root
-  if (!o) throw std::runtime_error("no object '" + spec + "'");
+  if (where.find('/') == std::string::npos)
+    o = h.engine.Find(where);
+  else if (!(o = h.engine.FindPath(where)))
+    o = h.engine.FindPath("MenuUI/" + where);  // panel paths start below the menu's root
+  if (!o) throw std::runtime_error("no object '" + where + "'");
   return *o;
 }
 
@@ -57,16 +57,16 @@ void MenuFixture::SetPanels(const std::string& mask) {
   for (size_t i = 0; i < 7; ++i) Panel(i).SetActive(mask.at(i) == '1');
 }
 
-std::string MenuFixture::TextOf(const std::string& spec) {
-  auto* t = Obj(spec).GetComponent<Text>();
-  if (!t) throw std::runtime_error("'" + spec + "' has no text");
+std::string MenuFixture::TextOf(const std::string& where) {
+  auto* t = Obj(where).GetComponent<Text>();
+  if (!t) throw std::runtime_error("'" + where + "' has no text");
   return t->text;
 }
 
-void MenuFixture::Press(const std::string& spec) {
-  auto* b = Obj(spec).GetComponent<Button>();
-  ASSERT_NE(b, nullptr) << spec << " is not a button";
-  ASSERT_TRUE(b->Click()) << spec << " could not be pressed (hidden or not interactable)";
+void MenuFixture::Press(const std::string& where) {
+  auto* b = Obj(where).GetComponent<Button>();
+  ASSERT_NE(b, nullptr) << where << " is not a button";
+  ASSERT_TRUE(b->Click()) << where << " could not be pressed (hidden or not interactable)";
 }
 
 }  // namespace bg::test
