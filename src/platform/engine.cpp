@@ -444,6 +444,9 @@ void Engine::ApplyDeferred() {
       steps[async_->step](*async_->scene);
       ++async_->step;
       async_->handle->progress = 0.9f * static_cast<float>(async_->step) / static_cast<float>(steps.size());
+    } else if (async_->step == steps.size()) {
+      // Built: it waits one whole frame at 0.9, so a loading screen draws its full bar once.
+      ++async_->step;
     } else {
       auto load = std::move(async_);
       ActivateScene(std::move(load->scene));

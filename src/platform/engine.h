@@ -182,7 +182,8 @@ class Engine {
   // return false; the current scene stays.
   bool LoadScene(std::string_view name);
   bool LoadScene(int buildIndex);
-  // Builds the scene over several frames, then replaces the current one. Null if unknown.
+  // Builds the scene over several frames (one build step per frame, progress up to 0.9), waits one
+  // frame at 0.9, then replaces the current one (progress 1, done). Null if unknown.
   std::shared_ptr<LoadHandle> LoadSceneAsync(std::string_view name);
   // Builds and starts the scene at once, replacing the current one (app start, tests).
   void LoadSceneNow(int buildIndex);

@@ -180,14 +180,15 @@ TEST_F(Scenes, ABackgroundLoadBuildsOverSeveralFramesWithProgress) {
       EXPECT_EQ(h.engine.Find("two"), nullptr) << "the new scene is not visible before it is done";
     }
   }
-  ASSERT_EQ(progress.size(), 4u);
+  ASSERT_EQ(progress.size(), 5u);
   EXPECT_NEAR(progress[0], 0.3f, 1e-6);
   EXPECT_NEAR(progress[1], 0.6f, 1e-6);
   EXPECT_NEAR(progress[2], 0.9f, 1e-6);
-  EXPECT_EQ(progress[3], 1.0f);
+  EXPECT_NEAR(progress[3], 0.9f, 1e-6) << "built, it waits a frame to be activated";
+  EXPECT_EQ(progress[4], 1.0f);
   EXPECT_EQ(h.SceneName(), "Second");
   EXPECT_NE(h.engine.Find("four"), nullptr);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "one.update"), 4) << "the old scene kept running";
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "one.update"), 5) << "the old scene kept running";
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "two.create"), 1) << "created only when it became active";
 }
 
