@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "frontend/ui_solid.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -257,15 +259,12 @@ void UiPainter::DrawText(ImDrawList* dl, const std::string& text, const Rect& r,
   float px = size * fit.scale;
   ImFont* font = FontFor(px);
   if (!font) return;
-  // Text samples the font atlas; the shapes around it use the solid texture.
-  if (solid_) dl->PopTextureID();
-  struct Repush {
+  // Text samples the font atlas; the shapes around it draw untextured.
+  EndSolidShapes(dl);
+  struct Resume {
     ImDrawList* dl;
-    void* tex;
-    ~Repush() {
-      if (tex) dl->PushTextureID(tex);
-    }
-  } repush{dl, solid_};
+    ~Resume() { BeginSolidShapes(dl); }
+  } resume{dl};
   auto lines = WrapText(font, px, text, std::max(1.0f, r.w * fit.scale));
   float lineH = px * 1.15f;
   float total = lineH * lines.size();
@@ -286,14 +285,11 @@ void UiPainter::DrawText(ImDrawList* dl, const std::string& text, const Rect& r,
 void UiPainter::Draw(Engine& engine, const std::vector<Widget*>& widgets, const CanvasFit& fit,
                      const UiInput& input, double realTime, ImDrawList* dl) const {
   Selectable* focus = engine.Service<UiFocus>().current.get();
-  if (solid_) dl->PushTextureID(solid_);
-  struct Pop {
+  BeginSolidShapes(dl);
+  struct End {
     ImDrawList* dl;
-    bool on;
-    ~Pop() {
-      if (on) dl->PopTextureID();
-    }
-  } pop{dl, solid_ != nullptr};
+    ~End() { EndSolidShapes(dl); }
+  } end{dl};
   for (Widget* w : widgets) {
     const Rect& r = w->rect;
     Vec2 a = fit.ToScreen(r.x, r.y), b = fit.ToScreen(r.x + r.w, r.y + r.h);

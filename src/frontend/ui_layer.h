@@ -73,9 +73,7 @@ class UiPainter {
  public:
   // Fonts at a few pixel sizes; the nearest larger one draws each text.
   void SetFonts(std::vector<ImFont*> fonts) { fonts_ = std::move(fonts); }
-  // A 1x1 white texture for the solid shapes: sampling it is far cheaper than the filtered font
-  // atlas in a software driver, and panels cover much of the screen. Null: the atlas serves.
-  void SetSolidTexture(void* tex) { solid_ = tex; }
+
   void Draw(Engine& engine, const std::vector<Widget*>& widgets, const CanvasFit& fit, const UiInput& input,
             double realTime, ImDrawList* dl) const;
   ImFont* FontFor(float pixels) const;
@@ -84,7 +82,6 @@ class UiPainter {
   void DrawText(ImDrawList* dl, const std::string& text, const Rect& r, TextAlign align, float size, unsigned color,
                 const CanvasFit& fit) const;
   std::vector<ImFont*> fonts_;
-  void* solid_ = nullptr;
 };
 
 }  // namespace bg::frontend

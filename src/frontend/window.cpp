@@ -22,6 +22,7 @@
 #include "frontend/gl.h"
 #include "frontend/renderer.h"
 #include "frontend/ui_layer.h"
+#include "frontend/ui_solid.h"
 #include "platform/ads_sdk/ad_network.h"
 #include "platform/app_focus.h"
 #include "platform/input.h"
@@ -92,7 +93,6 @@ struct Window::Impl {
   SDL_Window* win = nullptr;
   SDL_GLContext gl = nullptr;
   bool imgui = false;
-  GLuint solidTexture = 0;
   Renderer renderer;
   UiInput ui;
   UiPainter painter;
@@ -136,7 +136,7 @@ struct Window::Impl {
   }
 
   ~Impl() {
-    if (solidTexture) glDeleteTextures(1, &solidTexture);
+    if (gl) ShutdownSolidShapes();
     if (imgui) {
       ImGui_ImplOpenGL3_Shutdown();
       ImGui_ImplSDL2_Shutdown();
@@ -190,16 +190,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
 
   std::string err;
   if (!im.renderer.Init(false, &err)) return fail(err);
-  {
-    const uint32_t white = 0xffffffffu;
-    glGenTextures(1, &im.solidTexture);
-    glBindTexture(GL_TEXTURE_2D, im.solidTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    im.painter.SetSolidTexture(reinterpret_cast<void*>(static_cast<intptr_t>(im.solidTexture)));
-  }
+
   if (o.sound) {
     std::string audioErr;
     im.audioOk = im.audio.Open(&audioErr);

@@ -66,6 +66,10 @@ class TestDisplay {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) break;  // it exited: display in use, try the next
         if (stat(socket.c_str(), &st) == 0) {
+          // Another test program may have won this display at the same moment: the socket is then
+          // its server's, and ours exits. Only a server still running is ours.
+          std::this_thread::sleep_for(std::chrono::milliseconds(150));
+          if (waitpid(pid, &status, WNOHANG) == pid) break;
           pid_ = pid;
           ok_ = true;
           setenv("DISPLAY", disp.c_str(), 1);

@@ -1,0 +1,17 @@
+#pragma once
+// Untextured UI shapes. The ImGui OpenGL backend samples the font atlas for every pixel, solid
+// shapes included; in a software driver that fetch is most of the cost of a full-screen panel. A
+// callback in the draw list switches to a colour-only program for the shapes that follow, and the
+// backend's own reset switches back for text.
+struct ImDrawList;
+
+namespace bg::frontend {
+
+// Shapes added after this draw untextured...
+void BeginSolidShapes(ImDrawList* dl);
+// ...until this.
+void EndSolidShapes(ImDrawList* dl);
+// Frees the program (with the GL context current).
+void ShutdownSolidShapes();
+
+}  // namespace bg::frontend
