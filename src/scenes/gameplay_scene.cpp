@@ -380,6 +380,9 @@ void BuildWorld(BuildState& st, Scene& s) {
          Vec3(2.6f, 3.1f, 11));
   }
   closing->SetActive(false);
+  // The finish camera of levels 7 and 9 looks at the finish from behind one side of the road.
+  finishCam->SetPosition(finish->TransformPoint(Vec3(9, 6, -16)));
+  finishCam->LookAt(finish->position() + Vec3(0, 1.5f, 0));
   st.finish->controlsCanvas = b.controlsCanvas;
   st.finish->MainCam = mainCam;
   GameObject* oil = Child(s, "OilFillingMessage", b.canvas);

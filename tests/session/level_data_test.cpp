@@ -121,6 +121,22 @@ TEST_F(LevelFiles, SyntaxErrorsAndMissingFilesNameTheFile) {
   EXPECT_EQ(Error(), "");
 }
 
+TEST_F(LevelFiles, CachedDocumentsFollowTheFileContents) {
+  std::string file = LevelFileName(dir.string(), 4);
+  Write(Valid().dump());
+  auto first = ReadLevelDocumentCached(file);
+  EXPECT_EQ(ReadLevelDocumentCached(file), first);  // unchanged bytes: not parsed again
+  json edited = Valid();
+  edited["mission"] = "Changed.";
+  Write(edited.dump());
+  auto second = ReadLevelDocumentCached(file);
+  EXPECT_NE(second, first);
+  EXPECT_EQ((*second)["mission"], "Changed.");
+  EXPECT_EQ((*first)["mission"], "Go.");  // a holder of the old document keeps it
+  Write("{");
+  EXPECT_THROW(ReadLevelDocumentCached(file), std::runtime_error);
+}
+
 TEST(ShippedLevels, AllTenLoadWithAMission) {
   for (int n = 1; n <= 10; ++n) {
     LevelData d = LoadLevelData(LevelsDir(), n);
