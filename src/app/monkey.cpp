@@ -116,10 +116,10 @@ void Monkey::Act() {
     frames = std::uniform_int_distribution<int>(1, 20)(rng_);
   } else if (pick < 800) {
     DriveRandomly();
-    frames = std::uniform_int_distribution<int>(10, 240)(rng_);
+    frames = std::uniform_int_distribution<int>(10, 120)(rng_);
   } else {
     ++stats_.waits;
-    frames = std::uniform_int_distribution<int>(30, 900)(rng_);
+    frames = std::uniform_int_distribution<int>(30, 300)(rng_);
   }
   for (int i = 0; i < frames; ++i) Frame();
 }
