@@ -1,0 +1,355 @@
+// The automation console: scripts and their answers, errors, and the command line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/app.h"
+#include "app/console.h"
+#include "menu/MainUIManager.h"
+#include "platform/ui.h"
+
+namespace bg {
+namespace {
+
+namespace fs = std::filesystem;
+
+AppOptions Headless() {
+  AppOptions o;
+  o.headless = true;
+  o.memoryStore = true;
+  return o;
+}
+
+struct ConsoleScript : ::testing::Test {
+  App app{Headless()};
+  std::ostringstream out;
+  Console console{app, out};
+  ConsoleScript() { app.Boot(); }
+  // Runs the lines and returns what the console printed.
+  std::string Run(const std::string& script, bool strict = false, int* status = nullptr) {
+    out.str("");
+    std::istringstream in(script);
+    int st = console.Run(in, strict);
+    if (status) *status = st;
+    return out.str();
+  }
+};
+
+TEST_F(ConsoleScript, BootsToTheMenuFrameByFrame) {
+  EXPECT_EQ(Run("scene\nstep\nscene\nstep 1\nscene\n"), "Boot 0\nSplash 1\nMainMenu 2\n");
+}
+
+TEST_F(ConsoleScript, CommentsAndBlankLinesPrintNothing) {
+  EXPECT_EQ(Run("# a comment\n\n   \nscene # trailing comment\n"), "Boot 0\n");
+}
+
+TEST_F(ConsoleScript, ABadLineNamesTheProblemAndItsLineAndTheScriptGoesOn) {
+  EXPECT_EQ(Run("scene\nfly away\nstep x\nget var Nope\nstep -1\nscene\n"),
+            "Boot 0\n"
+            "error: unknown command 'fly' (line 2)\n"
+            "error: the number of frames must be a whole number, not 'x' (line 3)\n"
+            "error: unknown variable 'Nope' (line 4)\n"
+            "error: the number of frames must not be negative (line 5)\n"
+            "Boot 0\n");
+  EXPECT_EQ(console.errorCount(), 4);
+}
+
+TEST_F(ConsoleScript, StrictStopsAtTheFirstErrorWithStatusTwo) {
+  int status = 0;
+  EXPECT_EQ(Run("scene\nbogus\nscene\n", true, &status), "Boot 0\nerror: unknown command 'bogus' (line 2)\n");
+  EXPECT_EQ(status, 2);
+}
+
+TEST_F(ConsoleScript, QuitEndsTheScript) {
+  int status = 1;
+  EXPECT_EQ(Run("scene\nquit\nscene\n", false, &status), "Boot 0\n");
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(ConsoleScript, SavedKeysReadAbsentAsZeroOrEmptyAndRoundTrip) {
+  EXPECT_EQ(Run("get save coin int\n"
+                "get save name string\n"
+                "set save coin int 1500\n"
+                "set save name string \"Zoë \\\"the\\\" driver\"\n"
+                "set save cash int -50\n"
+                "get save coin int\n"
+                "get save name string\n"
+                "get save cash int\n"),
+            "0\n\n1500\nZoë \"the\" driver\n-50\n");
+  EXPECT_EQ(app.store().GetString("name"), "Zoë \"the\" driver");
+}
+
+TEST_F(ConsoleScript, SavedKeyErrors) {
+  EXPECT_EQ(Run("get save coin float\nset save coin int lots\nset save coin int\n"),
+            "error: the kind must be int or string, not 'float' (line 1)\n"
+            "error: the value must be a whole number, not 'lots' (line 2)\n"
+            "error: usage: set save KEY int|string VALUE (line 3)\n");
+}
+
+TEST_F(ConsoleScript, ATextWithNewlinesIsPrintedOnOneLine) {
+  app.store().SetString("note", "two\nlines");
+  EXPECT_EQ(Run("get save note string\n"), "two\\nlines\n");
+}
+
+TEST_F(ConsoleScript, ProcessWideVariablesAndTheTimeScale) {
+  EXPECT_EQ(Run("get var MainUIManager.levelNo\n"
+                "get var MainUIManager.mode\n"
+                "get var MainUIManager.carNumber\n"
+                "get var MainUIManager.ScoreReward\n"
+                "get var PlayerBusManager.isGate_1\n"
+                "get var PlayerBusManager.isPick\n"
+                "get var PlayerBusManager.isDrop\n"
+                "get var PlayerBusManager.isGateClose\n"
+                "get var WriteText.isLevel\n"
+                "get var WriteText.stringIndex\n"
+                "get var Time.timeScale\n"),
+            "0\n0\n0\n200\nfalse\nfalse\nfalse\nfalse\nfalse\n0\n1\n");
+  EXPECT_EQ(Run("set var MainUIManager.levelNo 7\nget var MainUIManager.levelNo\n"
+                "set var WriteText.isLevel true\nget var WriteText.isLevel\n"
+                "set var Time.timeScale 0.4\nget var Time.timeScale\n"
+                "set var Time.timeScale -1\nset var MainUIManager.mode one\n"),
+            "7\ntrue\n0.4\n"
+            "error: the time scale must not be negative (line 7)\n"
+            "error: value must be a whole number, not 'one' (line 8)\n");
+  EXPECT_EQ(MainUIManager::levelNo, 7);
+  EXPECT_EQ(app.engine().time().timeScale, 0.4);
+}
+
+TEST(ConsoleNumbers, AreTheShortestTextThatReadsBackTheSame) {
+  EXPECT_EQ(Console::Number(0.4f), "0.4");
+  EXPECT_EQ(Console::Number(0.4), "0.4");
+  EXPECT_EQ(Console::Number(12), "12");
+  EXPECT_EQ(Console::Number(0), "0");
+  EXPECT_EQ(Console::Number(-50), "-50");
+  EXPECT_EQ(Console::Number(0.1 + 0.2), "0.30000000000000004");
+  EXPECT_EQ(Console::Number(2147483647), "2147483647");
+  EXPECT_EQ(Console::Number(1.0 / 3), "0.3333333333333333");
+}
+
+struct ConsoleObjects : ConsoleScript {
+  Button* button = nullptr;
+  GameObject* panel = nullptr;
+  int clicks = 0;
+  ConsoleObjects() {
+    Engine& e = app.engine();
+    panel = e.CreateObject("panel");
+    button = e.CreateObject("play", panel)->AddComponent<Button>();
+    button->AddListener([this] { ++clicks; });
+    e.CreateObject("label", panel)->AddComponent<Text>()->text = "line one\nline two";
+    Image* bar = e.CreateObject("bar", panel)->AddComponent<Image>();
+    bar->fillAmount = 0.25f;
+    e.CreateObject("tagged", panel)->SetTag("Player");
+  }
+};
+
+TEST_F(ConsoleObjects, ReadActiveTextAndFillByNamePathOrTag) {
+  EXPECT_EQ(Run("get active play\nget active panel/play\nget active tag:Player\nget text label\nget fill bar\n"),
+            "true\ntrue\ntrue\nline one\\nline two\n0.25\n");
+  panel->SetActive(false);
+  EXPECT_EQ(Run("get active play\n"), "false\n");
+  EXPECT_EQ(Run("get text play\nget fill label\nget active nothing\n"),
+            "error: 'play' has no text (line 1)\n"
+            "error: 'label' has no image (line 2)\n"
+            "error: no object 'nothing' (line 3)\n");
+}
+
+TEST_F(ConsoleObjects, ClickPressesOnlyAButtonThatIsActiveAndInteractable) {
+  EXPECT_EQ(Run("click play\n"), "");
+  EXPECT_EQ(clicks, 1);
+  button->interactable = false;
+  EXPECT_EQ(Run("click play\n"), "error: button 'play' is not interactable (line 1)\n");
+  button->interactable = true;
+  panel->SetActive(false);
+  EXPECT_EQ(Run("click play\nclick label\n"),
+            "error: button 'play' is not active (line 1)\nerror: 'label' has no button (line 2)\n");
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ConsoleObjects, TreeListsTheSubtreeThenEnd) {
+  panel->GetChild(2)->SetActive(false);
+  EXPECT_EQ(Run("tree panel\n"),
+            "panel\n"
+            "  play [Button]\n"
+            "  label [Text]\n"
+            "  bar (inactive) [Image]\n"
+            "  tagged tag:Player\n"
+            "end\n");
+}
+
+TEST_F(ConsoleScript, LogPrintsTheLinesSinceTheLastLogThenEnd) {
+  Run("log\n");  // what the boot logged
+  app.engine().log().Info("first");
+  app.engine().log().Error("second\nline");
+  EXPECT_EQ(Run("log\nlog\n"), "first\nsecond\\nline\nend\nend\n");
+}
+
+TEST_F(ConsoleScript, WaitStepsWholeFramesOfSimulatedRealTime) {
+  const uint64_t start = app.engine().frameCount();
+  Run("set var Time.timeScale 0\nwait 0.5\n");
+  EXPECT_EQ(app.engine().frameCount() - start, 30u) << "real time passes at time scale 0";
+  Run("wait 0.01\n");
+  EXPECT_EQ(app.engine().frameCount() - start, 31u) << "at least that much: one whole frame";
+  Run("wait 0\n");
+  EXPECT_EQ(app.engine().frameCount() - start, 31u);
+}
+
+TEST_F(ConsoleScript, LoadByNameOrIndexIsImmediate) {
+  EXPECT_EQ(Run("load MainMenu\nscene\nload 1\nscene\nload Nowhere\nload 9\nscene\n"),
+            "MainMenu 2\nSplash 1\n"
+            "error: no scene 'Nowhere' in the build list (line 5)\n"
+            "error: no scene '9' in the build list (line 6)\n"
+            "Splash 1\n");
+}
+
+TEST_F(ConsoleScript, RestartResetsProcessStateKeepsSavesAndDeviceFactsAndBootsAgain) {
+  EXPECT_EQ(Run("step 2\n"
+                "set var MainUIManager.levelNo 5\n"
+                "set save coin int 1000\n"
+                "set device memory 1024\n"
+                "restart\n"
+                "scene\n"
+                "get var MainUIManager.levelNo\n"
+                "get save coin int\n"
+                "step 2\n"
+                "scene\n"),
+            "Boot 0\n0\n1000\nMainMenu 2\n");
+  EXPECT_EQ(app.engine().device().systemMemoryMB, 1024);
+  EXPECT_EQ(app.generation(), 2u);
+}
+
+TEST_F(ConsoleScript, LogLinesOfTheOldEngineAreNotLostInARestart) {
+  Run("log\n");
+  app.engine().log().Info("before restart");
+  EXPECT_EQ(Run("restart\nlog\n").rfind("before restart\n", 0), 0u) << "the old engine's unread lines come first";
+}
+
+// --- the command line ---------------------------------------------------------------------------------
+
+struct ArgsCase {
+  std::vector<std::string> args;
+  const char* error;  // "" = accepted
+};
+
+class CommandLine : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(CommandLine, AcceptsGoodOptionsAndNamesTheBadOne) {
+  std::vector<std::string> words = {"busgame"};
+  words.insert(words.end(), GetParam().args.begin(), GetParam().args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  AppOptions o;
+  std::string error;
+  bool ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), o, error);
+  EXPECT_EQ(ok, std::string(GetParam().error).empty()) << error;
+  EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    ::testing::Values(
+        ArgsCase{{}, ""}, ArgsCase{{"--headless", "--strict", "--fps", "30", "--seed", "7"}, ""},
+        ArgsCase{{"--window", "--script", "a.txt", "--data-dir", "/tmp/x", "--ads-debug"}, ""},
+        ArgsCase{{"--autoplay", "all"}, ""}, ArgsCase{{"--autoplay", "10"}, ""}, ArgsCase{{"--monkey", "500"}, ""},
+        ArgsCase{{"--bogus"}, "unknown option '--bogus'"}, ArgsCase{{"headless"}, "unknown option 'headless'"},
+        ArgsCase{{"--fps"}, "option --fps needs a value"},
+        ArgsCase{{"--fps", "0"}, "option --fps needs a frame rate above 0 (at most 10000), not '0'"},
+        ArgsCase{{"--fps", "fast"}, "option --fps needs a frame rate above 0 (at most 10000), not 'fast'"},
+        ArgsCase{{"--seed", "-1"}, "option --seed needs a whole number from 0 to 4294967295, not '-1'"},
+        ArgsCase{{"--autoplay", "11"}, "option --autoplay needs a level from 1 to 10 or 'all', not '11'"},
+        ArgsCase{{"--monkey", "0"}, "option --monkey needs a number of presses from 1 to 100000000, not '0'"},
+        ArgsCase{{"--script", ""}, "option --script needs a file name"},
+        ArgsCase{{"--data-dir"}, "option --data-dir needs a value"}));
+
+TEST(CommandLineValues, LandInTheOptions) {
+  std::vector<std::string> words = {"busgame", "--headless", "--fps", "30", "--seed", "99", "--ads-debug",
+                                    "--autoplay", "3", "--monkey", "12", "--data-dir", "/tmp/d"};
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  AppOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), o, error));
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.fps, 30);
+  EXPECT_EQ(o.seed, 99u);
+  EXPECT_TRUE(o.adsDebug);
+  EXPECT_EQ(o.autoplay, "3");
+  EXPECT_EQ(o.monkey, 12);
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+}
+
+TEST(RunAppTest, WithoutAWindowInTheBuildItPointsAtHeadless) {
+  std::vector<std::string> words = {"busgame"};
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  testing::internal::CaptureStderr();
+  int status = RunApp(1, argv.data());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line";
+}
+
+// --- the executable --------------------------------------------------------------------------------------
+
+struct Binary : ::testing::Test {
+  std::string exe, dir;
+  void SetUp() override {
+    const char* bin = std::getenv("BUSGAME_TEST_BIN");
+    if (!bin) GTEST_SKIP() << "BUSGAME_TEST_BIN is not set (run through ctest)";
+    exe = std::string(bin) + "/busgame";
+    std::string t = (fs::temp_directory_path() / "busgame-cli-XXXXXX").string();
+    dir = ::mkdtemp(t.data());
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  // Runs busgame with `args`, the script on standard input; returns stdout, sets the exit status.
+  std::string Run(const std::string& args, const std::string& script, int& status) {
+    const std::string in = dir + "/in.txt", out = dir + "/out.txt";
+    std::ofstream(in) << script;
+    status = std::system((exe + " " + args + " < " + in + " > " + out + " 2>" + dir + "/err.txt").c_str());
+    status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::stringstream ss;
+    ss << std::ifstream(out).rdbuf();
+    return ss.str();
+  }
+};
+
+TEST_F(Binary, SavesPersistInTheDataDirectoryAcrossRuns) {
+  int st = 0;
+  EXPECT_EQ(Run("--headless --data-dir " + dir + "/data", "set save coin int 2000\nset save name string Ann\n", st), "");
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(Run("--headless --data-dir " + dir + "/data", "get save coin int\nget save name string\n", st),
+            "2000\nAnn\n");
+  EXPECT_TRUE(fs::exists(dir + "/data/saves.dat"));
+}
+
+TEST_F(Binary, ReadsAScriptFileAndStrictExitsWithTwo) {
+  std::ofstream(dir + "/s.txt") << "scene\nnonsense\nscene\n";
+  int st = 0;
+  EXPECT_EQ(Run("--headless --memory-store --script " + dir + "/s.txt", "", st),
+            "Boot 0\nerror: unknown command 'nonsense' (line 2)\nBoot 0\n");
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(Run("--headless --memory-store --strict --script " + dir + "/s.txt", "", st),
+            "Boot 0\nerror: unknown command 'nonsense' (line 2)\n");
+  EXPECT_EQ(st, 2);
+}
+
+TEST_F(Binary, BadOptionsAndMissingScriptsAreClearErrors) {
+  int st = 0;
+  Run("--headless --frobnicate", "", st);
+  EXPECT_EQ(st, 2);
+  std::stringstream err;
+  err << std::ifstream(dir + "/err.txt").rdbuf();
+  EXPECT_NE(err.str().find("unknown option '--frobnicate'"), std::string::npos) << err.str();
+  Run("--headless --memory-store --script " + dir + "/missing.txt", "", st);
+  EXPECT_EQ(st, 2);
+}
+
+}  // namespace
+}  // namespace bg
