@@ -51,7 +51,8 @@ void BM_BusGameplayFrame(benchmark::State& state) {
   if (auto* world = engine.FindService<PhysicsWorld>()) world->maxStepsPerFrame = 0;
   engine.Tick(kFrame);
 
-  PlayerBusManager* bus = PlayerBusManager::Instance;
+  Weak<PlayerBusManager> weakBus = PlayerBusManager::Instance;
+  PlayerBusManager* bus = weakBus.get();
   if (!bus || bus->pass().empty()) {
     state.SkipWithError("the busiest level has no bus or no passengers");
     return;
@@ -75,11 +76,16 @@ void BM_BusGameplayFrame(benchmark::State& state) {
 
   for (auto _ : state) {
     engine.Tick(kFrame);
+    if (!weakBus) {
+      state.SkipWithError(("the gameplay scene was replaced by " + engine.activeScene()->name()).c_str());
+      break;
+    }
     // Keep the message sequences going without measuring a scene rebuild.
     if (engine.frameCount() % 120 == 0)
       for (GameObject* o : root->children())
         if (o->CompareTag("Perfect")) engine.DeliverTrigger(bus->gameObject(), *o);
   }
+  if (!weakBus) return;
   state.counters["level"] = level;
   state.counters["passengers"] = static_cast<double>(bus->pass().size());
   state.counters["pedestrians"] = pedestrians;
