@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "scenes/level_data.h"
@@ -93,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 class LevelFiles : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "busgame-level-data-test";
+  // One folder per test process: the test programs run side by side.
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("busgame-level-data-test-" + std::to_string(::getpid()) + "-" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override { std::filesystem::create_directories(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }
   void Write(const std::string& text) { std::ofstream(LevelFileName(dir.string(), 4)) << text; }
