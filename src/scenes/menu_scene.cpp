@@ -140,9 +140,9 @@ class MenuBuilder {
   }
 
   void BuildMain(GameObject* p) {
-    Label(p, "Title", {340, 40, 600, 80}, "Bus Missions", 56);
-    menu_->totalCoins.push_back(Label(p, "totalCoins[0]", {1040, 20, 220, 40}, "0$"));
-    GameObject* coin = Box(p, "CoinIcon", {990, 20, 40, 40}, {1, 0.85f, 0.1f, 1});
+    Label(p, "Title", {340, 100, 600, 80}, "Bus Missions", 56);
+    menu_->totalCoins.push_back(Label(p, "totalCoins[0]", {1040, 100, 220, 40}, "0$"));
+    GameObject* coin = Box(p, "CoinIcon", {990, 100, 40, 40}, {1, 0.85f, 0.1f, 1});
     coin->AddComponent<RotateCheckpoint>()->rotateY = true;
 
     WordBtn(p, "play", "Play", {490, 260, 300, 80});
@@ -153,7 +153,7 @@ class MenuBuilder {
     WordBtn(p, "rateus", "Rate us", {40, 640, 180, 50});
     WordBtn(p, "more", "More games", {240, 640, 180, 50});
     WordBtn(p, "policy", "Privacy policy", {440, 640, 200, 50});
-    OpBtn(p, "RewardedADButton", "Free coins", {1040, 80, 220, 60}, &MainUIManager::RewardedADButton);
+    OpBtn(p, "RewardedADButton", "Free coins", {1040, 150, 220, 60}, &MainUIManager::RewardedADButton);
 
     // Arrows that blink towards the play button.
     GameObject* arrows = s_.CreateObject("PlayArrows", p);
@@ -178,7 +178,7 @@ class MenuBuilder {
     GameObject* touch = s_.CreateObject("TouchTheScreen", main);
     Label(touch, "Text", {440, 200, 400, 40}, "Touch the screen");
     menu_->TouchTheScreen = touch;
-    Text* shown = Label(main, "TextDisplay", {40, 20, 400, 40}, "");
+    Text* shown = Label(main, "TextDisplay", {40, 100, 400, 40}, "");
     shown->align = TextAlign::Left;
 
     GameObject* panel = Box(main, "Profile_Panel", {290, 120, 700, 480}, kPanel, false);
@@ -223,7 +223,7 @@ class MenuBuilder {
   }
 
   void BuildLevels(GameObject* p) {
-    Label(p, "Title", {440, 30, 400, 60}, "Select level", 40);
+    Label(p, "Title", {440, 100, 400, 60}, "Select level", 40);
     WordBtn(p, "backfromlevel", "Back", {40, 640, 160, 50});
     GameObject* set = s_.CreateObject("LevelsPanel[0]", p);
     set->SetActive(false);
@@ -317,8 +317,8 @@ class MenuBuilder {
   }
 
   void BuildGarage(GameObject* p) {
-    Label(p, "Title", {440, 30, 400, 60}, "Garage", 40);
-    menu_->totalCoins.push_back(Label(p, "totalCoins[1]", {1040, 20, 220, 40}, "0$"));
+    Label(p, "Title", {440, 100, 400, 60}, "Garage", 40);
+    menu_->totalCoins.push_back(Label(p, "totalCoins[1]", {1040, 100, 220, 40}, "0$"));
     menu_->CoinsCars = Label(p, "CoinsCars", {490, 560, 300, 40}, "Free $");
     // The scene opens on bus 1: no previous bus.
     menu_->left = &OpBtn(p, "left", "<", {40, 320, 80, 80}, &MainUIManager::CarNumberDecrease)->gameObject();
@@ -332,8 +332,8 @@ class MenuBuilder {
 
     const char* specs[] = {"Speed 60  Seats 30", "Speed 70  Seats 34", "Speed 80  Seats 40", "Speed 95  Seats 44"};
     for (int i = 0; i < 4; ++i) {
-      GameObject* s = Box(p, "Specification[" + std::to_string(i) + "]", {900, 140, 340, 160}, kPanel, i == 0);
-      Label(s, "Text", {910, 190, 320, 40}, specs[i], 24);
+      GameObject* s = Box(p, "Specification[" + std::to_string(i) + "]", {900, 160, 340, 160}, kPanel, i == 0);
+      Label(s, "Text", {910, 210, 320, 40}, specs[i], 24);
       menu_->Specification.push_back(s);
     }
     GameObject* notEnough = Box(p, "notEnoughMsg", {390, 300, 500, 120}, kPanel, false);
@@ -345,7 +345,7 @@ class MenuBuilder {
   }
 
   void BuildMode(GameObject* p) {
-    Label(p, "Title", {440, 30, 400, 60}, "Select mode", 40);
+    Label(p, "Title", {440, 120, 400, 60}, "Select mode", 40);
     OpBtn(p, "ModeOne", "Mission mode", {440, 260, 400, 100}, &MainUIManager::ModeOne);
     OpBtn(p, "BackFromMode", "Back", {40, 640, 160, 50}, &MainUIManager::BackFromMode);
     WordBtn(p, "touch", "Touch controls", {340, 420, 280, 60});
