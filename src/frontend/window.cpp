@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <streambuf>
@@ -152,6 +153,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     if (error) *error = why;
     return nullptr;
   };
+  // Without a desktop session SDL may fall back to a console or off-screen driver that shows nothing;
+  // an explicit SDL_VIDEODRIVER is the way to ask for one of those.
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+    return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
