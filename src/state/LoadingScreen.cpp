@@ -30,12 +30,8 @@ void LoadingScreen::LoadScene(const std::string& sceneName) {
 }
 
 void LoadingScreen::Show(float progress) {
-  // The fields are plain pointers set in the scene; the weak copies notice a widget destroyed
-  // before this component.
-  if (loadingBar != barSeen_) bar_ = barSeen_ = loadingBar;
-  if (percentLoaded != textSeen_) text_ = textSeen_ = percentLoaded;
-  if (Image* img = bar_.get()) img->fillAmount = Fill(progress);
-  if (Text* txt = text_.get()) txt->text = Percent(progress);
+  if (Image* img = loadingBar.get()) img->fillAmount = Fill(progress);
+  if (Text* txt = percentLoaded.get()) txt->text = Percent(progress);
 }
 
 Sequence LoadingScreen::Load(std::string sceneName, bool waitFirst) {

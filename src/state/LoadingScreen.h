@@ -9,8 +9,9 @@ namespace bg {
 
 class LoadingScreen : public Component {
  public:
-  Image* loadingBar = nullptr;   // fill amount 0..1 shows the progress; set in the scene
-  Text* percentLoaded = nullptr; // "0%" .. "100%"; set in the scene
+  // Set in the scene; weak, so a widget destroyed before this component is simply not touched.
+  Weak<Image> loadingBar;   // fill amount 0..1 shows the progress
+  Weak<Text> percentLoaded; // "0%" .. "100%"
 
   // Starts a background load of `sceneName` with the same progress display (for buttons).
   void LoadScene(const std::string& sceneName);
@@ -30,10 +31,6 @@ class LoadingScreen : public Component {
  private:
   Sequence Load(std::string sceneName, bool waitFirst);
   void Show(float progress);
-  Image* barSeen_ = nullptr;  // the field values the weak copies were taken from
-  Text* textSeen_ = nullptr;
-  Weak<Image> bar_;
-  Weak<Text> text_;
 };
 
 }  // namespace bg
