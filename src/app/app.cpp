@@ -171,6 +171,10 @@ AutoplayRunner g_autoplayRunner = nullptr;
 }  // namespace
 void SetWindowRunner(WindowRunner runner) { g_windowRunner = runner; }
 void SetAutoplayRunner(AutoplayRunner runner) { g_autoplayRunner = runner; }
+namespace {
+WindowAutoplay g_windowAutoplay = nullptr;
+}
+void SetWindowAutoplay(WindowAutoplay prepare) { g_windowAutoplay = prepare; }
 
 int RunApp(int argc, char** argv) {
   AppOptions o;
@@ -210,7 +214,10 @@ int RunApp(int argc, char** argv) {
     if (l.level == LogLevel::Error) std::cerr << l.text << '\n';
   app.Boot();
   Console console(app, std::cout);
-  if (!o.headless) return g_windowRunner(app, o.script.empty() ? nullptr : &console);
+  if (!o.headless) {
+    if (!o.autoplay.empty() && g_windowAutoplay) g_windowAutoplay(app);
+    return g_windowRunner(app, o.script.empty() ? nullptr : &console);
+  }
   if (!o.autoplay.empty() || o.monkey > 0) {
     if (!g_autoplayRunner) {
       std::cerr << "busgame: --autoplay and --monkey are not available in this build\n";

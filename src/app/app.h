@@ -55,6 +55,8 @@ class App {
 
   // Run on every new engine before it boots (subsystems configure their services here).
   std::vector<std::function<void(Engine&)>> onEngineCreated;
+  // Run by the window before each frame (the autopilot's demo); returning false ends the run.
+  std::function<bool()> beforeFrame;
   Device device;  // device facts, kept across restarts
 
  private:
@@ -76,6 +78,9 @@ void SetWindowRunner(WindowRunner runner);
 // Set by the subsystem that provides them.
 using AutoplayRunner = int (*)(App& app, Console& console);
 void SetAutoplayRunner(AutoplayRunner runner);
+// Prepares --autoplay for the window: sets App::beforeFrame. Provided with the autopilot.
+using WindowAutoplay = void (*)(App& app);
+void SetWindowAutoplay(WindowAutoplay prepare);
 
 // Parses the command line and runs the game (headless console, autoplay or window).
 int RunApp(int argc, char** argv);

@@ -1,4 +1,7 @@
 // The autopilot and the monkey, as console commands and as the --autoplay / --monkey run modes.
+#include <cstdlib>
+#include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/app.h"
@@ -17,8 +20,32 @@ int RunPlayModes(App& app, Console& console) {
   return RunMonkey(app, o.monkey, console.out());
 }
 
+// --autoplay with the window: the autopilot plays at the window's own pace, one decision per frame,
+// and prints the same line per level; the window closes after the last level.
+void PrepareWindowAutoplay(App& app) {
+  const std::string which = app.options().autoplay;
+  const int first = which == "all" ? 1 : std::atoi(which.c_str());
+  const int last = which == "all" ? 10 : first;
+  auto pilot = std::make_shared<Autopilot>(app);
+  auto next = std::make_shared<int>(first);
+  pilot->Play(first);
+  app.beforeFrame = [pilot, next, last]() {
+    if (*next > last) return false;
+    if (pilot->phase() == "locked") {
+      std::cout << "level " << *next << " is locked: complete level " << *next - 1 << " first" << std::endl;
+      return false;
+    }
+    if (auto r = pilot->Update()) {
+      std::cout << r->line() << std::endl;
+      if (r->result != "completed") return false;
+      ++*next;
+    }
+    return true;
+  };
+}
+
 // The run modes are provided as soon as this file is linked (RegisterAllCommands pulls it in).
-const bool kRunnerSet = (SetAutoplayRunner(&RunPlayModes), true);
+const bool kRunnerSet = (SetAutoplayRunner(&RunPlayModes), SetWindowAutoplay(&PrepareWindowAutoplay), true);
 
 }  // namespace
 

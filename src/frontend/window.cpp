@@ -549,6 +549,7 @@ int RunWindow(App& app, Console* console) {
     // A long stall (window dragged, debugger) must not become one huge physics step.
     double dt = std::min(0.1, static_cast<double>(now - last) / freq);
     last = now;
+    if (app.beforeFrame && !app.beforeFrame()) break;
     engine.Tick(dt);
     if (engine.quitRequested()) break;
     window->ApplyDevice(engine);
