@@ -230,7 +230,7 @@ void BuildBus(GameplayBuild& b) {
   pbm->BreakMsg = Message(s, hud, "BreakMsg", "You ran a red signal!", Rect{340, 200, 600, 70});
   GameObject* signalOn = Child(s, "SignalOnParrent", hud);
   auto* signalIcon = signalOn->AddComponent<Image>();
-  signalIcon->rect = Rect{1180, 200, 60, 60};
+  signalIcon->rect = Rect{1180, 250, 60, 60};
   signalIcon->sprite = "signal";
   pbm->SignalOnParrent = signalOn;
   pbm->WellDoneMsg = Message(s, hud, "WellDoneMsg", "Well done!", Rect{390, 260, 500, 90});
@@ -258,21 +258,21 @@ void BuildBus(GameplayBuild& b) {
   pbm->FuelWarnning = Message(s, hud, "FuelWarnning", "Out of fuel!", Rect{390, 200, 500, 80});
 
   // Pickup displays, the time bonus, the oil charge and the indicator.
-  rc->G_stars = Display(s, hud, "G_stars", "star", Rect{40, 20, 140, 40});
-  rc->G_gifts = Display(s, hud, "G_gifts", "gift", Rect{190, 20, 140, 40});
-  rc->G_dimonds = Display(s, hud, "G_dimonds", "dimond", Rect{340, 20, 140, 40});
-  rc->G_coins = Display(s, hud, "G_coins", "coin", Rect{490, 20, 140, 40});
-  rc->G_timerCoin = Display(s, hud, "G_timerCoin", "timer", Rect{640, 20, 140, 40});
+  rc->G_stars = Display(s, hud, "G_stars", "star", Rect{20, 64, 140, 40});
+  rc->G_gifts = Display(s, hud, "G_gifts", "gift", Rect{170, 64, 140, 40});
+  rc->G_dimonds = Display(s, hud, "G_dimonds", "dimond", Rect{320, 64, 140, 40});
+  rc->G_coins = Display(s, hud, "G_coins", "coin", Rect{470, 64, 140, 40});
+  rc->G_timerCoin = Display(s, hud, "G_timerCoin", "timer", Rect{620, 64, 140, 40});
   rc->currenTimer = static_cast<int>(RewardController::kTimeBonus);
   rc->timeMsg = Message(s, hud, "timeMsg", "+50 seconds", msgRect);
   auto* cash = Child(s, "totalCash", hud)->AddComponent<Text>();
-  cash->rect = Rect{1040, 20, 200, 40};
+  cash->rect = Rect{1040, 130, 200, 40};
   cash->text = std::to_string(s.engine().store().GetInt("cash"));
   rc->totalCash = cash;
-  HudButton(s, hud, "OilCashDeducted", "Oil -50", Rect{1040, 70, 200, 60}, [w = Weak<RewardController>(rc)] {
+  HudButton(s, hud, "OilCashDeducted", "Oil -50", Rect{1040, 175, 200, 60}, [w = Weak<RewardController>(rc)] {
     if (auto* r = w.get()) r->OilCashDeducted();
   });
-  HudButton(s, hud, "IndicaterSoundPlay", "Indicator", Rect{40, 560, 160, 70}, [w = Weak<RewardController>(rc)] {
+  HudButton(s, hud, "IndicaterSoundPlay", "Indicator", Rect{40, 470, 160, 70}, [w = Weak<RewardController>(rc)] {
     if (auto* r = w.get()) r->IndicaterSoundPlay();
   });
 

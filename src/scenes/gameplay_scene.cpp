@@ -178,9 +178,9 @@ void BuildSession(BuildState& st, Scene& s) {
   b.canvas = canvas;
   timer->levelTime = Label(s, canvas, "levelTime", "--:--", Rect{560, 12, 160, 50}, 40);
   timer->levelNo = Label(s, canvas, "levelNo", "", Rect{20, 12, 160, 40}, 30);
-  ButtonTo(s, canvas, "Pause", "II", Rect{1200, 12, 64, 64}, gp, &GamePlay::Pause);
-  ButtonTo(s, canvas, "ChangeControl", "CONTROLS", Rect{1060, 12, 130, 50}, gp, &GamePlay::ChangeControl);
-  ButtonTo(s, canvas, "CarHoodCamera", "CAMERA", Rect{920, 12, 130, 50}, gp, &GamePlay::CarHoodCamera);
+  ButtonTo(s, canvas, "Pause", "II", Rect{1200, 60, 64, 64}, gp, &GamePlay::Pause);
+  ButtonTo(s, canvas, "ChangeControl", "CONTROLS", Rect{1060, 67, 130, 50}, gp, &GamePlay::ChangeControl);
+  ButtonTo(s, canvas, "CarHoodCamera", "CAMERA", Rect{920, 67, 130, 50}, gp, &GamePlay::CarHoodCamera);
   GameObject* leftRight = Child(s, "LeftRightCamera", canvas);
   {
     auto* img = leftRight->AddComponent<Image>();
