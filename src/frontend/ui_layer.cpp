@@ -282,6 +282,57 @@ void UiPainter::DrawText(ImDrawList* dl, const std::string& text, const Rect& r,
   }
 }
 
+namespace {
+
+// The pickup and signal icons of the HUD, drawn as shapes (there are no image files).
+bool DrawIcon(ImDrawList* dl, const std::string& sprite, ImVec2 p0, ImVec2 p1) {
+  const ImVec2 c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
+  const float r = std::min(p1.x - p0.x, p1.y - p0.y) / 2;
+  if (sprite == "star") {
+    ImVec2 pts[10];
+    for (int i = 0; i < 10; ++i) {
+      float a = -1.5707963f + static_cast<float>(i) * 0.6283185f;
+      float rr = (i % 2 == 0) ? r : r * 0.45f;
+      pts[i] = ImVec2(c.x + std::cos(a) * rr, c.y + std::sin(a) * rr);
+    }
+    for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], IM_COL32(255, 205, 40, 255));
+    return true;
+  }
+  if (sprite == "gift") {
+    dl->AddRectFilled(ImVec2(c.x - r * 0.8f, c.y - r * 0.5f), ImVec2(c.x + r * 0.8f, c.y + r * 0.8f), IM_COL32(220, 50, 60, 255), 2);
+    dl->AddRectFilled(ImVec2(c.x - r * 0.9f, c.y - r * 0.75f), ImVec2(c.x + r * 0.9f, c.y - r * 0.4f), IM_COL32(240, 70, 80, 255), 2);
+    dl->AddRectFilled(ImVec2(c.x - r * 0.15f, c.y - r * 0.75f), ImVec2(c.x + r * 0.15f, c.y + r * 0.8f), IM_COL32(255, 215, 80, 255));
+    return true;
+  }
+  if (sprite == "dimond") {
+    dl->AddQuadFilled(ImVec2(c.x, c.y - r), ImVec2(c.x + r * 0.75f, c.y), ImVec2(c.x, c.y + r), ImVec2(c.x - r * 0.75f, c.y),
+                      IM_COL32(90, 210, 240, 255));
+    dl->AddQuadFilled(ImVec2(c.x, c.y - r), ImVec2(c.x + r * 0.75f, c.y), ImVec2(c.x, c.y), ImVec2(c.x - r * 0.75f, c.y),
+                      IM_COL32(170, 240, 255, 255));
+    return true;
+  }
+  if (sprite == "coin") {
+    dl->AddCircleFilled(c, r, IM_COL32(240, 180, 30, 255));
+    dl->AddCircleFilled(c, r * 0.7f, IM_COL32(255, 210, 70, 255));
+    return true;
+  }
+  if (sprite == "timer") {
+    dl->AddCircleFilled(c, r, IM_COL32(245, 245, 245, 255));
+    dl->AddCircle(c, r * 0.92f, IM_COL32(40, 90, 200, 255), 0, std::max(1.0f, r * 0.12f));
+    dl->AddLine(c, ImVec2(c.x, c.y - r * 0.65f), IM_COL32(30, 30, 30, 255), std::max(1.0f, r * 0.12f));
+    dl->AddLine(c, ImVec2(c.x + r * 0.45f, c.y), IM_COL32(30, 30, 30, 255), std::max(1.0f, r * 0.12f));
+    return true;
+  }
+  if (sprite == "signal") {
+    dl->AddRectFilled(ImVec2(c.x - r * 0.45f, p0.y), ImVec2(c.x + r * 0.45f, p1.y), IM_COL32(40, 40, 45, 255), r * 0.2f);
+    dl->AddCircleFilled(ImVec2(c.x, c.y), r * 0.3f, IM_COL32(60, 220, 90, 255));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void UiPainter::Draw(Engine& engine, const std::vector<Widget*>& widgets, const CanvasFit& fit,
                      const UiInput& input, double realTime, ImDrawList* dl) const {
   Selectable* focus = engine.Service<UiFocus>().current.get();
@@ -310,6 +361,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<Widget*>& widgets, const 
       } else if (fill > 0) {
         ImVec2 end(p0.x + (p1.x - p0.x) * fill, p1.y);
         bool round_ = img->sprite.find("round") != std::string::npos || img->sprite.find("circle") != std::string::npos;
+        if (fill >= 1 && DrawIcon(dl, img->sprite, p0, p1)) continue;
         if (round_ && fill >= 1)
           dl->AddCircleFilled(ImVec2((p0.x + p1.x) / 2, (p0.y + p1.y) / 2), std::min(p1.x - p0.x, p1.y - p0.y) / 2, col);
         else
