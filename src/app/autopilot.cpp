@@ -47,37 +47,37 @@ Autopilot::Autopilot(App& app, AutopilotOptions options) : app_(app), opt_(std::
   if (opt_.levelsDir.empty()) opt_.levelsDir = LevelsDir();
 }
 
-GameObject* Autopilot::Lookup(const std::string& spec) const {
+GameObject* Autopilot::Lookup(const std::string& where) const {
   // Whole-scene searches are costly in a town of thousands of objects: each name is looked up
   // once per scene and remembered (as null when absent; scene builders make every object up front).
-  auto it = cache_.find(spec);
+  auto it = cache_.find(where);
   if (it != cache_.end()) return it->second.get();
   Engine& e = app_.engine();
   GameObject* o = nullptr;
-  size_t cut = spec.find('/');
+  size_t cut = where.find('/');
   if (cut == std::string::npos) {
-    o = e.Find(spec);
-  } else if (GameObject* head = e.Find(spec.substr(0, cut))) {
+    o = e.Find(where);
+  } else if (GameObject* head = e.Find(where.substr(0, cut))) {
     // "Panel/Button": the panel found by name anywhere, then its child path.
-    o = head->FindChild(spec.substr(cut + 1));
+    o = head->FindChild(where.substr(cut + 1));
   }
-  cache_[spec] = o;
+  cache_[where] = o;
   return o;
 }
 
-GameObject* Autopilot::Shown(const std::string& spec) const {
-  GameObject* o = Lookup(spec);
+GameObject* Autopilot::Shown(const std::string& where) const {
+  GameObject* o = Lookup(where);
   return o && o->activeInHierarchy() ? o : nullptr;
 }
 
-bool Autopilot::Pressable(const std::string& spec) const {
-  GameObject* o = Shown(spec);
+bool Autopilot::Pressable(const std::string& where) const {
+  GameObject* o = Shown(where);
   auto* b = o ? o->GetComponent<Button>() : nullptr;
   return b && b->enabled() && b->interactable;
 }
 
-bool Autopilot::Press(const std::string& spec) {
-  GameObject* o = Shown(spec);
+bool Autopilot::Press(const std::string& where) {
+  GameObject* o = Shown(where);
   auto* b = o ? o->GetComponent<Button>() : nullptr;
   return b && b->Click();
 }

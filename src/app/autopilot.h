@@ -67,10 +67,10 @@ class Autopilot {
   void BeginLevel(Scene& s);
   void Drive(GameObject& bus, VehicleController& vc);
   float Along(Vec2 p) const;
-  bool Press(const std::string& spec);
-  bool Pressable(const std::string& spec) const;
-  GameObject* Shown(const std::string& spec) const;
-  GameObject* Lookup(const std::string& spec) const;
+  bool Press(const std::string& where);
+  bool Pressable(const std::string& where) const;
+  GameObject* Shown(const std::string& where) const;
+  GameObject* Lookup(const std::string& where) const;
 
   App& app_;
   AutopilotOptions opt_;

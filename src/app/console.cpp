@@ -175,22 +175,22 @@ std::string Console::Escape(const std::string& text) {
   return out;
 }
 
-GameObject& Console::Object(const std::string& spec) {
+GameObject& Console::Object(const std::string& where) {
   Engine& e = engine();
   GameObject* o = nullptr;
-  if (spec.rfind("tag:", 0) == 0) {
-    o = e.FindWithTag(spec.substr(4));
-  } else if (spec.find('/') != std::string::npos) {
-    o = e.FindPath(spec);
+  if (where.rfind("tag:", 0) == 0) {
+    o = e.FindWithTag(where.substr(4));
+  } else if (where.find('/') != std::string::npos) {
+    o = e.FindPath(where);
     if (!o) {
       // A path may also start below the roots: the first object named by its first part.
-      auto slash = spec.find('/');
-      if (GameObject* head = e.Find(spec.substr(0, slash))) o = head->FindChild(spec.substr(slash + 1));
+      auto slash = where.find('/');
+      if (GameObject* head = e.Find(where.substr(0, slash))) o = head->FindChild(where.substr(slash + 1));
     }
   } else {
-    o = e.Find(spec);
+    o = e.Find(where);
   }
-  if (!o) throw ConsoleError("no object '" + spec + "'");
+  if (!o) throw ConsoleError("no object '" + where + "'");
   return *o;
 }
 

@@ -70,7 +70,7 @@ class Console {
   // Argument helpers; they throw ConsoleError naming what was wrong.
   // OBJECT: a name (first match in hierarchy order, surviving objects included), a path A/B/C, or
   // tag:TAG (first active in hierarchy with that tag, else the first inactive one).
-  GameObject& Object(const std::string& spec);
+  GameObject& Object(const std::string& where);
   static double ParseNumber(const std::string& s, const std::string& what);
   static int ParseInt(const std::string& s, const std::string& what);
   static bool ParseBool(const std::string& s, const std::string& what);  // true/false/on/off/1/0

@@ -43,13 +43,13 @@ class GameplayFixture : public ::testing::Test {
   GameObject* bus() const;  // the object tagged "Player"
 
   // A name, or a path "A/B" whose head is found by name.
-  GameObject* Obj(const std::string& spec) const;
-  bool Shown(const std::string& spec) const;  // active in hierarchy
+  GameObject* Obj(const std::string& where) const;
+  bool Shown(const std::string& where) const;  // active in hierarchy
   // Presses a button; fails the test when it is not pressable.
-  void Click(const std::string& spec);
+  void Click(const std::string& where);
   // Frames until at least `s` seconds of game time passed (the time scale stays 1 here).
   void Run(double s) { h.Seconds(s); }
-  std::string TextOf(const std::string& spec) const;
+  std::string TextOf(const std::string& where) const;
   // Delivers a trigger entry of `other` into the finish line.
   void EnterFinish(GameObject& other);
   std::string SceneName() const { return h.engine.activeScene() ? h.engine.activeScene()->name() : ""; }

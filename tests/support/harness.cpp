@@ -61,52 +61,52 @@ std::string Harness::SceneName() const {
   return engine.activeScene() ? engine.activeScene()->name() : std::string();
 }
 
-GameObject* Harness::Find(const std::string& spec) const {
-  if (spec.rfind("tag:", 0) == 0) return engine.FindWithTag(spec.substr(4));
-  if (spec.find('/') != std::string::npos) {
-    if (GameObject* o = engine.FindPath(spec)) return o;
-    auto slash = spec.find('/');
-    if (GameObject* head = engine.Find(spec.substr(0, slash))) return head->FindChild(spec.substr(slash + 1));
+GameObject* Harness::Find(const std::string& where) const {
+  if (where.rfind("tag:", 0) == 0) return engine.FindWithTag(where.substr(4));
+  if (where.find('/') != std::string::npos) {
+    if (GameObject* o = engine.FindPath(where)) return o;
+    auto slash = where.find('/');
+    if (GameObject* head = engine.Find(where.substr(0, slash))) return head->FindChild(where.substr(slash + 1));
     return nullptr;
   }
-  return engine.Find(spec);
+  return engine.Find(where);
 }
 
-GameObject* Harness::Need(const std::string& spec) const {
-  GameObject* o = Find(spec);
-  if (!o) ADD_FAILURE() << "no object '" << spec << "'";
+GameObject* Harness::Need(const std::string& where) const {
+  GameObject* o = Find(where);
+  if (!o) ADD_FAILURE() << "no object '" << where << "'";
   return o;
 }
 
-bool Harness::Press(const std::string& spec) {
-  GameObject* o = Need(spec);
+bool Harness::Press(const std::string& where) {
+  GameObject* o = Need(where);
   if (!o) return false;
   Button* b = o->GetComponent<Button>();
   if (!b) {
-    ADD_FAILURE() << "'" << spec << "' has no button";
+    ADD_FAILURE() << "'" << where << "' has no button";
     return false;
   }
   return b->Click();
 }
 
-bool Harness::Active(const std::string& spec) const {
-  GameObject* o = Need(spec);
+bool Harness::Active(const std::string& where) const {
+  GameObject* o = Need(where);
   return o && o->activeInHierarchy();
 }
 
-std::string Harness::TextOf(const std::string& spec) const {
-  GameObject* o = Need(spec);
+std::string Harness::TextOf(const std::string& where) const {
+  GameObject* o = Need(where);
   if (!o) return {};
   if (Text* t = o->GetComponent<Text>()) return t->text;
   if (InputField* f = o->GetComponent<InputField>()) return f->text;
-  ADD_FAILURE() << "'" << spec << "' has no text";
+  ADD_FAILURE() << "'" << where << "' has no text";
   return {};
 }
 
-float Harness::FillOf(const std::string& spec) const {
-  Image* img = Get<Image>(spec);
+float Harness::FillOf(const std::string& where) const {
+  Image* img = Get<Image>(where);
   if (!img) {
-    ADD_FAILURE() << "'" << spec << "' has no image";
+    ADD_FAILURE() << "'" << where << "' has no image";
     return -1;
   }
   return img->fillAmount;

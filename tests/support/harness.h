@@ -60,20 +60,20 @@ class Harness {
   // --- objects and state --------------------------------------------------------------------------
   // An object by name (first in hierarchy order, surviving objects included), path "A/B/C" or
   // "tag:TAG"; null when there is none.
-  GameObject* Find(const std::string& spec) const;
+  GameObject* Find(const std::string& where) const;
   // As Find, but a missing object fails the current test (and returns null).
-  GameObject* Need(const std::string& spec) const;
+  GameObject* Need(const std::string& where) const;
   template <class T>
-  T* Get(const std::string& spec) const {
-    GameObject* o = Need(spec);
+  T* Get(const std::string& where) const {
+    GameObject* o = Need(where);
     return o ? o->GetComponent<T>() : nullptr;
   }
   // Presses the object's button as a player would: only when it is active in hierarchy, enabled
   // and interactable. Returns whether it was pressed.
-  bool Press(const std::string& spec);
-  bool Active(const std::string& spec) const;  // active in hierarchy
-  std::string TextOf(const std::string& spec) const;  // its Text (or InputField) text
-  float FillOf(const std::string& spec) const;        // its Image fill amount
+  bool Press(const std::string& where);
+  bool Active(const std::string& where) const;  // active in hierarchy
+  std::string TextOf(const std::string& where) const;  // its Text (or InputField) text
+  float FillOf(const std::string& where) const;        // its Image fill amount
 
   // --- physics events -----------------------------------------------------------------------------
   // Delivers trigger-entered / collision-begun to the components of both objects.
