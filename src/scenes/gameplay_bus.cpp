@@ -13,6 +13,7 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/builder_kit.h"
 #include "scenes/gameplay_build.h"
 #include "scenes/level_bus_data.h"
 #include "session/LevelsController.h"
@@ -22,19 +23,8 @@ namespace bg {
 
 namespace {
 
-GameObject* Child(Scene& s, const std::string& name, GameObject* parent, Vec3 localPos = Vec3(0)) {
-  GameObject* o = s.CreateObject(name, parent);
-  o->SetLocalPosition(localPos);
-  return o;
-}
-
-MeshRenderer* Mesh(GameObject* o, Shape shape, Color c, Vec3 scale) {
-  o->SetLocalScale(scale);
-  auto* m = o->AddComponent<MeshRenderer>();
-  m->shape = shape;
-  m->color = c;
-  return m;
-}
+using kit::Child;
+using kit::Mesh;
 
 AudioSource* Sound(Scene& s, GameObject* parent, const std::string& name, const std::string& clip, float volume = 1) {
   auto* a = Child(s, name, parent)->AddComponent<AudioSource>();

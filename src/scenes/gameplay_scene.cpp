@@ -18,6 +18,7 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/builder_kit.h"
 #include "scenes/builders.h"
 #include "scenes/gameplay_build.h"
 #include "scenes/level_world.h"
@@ -40,19 +41,8 @@ namespace {
 
 constexpr int kLevels = 10;
 
-GameObject* Child(Scene& s, const std::string& name, GameObject* parent, Vec3 localPos = Vec3(0)) {
-  GameObject* o = s.CreateObject(name, parent);
-  o->SetLocalPosition(localPos);
-  return o;
-}
-
-MeshRenderer* Mesh(GameObject* o, Shape shape, Color c, Vec3 scale) {
-  o->SetLocalScale(scale);
-  auto* m = o->AddComponent<MeshRenderer>();
-  m->shape = shape;
-  m->color = c;
-  return m;
-}
+using kit::Child;
+using kit::Mesh;
 
 Text* Label(Scene& s, GameObject* parent, const std::string& name, const std::string& text, Rect r, float size = 28) {
   auto* t = Child(s, name, parent)->AddComponent<Text>();
