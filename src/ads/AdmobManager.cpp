@@ -467,29 +467,44 @@ void AdmobManager::RequestAndLoadRewardedAd(int index) {
           }));
 }
 
-void AdmobManager::SubscribeRewarded(int index, FullScreenAd& ad) {
-  ad.OnAdPaid.Add(Bind<ads_sdk::AdValue>([index](AdmobManager& m, ads_sdk::AdValue v) {
-    if (index < static_cast<int>(m.RewardedAdId.size()))
-      m.SendPaid(v, ", Formate = Rewarded video, Rewarded Ad Id = " + m.RewardedAdId[index]);
+// The two rewarded formats report the same events; only their names, flag and reload differ.
+struct AdmobManager::RewardedKind {
+  const char* label;      // "Rewarded ad", "Rewarded interstitial ad"
+  const char* paidLabel;  // the paid-value text before the unit id
+  std::vector<std::string> AdmobManager::*ids;
+  bool AdmobManager::*showing;
+  void (AdmobManager::*reload)(int);
+};
+
+void AdmobManager::SubscribeRewardedKind(int index, FullScreenAd& ad, const RewardedKind& k) {
+  ad.OnAdPaid.Add(Bind<ads_sdk::AdValue>([index, k](AdmobManager& m, ads_sdk::AdValue v) {
+    if (index < static_cast<int>((m.*k.ids).size())) m.SendPaid(v, k.paidLabel + (m.*k.ids)[index]);
   }));
-  ad.OnAdClicked.Add(Bind<>([](AdmobManager& m) { m.PrintStatus("Rewarded ad was clicked."); }));
-  ad.OnAdFullScreenContentOpened.Add(Bind<>([](AdmobManager& m) {
-    m.isShowingRewarded = true;
-    m.PrintStatus("Rewarded ad full screen content opened.");
+  const std::string label = k.label;
+  ad.OnAdClicked.Add(Bind<>([label](AdmobManager& m) { m.PrintStatus(label + " was clicked."); }));
+  ad.OnAdFullScreenContentOpened.Add(Bind<>([label, k](AdmobManager& m) {
+    m.*k.showing = true;
+    m.PrintStatus(label + " full screen content opened.");
   }));
-  ad.OnAdFullScreenContentClosed.Add(Bind<>([index](AdmobManager& m) {
-    m.isShowingRewarded = false;
-    m.RequestAndLoadRewardedAd(index);
+  ad.OnAdFullScreenContentClosed.Add(Bind<>([index, label, k](AdmobManager& m) {
+    m.*k.showing = false;
+    (m.*k.reload)(index);
     m.ShowActiveBanners();
-    m.PrintStatus("Rewarded ad full screen content closed.");
+    m.PrintStatus(label + " full screen content closed.");
   }));
   ad.OnAdFullScreenContentFailed.Add(
-      Bind<std::optional<ads_sdk::AdError>>([index](AdmobManager& m, std::optional<ads_sdk::AdError> e) {
-        m.isShowingRewarded = false;
-        m.RequestAndLoadRewardedAd(index);
+      Bind<std::optional<ads_sdk::AdError>>([index, label, k](AdmobManager& m, std::optional<ads_sdk::AdError> e) {
+        m.*k.showing = false;
+        (m.*k.reload)(index);
         m.ShowActiveBanners();
-        m.PrintStatus("Rewarded ad failed to open full screen content with error : " + ErrorText(e));
+        m.PrintStatus(label + " failed to open full screen content with error : " + ErrorText(e));
       }));
+}
+
+void AdmobManager::SubscribeRewarded(int index, FullScreenAd& ad) {
+  SubscribeRewardedKind(index, ad,
+                        {"Rewarded ad", ", Formate = Rewarded video, Rewarded Ad Id = ", &AdmobManager::RewardedAdId,
+                         &AdmobManager::isShowingRewarded, &AdmobManager::RequestAndLoadRewardedAd});
 }
 
 void AdmobManager::ShowRewardedAd(int index, Handler _reward, Handler _failed) {
@@ -539,28 +554,10 @@ void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
 }
 
 void AdmobManager::SubscribeRewardedInterstitial(int index, FullScreenAd& ad) {
-  ad.OnAdPaid.Add(Bind<ads_sdk::AdValue>([index](AdmobManager& m, ads_sdk::AdValue v) {
-    if (index < static_cast<int>(m.RewardedInterstitialAdId.size()))
-      m.SendPaid(v, ", Formate = RewardedInterstitial, RewardedInterstitial Ad Id = " + m.RewardedInterstitialAdId[index]);
-  }));
-  ad.OnAdClicked.Add(Bind<>([](AdmobManager& m) { m.PrintStatus("Rewarded interstitial ad was clicked."); }));
-  ad.OnAdFullScreenContentOpened.Add(Bind<>([](AdmobManager& m) {
-    m.isShowingRewardedInterstitial = true;
-    m.PrintStatus("Rewarded interstitial ad full screen content opened.");
-  }));
-  ad.OnAdFullScreenContentClosed.Add(Bind<>([index](AdmobManager& m) {
-    m.isShowingRewardedInterstitial = false;
-    m.RequestAndLoadRewarded_InterstitalAd(index);
-    m.ShowActiveBanners();
-    m.PrintStatus("Rewarded interstitial ad full screen content closed.");
-  }));
-  ad.OnAdFullScreenContentFailed.Add(
-      Bind<std::optional<ads_sdk::AdError>>([index](AdmobManager& m, std::optional<ads_sdk::AdError> e) {
-        m.isShowingRewardedInterstitial = false;
-        m.RequestAndLoadRewarded_InterstitalAd(index);
-        m.ShowActiveBanners();
-        m.PrintStatus("Rewarded interstitial ad failed to open full screen content with error : " + ErrorText(e));
-      }));
+  SubscribeRewardedKind(index, ad,
+                        {"Rewarded interstitial ad", ", Formate = RewardedInterstitial, RewardedInterstitial Ad Id = ",
+                         &AdmobManager::RewardedInterstitialAdId, &AdmobManager::isShowingRewardedInterstitial,
+                         &AdmobManager::RequestAndLoadRewarded_InterstitalAd});
 }
 
 void AdmobManager::ShowRewarded_InterstitalAd(int index, Handler _reward, Handler _failed) {

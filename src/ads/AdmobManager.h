@@ -196,6 +196,8 @@ class AdmobManager : public Component {
   void SubscribeInterstitial(int index, ads_sdk::FullScreenAd& ad);
   void SubscribeRewarded(int index, ads_sdk::FullScreenAd& ad);
   void SubscribeRewardedInterstitial(int index, ads_sdk::FullScreenAd& ad);
+  struct RewardedKind;
+  void SubscribeRewardedKind(int index, ads_sdk::FullScreenAd& ad, const RewardedKind& k);
   void SendPaid(const ads_sdk::AdValue& v, const std::string& label);
   // A wanted slot that would appear over a full-screen ad is held for it instead.
   void HoldForFullScreen(int index);
