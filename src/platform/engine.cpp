@@ -100,7 +100,7 @@ void Scene::MoveSubtree(GameObject* obj, Scene& to) {
 // --- Engine ------------------------------------------------------------------------------------------
 
 Engine::Engine(SaveStore& store, uint32_t seed)
-    : store_(&store), rng_(seed), scheduler_(std::make_unique<Scheduler>(*this)) {
+    : store_(&store), rng_(seed), scheduler_(std::make_unique<Scheduler>(time_)) {
   persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
   persistent_->running_ = true;
 }

@@ -1,9 +1,8 @@
 #include "platform/scheduler.h"
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
-#include "platform/engine.h"
 
 namespace bg {
 
@@ -16,7 +15,7 @@ std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
     p.record->leaf = p.continuation;
     return p.continuation;
   }
-  p.record->finished = true;
+  p.record->ended = true;
   return std::noop_coroutine();
 }
 
@@ -28,26 +27,29 @@ std::coroutine_handle<> Sequence::await_suspend(Handle parent) noexcept {
   return h_;
 }
 
-void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
-  SeqRecord* r = h.promise().record;
-  r->scheduler->WaitFor(r, Clock::Game, seconds);
-}
-
-void WaitRealSeconds::await_suspend(Sequence::Handle h) const noexcept {
-  SeqRecord* r = h.promise().record;
-  r->scheduler->WaitFor(r, Clock::Real, seconds);
-}
-
-void NextFrame::await_suspend(Sequence::Handle h) const noexcept {
-  SeqRecord* r = h.promise().record;
-  r->scheduler->WaitFrame(r);
-}
-
 // --- timer queue -----------------------------------------------------------------------------------
 
-uint32_t TimerQueue::BucketFor(int64_t key) {
-  if (key == lastKey_) return lastBucket_;
-  uint32_t b;
+void TimerQueue::EntryList::Reserve(size_t n) {
+  const size_t used = size(), had = static_cast<size_t>(cap - data.get());
+  if (n <= had) return;
+  n = std::max({n, had * 2, size_t{64}});
+  auto grown = std::make_unique<Entry[]>(n);
+  std::copy(begin(), end(), grown.get());
+  data = std::move(grown);
+  last = data.get() + used;
+  cap = data.get() + n;
+}
+
+void TimerQueue::EntryList::InsertFront(const Entry* first, const Entry* end) {
+  const size_t k = static_cast<size_t>(end - first);
+  Reserve(size() + k);
+  std::copy_backward(begin(), last, last + k);
+  std::copy(first, end, begin());
+  last += k;
+}
+
+TimerQueue::Bucket& TimerQueue::BucketFor(int64_t key) {
+  Bucket* b;
   auto it = byKey_.find(key);
   if (it != byKey_.end()) {
     b = it->second;
@@ -56,66 +58,50 @@ uint32_t TimerQueue::BucketFor(int64_t key) {
       b = freeBuckets_.back();
       freeBuckets_.pop_back();
     } else {
-      b = static_cast<uint32_t>(buckets_.size());
-      buckets_.emplace_back();
+      b = buckets_.emplace_back(std::make_unique<Bucket>()).get();
     }
-    buckets_[b].key = key;
-    buckets_[b].sorted = true;
+    b->key = key;
+    b->lastDue = INT64_MIN;
+    b->sorted = true;
     byKey_.emplace(key, b);
     keys_.push(key);
   }
   lastKey_ = key;
-  lastBucket_ = b;
-  return b;
+  last_ = b;
+  return *b;
 }
 
-void TimerQueue::Release(int64_t key, uint32_t b) {
-  byKey_.erase(key);
-  freeBuckets_.push_back(b);
-  if (lastKey_ == key) lastKey_ = INT64_MIN;
-}
-
-void TimerQueue::Push(const Entry& e) {
-  // Due times are never negative, so truncation is the floor.
-  Bucket& b = buckets_[BucketFor(static_cast<int64_t>(e.due * (1.0 / kQuantum)))];
-  if (!b.entries.empty() && e.due < b.entries.back().due) b.sorted = false;
-  b.entries.push_back(e);
+void TimerQueue::Release(Bucket& b) {
+  byKey_.erase(b.key);
+  freeBuckets_.push_back(&b);
+  if (last_ == &b) lastKey_ = INT64_MIN;
 }
 
 template <class ResumeFn>
-void TimerQueue::Drain(double now, ResumeFn&& resume) {
-  // A tiny tolerance so that a sum of fixed frame times lands on the wait it was meant to reach.
-  const double limit = now + 1e-9;
-  while (!keys_.empty() && static_cast<double>(keys_.top()) * kQuantum <= limit) {
-    const int64_t key = keys_.top();
-    const uint32_t bi = byKey_.at(key);
-    work_.clear();
-    std::swap(work_, buckets_[bi].entries);
-    if (!buckets_[bi].sorted)
-      std::stable_sort(work_.begin(), work_.end(), [](const Entry& a, const Entry& b) { return a.due < b.due; });
-    buckets_[bi].sorted = true;
-    size_t i = 0;
-    for (; i < work_.size(); ++i) {
-      const Entry e = work_[i];
-      if (e.due > limit) break;  // sorted: the rest are later
-      if (!resume(e)) later_.push_back(e);  // began waiting this frame: at the earliest the next one
-    }
+void TimerQueue::Drain(int64_t now, ResumeFn&& resume) {
+  while (!keys_.empty() && keys_.top() <= (now >> kBucketShift)) {
+    Bucket& b = *byKey_.at(keys_.top());
+    work_.Clear();
+    std::swap(work_, b.entries);
+    if (!b.sorted)
+      std::stable_sort(work_.begin(), work_.end(), [](const Entry& x, const Entry& y) { return x.due < y.due; });
+    b.sorted = true;
+    b.lastDue = INT64_MIN;
+    Entry* const due = std::partition_point(work_.begin(), work_.end(), [now](const Entry& e) { return e.due <= now; });
+    resume(static_cast<const Entry*>(work_.begin()), static_cast<const Entry*>(due));
     // What is not due stays, ahead of waits pushed into this bucket while resuming.
-    Bucket& b = buckets_[bi];
-    const size_t pushed = b.entries.size();
-    if (i < work_.size()) {
-      b.entries.insert(b.entries.begin(), work_.begin() + static_cast<long>(i), work_.end());
-      if (pushed) b.sorted = false;
+    if (due != work_.end()) {
+      const bool pushed = b.entries.size() > 0;
+      b.entries.InsertFront(due, work_.end());
+      b.sorted = !pushed;
+      b.lastDue = pushed ? INT64_MAX : (work_.end() - 1)->due;
+      break;  // every later bucket is later still
     }
-    if (b.entries.empty()) {
+    if (b.entries.size() == 0) {
       keys_.pop();
-      Release(key, bi);
-    } else if (pushed == 0) {
-      break;  // only waits beyond `now` remain here, and every later bucket is later still
+      Release(b);
     }
   }
-  for (const Entry& e : later_) Push(e);
-  later_.clear();
 }
 
 // --- scheduler -------------------------------------------------------------------------------------
@@ -150,24 +136,22 @@ SequenceHandle Scheduler::Create(Component* owner, std::string name, Sequence s)
   names_[slot] = std::move(name);
   r.root = s.Release();
   r.leaf = r.root;
-  r.scheduler = this;
   r.inUse = true;
-  r.running = r.killed = r.finished = false;
+  r.running = r.ended = false;
+  r.wait = WaitKind::None;
   r.root.promise().record = &r;
   ++active_;
   return SequenceHandle{slot, r.gen};
 }
 
-SeqRecord* Scheduler::Live(uint32_t slot, uint32_t gen) {
-  if (slot >= slotCount_) return nullptr;
-  SeqRecord& r = Rec(slot);
-  return (r.inUse && r.gen == gen && !r.killed) ? &r : nullptr;
+SeqRecord* Scheduler::Live(SequenceHandle h) {
+  if (h.slot >= slotCount_) return nullptr;
+  SeqRecord& r = Rec(h.slot);
+  return (r.inUse && r.gen == h.gen && !r.ended) ? &r : nullptr;
 }
 
 const SeqRecord* Scheduler::Get(SequenceHandle h) const {
-  if (h.slot >= slotCount_) return nullptr;
-  const SeqRecord& r = Rec(h.slot);
-  return (r.inUse && r.gen == h.gen && !r.killed && !r.finished) ? &r : nullptr;
+  return const_cast<Scheduler*>(this)->Live(h);
 }
 
 bool Scheduler::IsRunning(SequenceHandle h) const { return Get(h) != nullptr; }
@@ -190,68 +174,98 @@ void Scheduler::Free(SeqRecord& r) {
 }
 
 void Scheduler::Stop(SequenceHandle h) {
-  SeqRecord* r = Live(h.slot, h.gen);
+  SeqRecord* r = Live(h);
   if (!r) return;
   if (r->running) {
-    r->killed = true;  // freed by Resume once the body gets back to us
+    r->ended = true;  // freed once the body gets back to us
     return;
   }
   Free(*r);
 }
 
-void Scheduler::Resume(uint32_t slot, uint32_t gen) {
-  if (SeqRecord* r = Live(slot, gen)) ResumeRecord(*r);
+// Filing is on the path of every resume, so it and the resume are inline in the loop below.
+// A timed wait that rounds to no time at all waits for the next frame, on either clock.
+[[gnu::always_inline]] inline void Scheduler::File(SeqRecord& r, const Now& now) {
+  WaitKind k = r.wait;
+  r.wait = WaitKind::None;
+  if (k <= WaitKind::RealTime) [[likely]] {
+    const int64_t us = Micros(r.waitSeconds);
+    if (us > 0) [[likely]] {
+      const auto c = static_cast<size_t>(k);
+      clocks_[c].Push({now.clock[c] + us, &r, r.gen});
+      return;
+    }
+    k = WaitKind::Frame;
+  }
+  if (k == WaitKind::Frame) {
+    r.waitFrame = now.frame;
+    frameWaits_.push_back({0, &r, r.gen});
+  }
+  // WaitKind::None: suspended on an awaitable that is not ours; nothing will resume it.
 }
 
-void Scheduler::ResumeRecord(SeqRecord& r) {
+[[gnu::always_inline]] inline void Scheduler::Settle(SeqRecord& r, const Now& now) {
+  if (r.ended) [[unlikely]]
+    Free(r);
+  else
+    File(r, now);
+}
+
+void Scheduler::ResumeRecord(SeqRecord& r, const Now& now) {
   r.running = true;
   r.leaf.resume();
   r.running = false;
-  if (r.finished || r.killed) Free(r);
+  if (batching_)
+    resumed_.push_back({&r, r.gen});  // started by a sequence of the batch: filed in turn
+  else
+    Settle(r, now);
 }
 
-void Scheduler::WaitFor(SeqRecord* r, Clock clock, double seconds) {
-  if (r->killed) return;
-  const Time& t = engine_.time();
-  double now = clock == Clock::Game ? t.time : t.unscaledTime;
-  // Waits arrive as floats: 0.1f is 0.1000000015 s, which would miss the frame that reaches 0.1 s
-  // by more than the drain tolerance. Whole microseconds are what a caller means.
-  seconds = std::round(seconds * 1e6) / 1e6;
-  r->waitFrame = t.frameCount;
-  (clock == Clock::Game ? game_ : real_).Push({now + (seconds > 0 ? seconds : 0), r->slot, r->gen});
+void Scheduler::Run(SequenceHandle h) {
+  if (SeqRecord* r = Live(h)) ResumeRecord(*r, ReadNow());
 }
 
-void Scheduler::WaitFrame(SeqRecord* r) {
-  if (r->killed) return;
-  r->waitFrame = engine_.time().frameCount;
-  frameWaits_.push_back({0, r->slot, r->gen});
+// Resumes a run of due waits, then files what each sequence does next, in the order the sequences
+// handed back, sequences started meanwhile included. The two passes keep the resume loop to a call
+// and a note; a sequence stopped between the passes has a newer generation.
+void Scheduler::ResumeBatch(const TimerQueue::Entry* first, const TimerQueue::Entry* last, const Now& now) {
+  resumed_.clear();
+  resumed_.reserve(static_cast<size_t>(last - first));
+  batching_ = true;
+  for (const TimerQueue::Entry* e = first; e != last; ++e) {
+    SeqRecord& r = *e->rec;
+    if (r.gen != e->gen) continue;  // its record has been freed since
+    r.running = true;
+    r.leaf.resume();
+    r.running = false;
+    resumed_.push_back({&r, e->gen});
+  }
+  batching_ = false;
+  for (size_t i = 0; i < resumed_.size(); ++i)
+    if (resumed_[i].rec->gen == resumed_[i].gen) Settle(*resumed_[i].rec, now);
 }
 
+// A timed wait is due at least a microsecond after it began, so it never resumes in the frame it
+// began in; a frame wait notes its frame.
 void Scheduler::ResumeDue() {
-  const Time& t = engine_.time();
-  const uint64_t frame = t.frameCount;
+  const Now now = ReadNow();
   if (!frameWaits_.empty()) {
     frameWaitsSwap_.clear();
     std::swap(frameWaits_, frameWaitsSwap_);
     for (const auto& e : frameWaitsSwap_) {
-      SeqRecord* r = Live(e.slot, e.gen);
-      if (!r) continue;
-      if (r->waitFrame >= frame)
-        frameWaits_.push_back(e);
+      SeqRecord& r = *e.rec;
+      if (r.gen != e.gen) continue;
+      if (r.waitFrame >= now.frame)
+        frameWaits_.push_back(e);  // began this frame
       else
-        ResumeRecord(*r);
+        ResumeRecord(r, now);
     }
   }
-  // Stale entries (stopped sequences) are dropped; a wait that began this frame is kept for the next.
-  auto resume = [this, frame](const TimerQueue::Entry& e) {
-    SeqRecord* r = Live(e.slot, e.gen);
-    if (!r) return true;
-    if (r->waitFrame >= frame) return false;
-    ResumeRecord(*r);
-    return true;
-  };
-  if (!game_.empty()) game_.Drain(t.time, resume);
-  if (!real_.empty()) real_.Drain(t.unscaledTime, resume);
+  for (size_t c = 0; c < 2; ++c)
+    if (!clocks_[c].empty())
+      clocks_[c].Drain(now.clock[c], [this, &now](const TimerQueue::Entry* first, const TimerQueue::Entry* last) {
+        ResumeBatch(first, last, now);
+      });
 }
 
 }  // namespace bg

@@ -1,93 +1,100 @@
 #pragma once
 // Runs the engine's timed sequences. Waiting sequences cost nothing per frame until they are due:
-// timed waits sit in a bucketed queue per clock, frame waits in a list; records live in chunks
-// addressed by (slot, generation) so a stale handle or queued wait is recognised and skipped.
+// timed waits sit in a bucketed queue per clock, frame waits in a list; records live in chunks that
+// never move, and every queued wait carries its record's generation, so a wait left behind by a
+// stopped sequence is recognised and skipped.
 #include <coroutine>
 #include <cstdint>
 #include <memory>
 #include <queue>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/sequence.h"
+#include "platform/time.h"
 
 namespace bg {
 
-class Component;
-class Engine;
-
-// Hot per-sequence state, kept small: the records of resumed sequences are read every frame.
-struct SeqRecord {
-  Sequence::Handle root;
-  std::coroutine_handle<> leaf;  // the innermost running sequence (nested awaits)
-  Component* owner = nullptr;
-  Scheduler* scheduler = nullptr;
-  uint64_t waitFrame = 0;  // frame its current wait began; it never resumes in that frame
-  uint32_t slot = 0;
-  uint32_t gen = 0;
-  bool inUse = false;
-  bool running = false;
-  bool killed = false;    // stopped while it was running; freed when it returns
-  bool finished = false;  // its body returned
-};
-
-// Timed waits of one clock. Waits are grouped in buckets of kQuantum seconds of due time, and a
-// min-heap orders the buckets: a frame in which nothing is due reads the heap's top and nothing
-// else, and resuming many due waits walks their buckets' arrays in order.
+// Timed waits of one clock, due times in whole microseconds. Waits are grouped in buckets of
+// 2^kBucketShift microseconds of due time, and a min-heap orders the buckets: a frame in which
+// nothing is due reads the heap's top and nothing else, and resuming many due waits walks their
+// buckets' arrays in order.
 class TimerQueue {
  public:
   struct Entry {
-    double due;
-    uint32_t slot, gen;
+    int64_t due;  // microseconds
+    SeqRecord* rec;
+    uint32_t gen;  // of the record when it began waiting: an older one means the wait is stale
   };
-  static constexpr double kQuantum = 1.0 / 256;
+  static constexpr int kBucketShift = 12;  // about 4 ms
 
-  void Push(const Entry& e);
+  void Push(const Entry& e) {
+    const int64_t key = e.due >> kBucketShift;
+    Bucket& b = key == lastKey_ ? *last_ : BucketFor(key);
+    if (e.due < b.lastDue) [[unlikely]]
+      b.sorted = false;
+    b.lastDue = e.due;
+    b.entries.Append(e);
+  }
   bool empty() const { return keys_.empty(); }
-  // Calls resume(entry) for every entry due at `now`, earliest due first (ties in the order the waits
-  // began); resume returns false for an entry that must wait for a later call (it began waiting this
-  // frame). Entries pushed meanwhile wait for a later call.
+  // Calls resume(first, last) with the entries due at `now`, a bucket at a time, earliest due first
+  // and ties in the order the waits began. Entries pushed meanwhile must be due later than `now`.
   template <class Resume>
-  void Drain(double now, Resume&& resume);
+  void Drain(int64_t now, Resume&& resume);
 
  private:
+  // A growable array whose append is small enough to inline into the resume loop. Its bounds are
+  // pointers so that the compiler knows the entries written cannot alias them.
+  struct EntryList {
+    std::unique_ptr<Entry[]> data;
+    Entry* last = nullptr;  // one past the last entry
+    Entry* cap = nullptr;
+    void Append(const Entry& e) {
+      if (last == cap) [[unlikely]]
+        Reserve(size() + 1);
+      *last++ = e;
+    }
+    void Reserve(size_t n);
+    void InsertFront(const Entry* first, const Entry* end);
+    void Clear() { last = data.get(); }
+    size_t size() const { return static_cast<size_t>(last - data.get()); }
+    Entry* begin() { return data.get(); }
+    Entry* end() { return last; }
+  };
   struct Bucket {
     int64_t key = 0;
+    int64_t lastDue = INT64_MIN;
     bool sorted = true;
-    std::vector<Entry> entries;
+    EntryList entries;
   };
-  uint32_t BucketFor(int64_t key);
-  void Release(int64_t key, uint32_t bucket);
+  Bucket& BucketFor(int64_t key);
+  void Release(Bucket& b);
 
-  std::vector<Bucket> buckets_;
-  std::vector<uint32_t> freeBuckets_;
-  std::unordered_map<int64_t, uint32_t> byKey_;
+  std::vector<std::unique_ptr<Bucket>> buckets_;  // stable addresses
+  std::vector<Bucket*> freeBuckets_;
+  std::unordered_map<int64_t, Bucket*> byKey_;
   std::priority_queue<int64_t, std::vector<int64_t>, std::greater<int64_t>> keys_;
   int64_t lastKey_ = INT64_MIN;  // the bucket of the latest push, which the next usually shares
-  uint32_t lastBucket_ = 0;
-  std::vector<Entry> work_, later_;
+  Bucket* last_ = nullptr;
+  EntryList work_;
 };
 
 class Scheduler {
  public:
-  explicit Scheduler(Engine& engine) : engine_(engine) {}
+  explicit Scheduler(const Time& time) : time_(time) {}
   ~Scheduler();
 
   SequenceHandle Start(Component* owner, std::string name, Sequence s);  // Create, then Run
   // A started sequence that has not run yet; Run takes it to its first wait. Split so that the owner
   // knows the handle before the body runs (the body may stop itself by name).
   SequenceHandle Create(Component* owner, std::string name, Sequence s);
-  void Run(SequenceHandle h) { Resume(h.slot, h.gen); }
+  void Run(SequenceHandle h);
   void Stop(SequenceHandle h);
   bool IsRunning(SequenceHandle h) const;
   const SeqRecord* Get(SequenceHandle h) const;
   // The name it was started under ("" if none or ended).
   const std::string& NameOf(SequenceHandle h) const;
-
-  // Called from the awaitables.
-  void WaitFor(SeqRecord* r, Clock clock, double seconds);
-  void WaitFrame(SeqRecord* r);
 
   // Resumes every sequence whose wait is over (at the frame's sequence phase).
   void ResumeDue();
@@ -96,19 +103,34 @@ class Scheduler {
  private:
   static constexpr uint32_t kChunk = 1024;  // records per chunk; chunks never move
 
-  void Resume(uint32_t slot, uint32_t gen);
-  void ResumeRecord(SeqRecord& r);
+  // The clocks as waits count them, read once per resume phase; time stands still within a frame.
+  struct Now {
+    uint64_t frame;
+    int64_t clock[2];  // microseconds of game and real time, by WaitKind
+  };
+  Now ReadNow() const { return {time_.frameCount, {Micros(time_.time), Micros(time_.unscaledTime)}}; }
+
+  void ResumeRecord(SeqRecord& r, const Now& now);
+  void ResumeBatch(const TimerQueue::Entry* first, const TimerQueue::Entry* last, const Now& now);
+  void Settle(SeqRecord& r, const Now& now);  // after a resume: free it if it ended, else file its wait
+  void File(SeqRecord& r, const Now& now);    // queues the wait the sequence just began
   void Free(SeqRecord& r);
-  SeqRecord* Live(uint32_t slot, uint32_t gen);
+  SeqRecord* Live(SequenceHandle h);
   SeqRecord& Rec(uint32_t slot) const { return chunks_[slot / kChunk][slot % kChunk]; }
 
-  Engine& engine_;
-  std::vector<std::unique_ptr<SeqRecord[]>> chunks_;  // stable addresses: promises point at their record
+  const Time& time_;
+  std::vector<std::unique_ptr<SeqRecord[]>> chunks_;  // stable addresses: promises and waits point at them
   uint32_t slotCount_ = 0;
   std::vector<std::string> names_;  // by slot; read only when stopping or asking by name
   std::vector<uint32_t> free_;
-  TimerQueue game_, real_;
+  TimerQueue clocks_[2];  // game and real time, by WaitKind
   std::vector<TimerQueue::Entry> frameWaits_, frameWaitsSwap_;  // due unused
+  struct Resumed {
+    SeqRecord* rec;
+    uint32_t gen;
+  };
+  std::vector<Resumed> resumed_;  // ResumeBatch's list between its passes
+  bool batching_ = false;
   size_t active_ = 0;
 };
 

@@ -17,7 +17,6 @@
 
 namespace bg {
 
-class Scheduler;
 struct SeqRecord;
 
 class Sequence {
@@ -69,14 +68,49 @@ class Sequence {
   Handle h_;
 };
 
-// Which clock a wait counts on.
-enum class Clock : uint8_t { Game, Real };
+// What a suspended sequence waits for. Its awaitable only notes the wait on the sequence's record;
+// the scheduler files it once the sequence has handed control back, which keeps the resume of a
+// due sequence a plain call and return.
+enum class WaitKind : uint8_t { GameTime, RealTime, Frame, None };
+
+// Seconds as whole microseconds, which is what a caller of a wait means: 0.1f is 0.1000000015 s and
+// would otherwise miss the frame that reaches 0.1 s. Negative and NaN are 0; absurd waits are capped.
+inline int64_t Micros(double seconds) {
+  if (!(seconds > 0)) return 0;
+  if (seconds > 1e12) seconds = 1e12;
+  return static_cast<int64_t>(seconds * 1e6 + 0.5);
+}
+
+class Component;
+
+// The scheduler's state of one started sequence, read on every resume: kept small.
+struct SeqRecord {
+  Sequence::Handle root;
+  std::coroutine_handle<> leaf;  // the innermost running sequence (nested awaits)
+  Component* owner = nullptr;
+  float waitSeconds = 0;   // of a timed wait
+  uint64_t waitFrame = 0;  // frame a frame wait began in; it resumes in a later one
+  WaitKind wait = WaitKind::None;
+  bool inUse = false;
+  bool running = false;
+  bool ended = false;  // its body returned, or it was stopped while running: freed when it hands back
+  uint32_t slot = 0;
+  uint32_t gen = 0;
+};
+
+namespace detail {
+inline void NoteWait(Sequence::Handle h, WaitKind kind, float seconds) noexcept {
+  SeqRecord* r = h.promise().record;
+  r->wait = kind;
+  r->waitSeconds = seconds;
+}
+}  // namespace detail
 
 // Waits `seconds` of game time (scaled; stands still at time scale 0). 0 s resumes next frame.
 struct WaitSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const noexcept;
+  void await_suspend(Sequence::Handle h) const noexcept { detail::NoteWait(h, WaitKind::GameTime, seconds); }
   void await_resume() const noexcept {}
 };
 
@@ -84,14 +118,14 @@ struct WaitSeconds {
 struct WaitRealSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const noexcept;
+  void await_suspend(Sequence::Handle h) const noexcept { detail::NoteWait(h, WaitKind::RealTime, seconds); }
   void await_resume() const noexcept {}
 };
 
 // Resumes on the next frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const noexcept;
+  void await_suspend(Sequence::Handle h) const noexcept { detail::NoteWait(h, WaitKind::Frame, 0); }
   void await_resume() const noexcept {}
 };
 

@@ -126,6 +126,49 @@ TEST_F(Sequences, WaitsDueInTheSameFrameResumeEarliestFirst) {
   }
 }
 
+// On its first resume it starts "child" (which ticks at the same rate), then ticks on itself.
+Sequence Parent(Sequences* t, Component* c) {
+  co_await WaitSeconds{1};
+  t->Mark("parent");
+  c->StartSequence(Ticker(t, "child", 1));
+  for (;;) {
+    co_await WaitSeconds{1};
+    t->Mark("parent");
+  }
+}
+
+TEST_F(Sequences, ASequenceStartedByAResumedOneTakesItsTurnInTheOrderTheWaitsBegan) {
+  owner->StartSequence(Ticker(this, "first", 1));
+  owner->StartSequence(Parent(this, owner));
+  steps.clear();
+  h.Frames(60);
+  EXPECT_EQ(steps, (Steps{"first@60", "parent@60", "child@60"}));
+  h.Frames(60);
+  EXPECT_EQ(steps, (Steps{"first@60", "parent@60", "child@60", "first@120", "child@120", "parent@120"}))
+      << "the child's wait began before the parent's second one";
+}
+
+// Stops `victim` when it resumes, and starts a sequence that reuses the victim's record at once.
+Sequence Stopper(Sequences* t, Component* c, SequenceHandle* victim) {
+  co_await WaitSeconds{1};
+  c->StopSequence(*victim);
+  t->Mark("stopped");
+  c->StartSequence(Ticker(t, "newcomer", 1));
+}
+
+TEST_F(Sequences, ASequenceStoppedByAnotherDueInTheSameFrameNeverResumesAgain) {
+  SequenceHandle victim = owner->StartSequence(Ticker(this, "victim", 1));
+  owner->StartSequence(Stopper(this, owner, &victim));
+  steps.clear();
+  h.Frames(60);
+  EXPECT_EQ(steps, (Steps{"victim@60", "stopped@60", "newcomer@60"}));
+  EXPECT_FALSE(owner->IsRunning(victim));
+  h.Frames(120);
+  EXPECT_EQ(steps, (Steps{"victim@60", "stopped@60", "newcomer@60", "newcomer@120", "newcomer@180"}))
+      << "the newcomer runs once a second, and the victim not at all";
+  EXPECT_EQ(h.engine.scheduler().activeCount(), 1u);
+}
+
 TEST_F(Sequences, StopByNameEndsEveryOneOfThatName) {
   owner->StartSequence("tick", Ticker(this, "a", 0.1f));
   owner->StartSequence("tick", Ticker(this, "b", 0.1f));
