@@ -77,6 +77,26 @@ void TimerQueue::Release(Bucket& b) {
   if (last_ == &b) lastKey_ = INT64_MIN;
 }
 
+void TimerQueue::Appender::Flush() {
+  if (!b_) return;
+  b_->entries.last = out_;
+  b_->lastDue = lastDue_;
+  if (unsorted_) b_->sorted = false;
+  b_ = nullptr;
+  key_ = INT64_MIN;
+}
+
+void TimerQueue::Appender::Switch(int64_t key) {
+  Flush();
+  b_ = &q_.BucketFor(key);
+  b_->entries.Reserve(b_->entries.size() + 64);
+  key_ = key;
+  lastDue_ = b_->lastDue;
+  unsorted_ = false;
+  out_ = b_->entries.last;
+  cap_ = b_->entries.cap;
+}
+
 template <class ResumeFn>
 void TimerQueue::Drain(int64_t now, ResumeFn&& resume) {
   while (!keys_.empty() && keys_.top() <= (now >> kBucketShift)) {
@@ -176,23 +196,23 @@ void Scheduler::Free(SeqRecord& r) {
 void Scheduler::Stop(SequenceHandle h) {
   SeqRecord* r = Live(h);
   if (!r) return;
-  if (r->running) {
+  if (r->running || (resuming_ && resuming_->rec == r)) {
     r->ended = true;  // freed once the body gets back to us
     return;
   }
   Free(*r);
 }
 
-// Filing is on the path of every resume, so it and the resume are inline in the loop below.
 // A timed wait that rounds to no time at all waits for the next frame, on either clock.
-[[gnu::always_inline]] inline void Scheduler::File(SeqRecord& r, const Now& now) {
+template <class PushFn>
+[[gnu::always_inline]] inline void Scheduler::File(SeqRecord& r, const Now& now, PushFn&& push) {
   WaitKind k = r.wait;
   r.wait = WaitKind::None;
   if (k <= WaitKind::RealTime) [[likely]] {
     const int64_t us = Micros(r.waitSeconds);
     if (us > 0) [[likely]] {
       const auto c = static_cast<size_t>(k);
-      clocks_[c].Push({now.clock[c] + us, &r, r.gen});
+      push(c, TimerQueue::Entry{now.clock[c] + us, &r, r.gen});
       return;
     }
     k = WaitKind::Frame;
@@ -204,19 +224,19 @@ void Scheduler::Stop(SequenceHandle h) {
   // WaitKind::None: suspended on an awaitable that is not ours; nothing will resume it.
 }
 
-[[gnu::always_inline]] inline void Scheduler::Settle(SeqRecord& r, const Now& now) {
-  if (r.ended) [[unlikely]]
+void Scheduler::Settle(SeqRecord& r, const Now& now) {
+  if (r.ended)
     Free(r);
   else
-    File(r, now);
+    File(r, now, [this](size_t c, const TimerQueue::Entry& e) { clocks_[c].Push(e); });
 }
 
 void Scheduler::ResumeRecord(SeqRecord& r, const Now& now) {
   r.running = true;
   r.leaf.resume();
   r.running = false;
-  if (batching_)
-    resumed_.push_back({&r, r.gen});  // started by a sequence of the batch: filed in turn
+  if (resuming_)
+    nested_.push_back({&r, r.gen, resuming_});  // started by a sequence of a batch: filed in turn
   else
     Settle(r, now);
 }
@@ -225,24 +245,42 @@ void Scheduler::Run(SequenceHandle h) {
   if (SeqRecord* r = Live(h)) ResumeRecord(*r, ReadNow());
 }
 
-// Resumes a run of due waits, then files what each sequence does next, in the order the sequences
-// handed back, sequences started meanwhile included. The two passes keep the resume loop to a call
-// and a note; a sequence stopped between the passes has a newer generation.
+// Resumes a run of due waits, then files what each sequence does next, in the order they handed
+// back, sequences started meanwhile included. The two passes keep the resume loop to a call, and
+// the filing loop free of calls. A record whose generation no longer matches its entry's was freed
+// (and perhaps reused) since: by a stop before its turn, or by one after it.
 void Scheduler::ResumeBatch(const TimerQueue::Entry* first, const TimerQueue::Entry* last, const Now& now) {
-  resumed_.clear();
-  resumed_.reserve(static_cast<size_t>(last - first));
-  batching_ = true;
+  nested_.clear();
   for (const TimerQueue::Entry* e = first; e != last; ++e) {
     SeqRecord& r = *e->rec;
-    if (r.gen != e->gen) continue;  // its record has been freed since
-    r.running = true;
+    if (r.gen != e->gen) continue;
+    resuming_ = e;  // marks it running
     r.leaf.resume();
-    r.running = false;
-    resumed_.push_back({&r, e->gen});
   }
-  batching_ = false;
-  for (size_t i = 0; i < resumed_.size(); ++i)
-    if (resumed_[i].rec->gen == resumed_[i].gen) Settle(*resumed_[i].rec, now);
+  resuming_ = nullptr;
+
+  TimerQueue::Appender game(clocks_[0]), real(clocks_[1]);
+  auto settle = [&](SeqRecord& r, uint32_t gen) {
+    if (r.gen != gen) return;
+    if (r.ended) [[unlikely]] {
+      game.Flush();  // freeing runs the frame's destructors, which may start sequences
+      real.Flush();
+      Free(r);
+      return;
+    }
+    File(r, now, [&](size_t c, const TimerQueue::Entry& e) {
+      if (c == 0)
+        game.Push(e);
+      else
+        real.Push(e);
+    });
+  };
+  const Nested* nested = nested_.data();
+  const Nested* const nestedEnd = nested + nested_.size();
+  for (const TimerQueue::Entry* e = first; e != last; ++e) {
+    for (; nested != nestedEnd && nested->during == e; ++nested) settle(*nested->rec, nested->gen);
+    settle(*e->rec, e->gen);
+  }
 }
 
 // A timed wait is due at least a microsecond after it began, so it never resumes in the frame it

@@ -21,6 +21,8 @@ namespace bg {
 // nothing is due reads the heap's top and nothing else, and resuming many due waits walks their
 // buckets' arrays in order.
 class TimerQueue {
+  struct Bucket;
+
  public:
   struct Entry {
     int64_t due;  // microseconds
@@ -38,6 +40,36 @@ class TimerQueue {
     b.entries.Append(e);
   }
   bool empty() const { return keys_.empty(); }
+
+  // Pushes many waits in a row with the current bucket's end held in the appender rather than
+  // written back each time. Until Flush (or its end) nothing else may push into the queue.
+  class Appender {
+   public:
+    explicit Appender(TimerQueue& q) : q_(q) {}
+    ~Appender() { Flush(); }
+    Appender(const Appender&) = delete;
+    Appender& operator=(const Appender&) = delete;
+    void Push(const Entry& e) {
+      if ((e.due >> kBucketShift) != key_ || out_ == cap_) [[unlikely]]
+        Switch(e.due >> kBucketShift);
+      if (e.due < lastDue_) [[unlikely]]
+        unsorted_ = true;
+      lastDue_ = e.due;
+      *out_++ = e;
+    }
+    void Flush();
+
+   private:
+    void Switch(int64_t key);
+    TimerQueue& q_;
+    Bucket* b_ = nullptr;
+    int64_t key_ = INT64_MIN;
+    int64_t lastDue_ = INT64_MIN;
+    Entry* out_ = nullptr;
+    Entry* cap_ = nullptr;
+    bool unsorted_ = false;
+  };
+
   // Calls resume(first, last) with the entries due at `now`, a bucket at a time, earliest due first
   // and ties in the order the waits began. Entries pushed meanwhile must be due later than `now`.
   template <class Resume>
@@ -113,7 +145,9 @@ class Scheduler {
   void ResumeRecord(SeqRecord& r, const Now& now);
   void ResumeBatch(const TimerQueue::Entry* first, const TimerQueue::Entry* last, const Now& now);
   void Settle(SeqRecord& r, const Now& now);  // after a resume: free it if it ended, else file its wait
-  void File(SeqRecord& r, const Now& now);    // queues the wait the sequence just began
+  // Queues the wait the sequence just began; push(clock, entry) takes a timed one.
+  template <class PushFn>
+  void File(SeqRecord& r, const Now& now, PushFn&& push);
   void Free(SeqRecord& r);
   SeqRecord* Live(SequenceHandle h);
   SeqRecord& Rec(uint32_t slot) const { return chunks_[slot / kChunk][slot % kChunk]; }
@@ -125,12 +159,15 @@ class Scheduler {
   std::vector<uint32_t> free_;
   TimerQueue clocks_[2];  // game and real time, by WaitKind
   std::vector<TimerQueue::Entry> frameWaits_, frameWaitsSwap_;  // due unused
-  struct Resumed {
+  // Sequences started by the sequences of a batch, in the order they handed back, each with the
+  // entry whose resume started it.
+  struct Nested {
     SeqRecord* rec;
     uint32_t gen;
+    const TimerQueue::Entry* during;
   };
-  std::vector<Resumed> resumed_;  // ResumeBatch's list between its passes
-  bool batching_ = false;
+  std::vector<Nested> nested_;
+  const TimerQueue::Entry* resuming_ = nullptr;  // the batch entry being resumed, if any
   size_t active_ = 0;
 };
 

@@ -92,7 +92,7 @@ struct SeqRecord {
   uint64_t waitFrame = 0;  // frame a frame wait began in; it resumes in a later one
   WaitKind wait = WaitKind::None;
   bool inUse = false;
-  bool running = false;
+  bool running = false;  // being run or resumed by itself; a batch of due ones marks its current one
   bool ended = false;  // its body returned, or it was stopped while running: freed when it hands back
   uint32_t slot = 0;
   uint32_t gen = 0;

@@ -203,7 +203,8 @@ TEST_F(Sequences, AStaleHandleNeverStopsANewSequenceInTheSameSlot) {
   EXPECT_TRUE(owner->IsRunning(b));
 }
 
-Sequence StopsItself(Sequences* t, Component* c) {
+Sequence StopsItself(Sequences* t, Component* c, float after) {
+  if (after > 0) co_await WaitSeconds{after};
   t->Mark("before");
   c->StopSequence("self");
   t->Mark("after stop, to its next wait");
@@ -212,10 +213,17 @@ Sequence StopsItself(Sequences* t, Component* c) {
 }
 
 TEST_F(Sequences, ASequenceThatStopsItselfEndsAtItsNextWait) {
-  owner->StartSequence("self", StopsItself(this, owner));
-  h.Frames(2);
-  EXPECT_EQ(steps, (Steps{"before@0", "after stop, to its next wait@0"}));
-  EXPECT_EQ(h.engine.scheduler().activeCount(), 0u);
+  // When it is first run, and when it is resumed from a wait.
+  for (float after : {0.0f, 0.5f}) {
+    SCOPED_TRACE(after);
+    steps.clear();
+    const uint64_t start = h.engine.frameCount();
+    owner->StartSequence("self", StopsItself(this, owner, after));
+    h.Frames(40);
+    const std::string at = "@" + std::to_string(start + (after > 0 ? 30 : 0));
+    EXPECT_EQ(steps, (Steps{"before" + at, "after stop, to its next wait" + at}));
+    EXPECT_EQ(h.engine.scheduler().activeCount(), 0u);
+  }
 }
 
 TEST_F(Sequences, TheyEndWhenTheirComponentIsDestroyed) {
