@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/builder_kit.h"
+#include "scenes/bus_model.h"
 #include "scenes/gameplay_build.h"
 #include "scenes/level_bus_data.h"
 #include "session/LevelsController.h"
@@ -145,6 +146,7 @@ void BuildBus(GameplayBuild& b) {
   }
   GameObject* dashboard = Child(s, "BusDashboard", model, Vec3(0, 1.2f, 5));
   Mesh(dashboard, Shape::Cube, Color{0.15f, 0.15f, 0.15f, 1}, Vec3(2.2f, 0.5f, 0.4f))->materials = {"BusDashboard1"};
+  DressBus(s, model, BusBox{kBusWidth, kBusLength, 1.7f - 1.3f, 1.7f + 1.3f});
   GameObject* chairs = Child(s, "BusChairs", model, Vec3(0, 0.5f, -0.5f));
   Mesh(chairs, Shape::Cube, Color{0.2f, 0.3f, 0.6f, 1}, Vec3(2.2f, 0.4f, 7))->materials = {"BusChairs1"};
   // The four looks of the garage; bus 1's is worn until BusSelection applies the chosen one.

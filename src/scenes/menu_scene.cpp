@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "menu/BusSelection.h"
 #include "menu/CameraRotateAround.h"
+#include "scenes/bus_model.h"
 #include "menu/ChangeInput.h"
 #include "menu/ImageMovement.h"
 #include "menu/LevelLockImages.h"
@@ -430,6 +431,7 @@ class MenuBuilder {
     auto* bodyR = bodyObj->AddComponent<MeshRenderer>();
     bodyR->color = c;
     bodyR->materials = {"BusBody"};
+    DressBus(s_, car, BusBox{2.5f, 11, 1.6f - 1.5f, 1.6f + 1.5f});
     auto* looks = car->AddComponent<BusSelection>();
     looks->BusBody = bodyR;
     for (int d = 0; d < 3; ++d) {
