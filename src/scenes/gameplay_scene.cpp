@@ -23,6 +23,7 @@
 #include "scenes/gameplay_build.h"
 #include "scenes/level_world.h"
 #include "session/CompleteCashReward.h"
+#include "scenes/camera_orbit.h"
 #include "session/CutSceneManager.h"
 #include "session/FinishLine.h"
 #include "session/GamePlay.h"
@@ -311,9 +312,14 @@ void BuildWorld(BuildState& st, Scene& s) {
   st.cutScene = cut->AddComponent<CutSceneManager>();
   st.cutScene->controlsCanvas = b.controlsCanvas;
   st.cutScene->MainCam = mainCam;
-  GameObject* shot = Child(s, "CutScene", cut, Vec3(0, 25, -90));
-  shot->LookAt(played ? played->spawnPoint.position() : Vec3(0));
+  // It sweeps round the bus's start from high enough to look over the roofs.
+  const Vec3 start = played ? played->startMarker.position() : Vec3(0);
+  GameObject* shot = Child(s, "CutScene", cut, start + Vec3(0, 40, -30));
+  shot->LookAt(start);
   CameraOn(shot, -1);
+  auto* orbit = shot->AddComponent<CameraOrbit>();
+  orbit->centre = start;
+  orbit->degreesPerSecond = 9;
 
   // Shared scenery and the level roots (all hidden until the briefing closes).
   GameObject* env = s.CreateObject("Environment");
