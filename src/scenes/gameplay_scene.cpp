@@ -23,7 +23,7 @@
 #include "scenes/gameplay_build.h"
 #include "scenes/level_world.h"
 #include "session/CompleteCashReward.h"
-#include "scenes/camera_orbit.h"
+#include "scenes/scene_cameras.h"
 #include "session/CutSceneManager.h"
 #include "session/FinishLine.h"
 #include "session/GamePlay.h"
@@ -425,9 +425,8 @@ void WireBus(BuildState& st, Scene& s) {
       if (LevelsController* l = w.get()) l->PlayHorn();
     });
   }
-  b.camRig->SetParent(bus, false);
-  b.camRig->SetLocalPosition(Vec3(0));
-  b.camRig->SetLocalRotation(Identity());
+  b.camRig->SetPose(bus->position(), bus->rotation());
+  b.camRig->AddComponent<PoseFollower>()->target = bus;
 }
 
 }  // namespace
