@@ -104,6 +104,7 @@ TEST_F(Finish, LevelTwoFillsTheTankInItsClosingScene) {
   EXPECT_FALSE(Shown("OilFillingMessage"));
   EXPECT_FALSE(Own(1)->activeSelf());
   EXPECT_TRUE(Shown("DrivingControls"));
+  EXPECT_EQ(Camera::Current(h.engine), Obj("MainCam")->GetComponent<Camera>());
 }
 
 TEST_F(Finish, LevelFourPlaysItsClosingSceneWithoutTheBus) {
@@ -114,6 +115,9 @@ TEST_F(Finish, LevelFourPlaysItsClosingSceneWithoutTheBus) {
   EXPECT_FALSE(Shown("ControlButtons"));
   Run(18.05);
   EXPECT_FALSE(Own(1)->activeSelf());
+  EXPECT_FALSE(Shown("Player"));
+  EXPECT_EQ(Camera::Current(h.engine), Obj("MainCam")->GetComponent<Camera>())
+      << "the main camera comes back on although the bus stays hidden";
 }
 
 TEST_F(Finish, LevelsSevenAndNineShowTheFinishCameraAndWellDone) {
