@@ -331,6 +331,20 @@ bool DrawIcon(ImDrawList* dl, const std::string& sprite, ImVec2 p0, ImVec2 p1) {
   return false;
 }
 
+// A padlock over a locked button: a shackle and a body with a keyhole.
+void DrawPadlock(ImDrawList* dl, ImVec2 p0, ImVec2 p1) {
+  const ImVec2 c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
+  const float r = std::min(p1.x - p0.x, p1.y - p0.y) * 0.28f;
+  const ImU32 metal = IM_COL32(200, 200, 205, 255);
+  dl->PathArcTo(ImVec2(c.x, c.y - r * 0.2f), r * 0.55f, 3.1415927f, 2 * 3.1415927f, 16);
+  dl->PathStroke(metal, 0, std::max(2.0f, r * 0.22f));
+  dl->AddLine(ImVec2(c.x - r * 0.55f, c.y - r * 0.2f), ImVec2(c.x - r * 0.55f, c.y + r * 0.1f), metal, std::max(2.0f, r * 0.22f));
+  dl->AddLine(ImVec2(c.x + r * 0.55f, c.y - r * 0.2f), ImVec2(c.x + r * 0.55f, c.y + r * 0.1f), metal, std::max(2.0f, r * 0.22f));
+  dl->AddRectFilled(ImVec2(c.x - r * 0.8f, c.y + r * 0.05f), ImVec2(c.x + r * 0.8f, c.y + r * 0.95f), metal, r * 0.15f);
+  dl->AddCircleFilled(ImVec2(c.x, c.y + r * 0.42f), r * 0.14f, IM_COL32(60, 60, 65, 255));
+  dl->AddLine(ImVec2(c.x, c.y + r * 0.45f), ImVec2(c.x, c.y + r * 0.72f), IM_COL32(60, 60, 65, 255), std::max(1.5f, r * 0.1f));
+}
+
 }  // namespace
 
 void UiPainter::Draw(Engine& engine, const std::vector<Widget*>& widgets, const CanvasFit& fit,
@@ -366,6 +380,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<Widget*>& widgets, const 
           dl->AddCircleFilled(ImVec2((p0.x + p1.x) / 2, (p0.y + p1.y) / 2), std::min(p1.x - p0.x, p1.y - p0.y) / 2, col);
         else
           dl->AddRectFilled(p0, end, col, img->sprite.empty() ? 0 : round);
+        if (fill >= 1 && img->sprite == "lock") DrawPadlock(dl, p0, p1);
       }
       continue;
     }

@@ -240,7 +240,9 @@ class MenuBuilder {
       if (n > 1) {
         b->interactable = false;
         locks->LevelBtns.push_back(&b->gameObject());
-        locks->LockImage.push_back(Box(&b->gameObject(), "LockImage[" + std::to_string(n - 2) + "]", r, kLocked));
+        GameObject* lock = Box(&b->gameObject(), "LockImage[" + std::to_string(n - 2) + "]", r, kLocked);
+        lock->GetComponent<Image>()->sprite = "lock";
+        locks->LockImage.push_back(lock);
       }
       locks->TaskDone.push_back(Box(&b->gameObject(), "TaskDone[" + std::to_string(n - 1) + "]",
                                     {r.x + 130, r.y + 10, 40, 40}, {0.2f, 0.9f, 0.3f, 1}, false));
