@@ -1,6 +1,8 @@
 // Timed sequences: start, waits on game and real time, stopping, and their end with the owner.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/engine.h"
 #include "platform/scheduler.h"
 #include "support/harness.h"
@@ -94,6 +96,34 @@ TEST_F(Sequences, AZeroWaitAtTimeScaleZeroStillResumesNextFrame) {
   owner->StartSequence(ZeroWaits(this));
   h.Frames(3);
   EXPECT_EQ(steps, (Steps{"a@0", "b@1", "c@2", "d@3"}));
+}
+
+Sequence WaitsOnce(Sequences* t, float game) {
+  co_await WaitSeconds{game};
+  t->Mark("after");
+}
+
+TEST_F(Sequences, WaitsOfNoTimeResumeNextFrameAndEndlessOnesNever) {
+  struct Case {
+    float seconds;
+    bool nextFrame;
+  };
+  const Case cases[] = {{-1, true},
+                        {std::numeric_limits<float>::quiet_NaN(), true},
+                        {1e-7f, true},  // rounds to no microseconds
+                        {std::numeric_limits<float>::infinity(), false},
+                        {3e38f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    steps.clear();
+    const uint64_t start = h.engine.frameCount();
+    SequenceHandle hd = owner->StartSequence(WaitsOnce(this, c.seconds));
+    h.Frames(1);
+    EXPECT_EQ(steps, c.nextFrame ? Steps{"after@" + std::to_string(start + 1)} : Steps{});
+    h.Frames(600);
+    EXPECT_EQ(steps.size(), c.nextFrame ? 1u : 0u);
+    owner->StopSequence(hd);
+  }
 }
 
 Sequence Ticker(Sequences* t, std::string id, float every) {
