@@ -5,6 +5,7 @@
 // Every message goes through PrintStatus, which writes only while the facade's DebugMode is on.
 // Handlers handed to the ad network are bound to this component weakly: a report that arrives after
 // the manager is gone does nothing.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -153,7 +154,9 @@ class AdmobManager : public Component {
   void RegisterEventHandlers(const std::shared_ptr<ads_sdk::FullScreenAd>& ad);
 
   // --- queries of the facade and the console (safe for any index) ---
-  int bannerSlots() const { return static_cast<int>(_BannerAdUnit.size()); }
+  // The slots whose state is set up (none before the manager starts), so that a banner call that
+  // comes before it never reads past the state arrays.
+  int bannerSlots() const { return static_cast<int>(std::min(_BannerAdUnit.size(), _bannerViews.size())); }
   bool HasInterstitial(int index) const { return Held(_interstitialAd, index) != nullptr; }
   bool HasRewarded(int index) const { return Held(_rewardedAd, index) != nullptr; }
   bool HasRewardedInterstitial(int index) const { return Held(_rewardedIntertitialAd, index) != nullptr; }

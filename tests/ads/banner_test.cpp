@@ -283,3 +283,28 @@ TEST_F(NoBannerUnits, EveryOperationReportsTheMissingUnit) {
 
 }  // namespace
 }  // namespace bg::test
+
+namespace bg::test {
+namespace {
+
+// Banner calls that reach the manager before it has started (its object not yet active) find no
+// slot state to act on: they are refused as out of bound instead of reading past the state.
+TEST(BannersBeforeStart, AreRefusedAsOutOfBound) {
+  Harness h;
+  AdmobManager* m = nullptr;
+  h.Scene([&m](Scene& s) {
+    GameObject* o = s.CreateObject("AdmobManager");
+    o->SetActive(false);
+    m = o->AddComponent<AdmobManager>();
+    m->_BannerAdUnit.resize(2);
+  });
+  m->Show_BannerAd(0);
+  m->Hide_BannerAd(1);
+  m->Destroy_BannerAd(0);
+  m->HideActiveBanners();
+  EXPECT_EQ(m->bannerSlots(), 0);
+  EXPECT_TRUE(m->_bannerViews.empty());
+}
+
+}  // namespace
+}  // namespace bg::test
