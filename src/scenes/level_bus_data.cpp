@@ -12,6 +12,7 @@
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "scenes/level_data.h"
+#include "scenes/pop_effect.h"
 
 namespace bg {
 
@@ -296,10 +297,17 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
             : t.tag == "gift" ? Color{0.9f, 0.2f, 0.6f, 1}
             : t.tag == "dimond" ? Color{0.4f, 0.9f, 1, 1}
             : t.tag == "coin" ? Color{1, 0.75f, 0.1f, 1} : Color{0.3f, 1, 0.4f, 1};
-    Look(o, Shape::Sphere, c, Vec3(0.8f, 0.8f, 0.8f), 1.2f);
-    GameObject* effect = s.CreateObject("CollectEffect", o);  // shown where the pickup was
-    Look(effect, Shape::Sphere, Color{c.r, c.g, c.b, 0.4f}, Vec3(1.6f, 1.6f, 1.6f), 1.2f);
+    // The first child is what collecting it shows where it was; then the pickup's own look.
+    GameObject* effect = s.CreateObject("CollectEffect", o);
+    effect->SetLocalPosition(Vec3(0, 1.2f, 0));
+    effect->SetLocalScale(Vec3(0.9f));
+    auto* burst = effect->AddComponent<MeshRenderer>();
+    burst->shape = Shape::Sphere;
+    burst->color = Color{c.r, c.g, c.b, 0.6f};
+    burst->castShadow = false;
+    effect->AddComponent<PopEffect>();
     effect->SetActive(false);
+    Look(o, Shape::Sphere, c, Vec3(0.8f, 0.8f, 0.8f), 1.2f);
   }
 
   for (size_t i = 0; i < d.obstacles.size(); ++i) {

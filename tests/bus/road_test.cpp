@@ -104,14 +104,19 @@ TEST_F(Road, StarGiftCoinShowOneTwoThree) {
 TEST_F(Road, APickupIsCollectedAndCountedOnce) {
   GameObject* star = Pickup(0, "star");
   GameObject* effect = star->GetChild(0);
+  ASSERT_EQ(effect->name(), "CollectEffect") << "the first child is the effect, not the pickup's look";
   Enter(star);
   EXPECT_FALSE(star->activeSelf());
   EXPECT_TRUE(effect->activeSelf());
   EXPECT_EQ(effect->parent(), nullptr) << "the effect stays where the pickup was";
+  ASSERT_EQ(star->childCount(), 1u);
+  EXPECT_EQ(star->GetChild(0)->name(), "Model") << "the pickup's look stays in the hidden pickup";
   EXPECT_EQ(Obj("coinSound")->GetComponent<AudioSource>()->playCount(), 1u) << "both handlers ran, one sound";
   h.Frames(1);
   Enter(star);  // a stray second report of the hidden pickup
   EXPECT_EQ(rc->Counter, 1);
+  h.Frames(60);
+  EXPECT_FALSE(effect->activeSelf()) << "the burst fades, then hides itself";
 }
 
 TEST_F(Road, TimeBonusAddsFiftySecondsAndShowsCurrenTimer) {
