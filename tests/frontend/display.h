@@ -66,14 +66,17 @@ class TestDisplay {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) break;  // it exited: display in use, try the next
         if (stat(socket.c_str(), &st) == 0) {
-          // Another test program may have won this display at the same moment: the socket is then
-          // its server's, and ours exits. Only a server still running is ours.
-          std::this_thread::sleep_for(std::chrono::milliseconds(150));
-          if (waitpid(pid, &status, WNOHANG) == pid) break;
-          pid_ = pid;
-          ok_ = true;
-          setenv("DISPLAY", disp.c_str(), 1);
-          return;
+          // Another test program may have started a server on this display at the same moment.
+          // The display is ours only when the lock file names our server; else ours is about to
+          // exit (or must be stopped) and the next display is tried.
+          const pid_t owner = LockOwner(lock);
+          if (owner == pid) {
+            pid_ = pid;
+            ok_ = true;
+            setenv("DISPLAY", disp.c_str(), 1);
+            return;
+          }
+          if (owner > 0) break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
@@ -84,6 +87,16 @@ class TestDisplay {
     }
     if (error_.empty()) error_ = "Xvfb cannot start on any display :91..:119";
   }
+  // The server process that holds a display's lock file ("%10d\n"), or 0 while there is none.
+  static pid_t LockOwner(const std::string& lock) {
+    int fd = open(lock.c_str(), O_RDONLY);
+    if (fd < 0) return 0;
+    char buf[32] = {};
+    const ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    return n > 0 ? static_cast<pid_t>(std::strtol(buf, nullptr, 10)) : 0;
+  }
+
   bool ok_ = false;
   std::string error_;
   pid_t pid_ = -1;
