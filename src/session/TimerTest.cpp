@@ -17,12 +17,18 @@ const char* TimerTest::LevelSeconds(int level) {
   return level >= 1 && level <= 10 ? kLevelSeconds[level - 1] : "";
 }
 
-std::string TimerTest::Format(float seconds) {
-  float minutes = std::floor(seconds / 60);
-  float secs = std::floor(std::fmod(seconds, 60.0f));
+namespace {
+// A whole number with at least two digits after its sign: -1 is "-01" (printf's width would count
+// the sign as one of the two).
+std::string TwoDigits(float whole) {
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%02.0f:%02.0f", minutes, secs);
+  std::snprintf(buf, sizeof buf, "%s%02.0f", whole < 0 ? "-" : "", std::fabs(whole));
   return buf;
+}
+}  // namespace
+
+std::string TimerTest::Format(float seconds) {
+  return TwoDigits(std::floor(seconds / 60)) + ":" + TwoDigits(std::floor(std::fmod(seconds, 60.0f)));
 }
 
 void TimerTest::OnStart() {

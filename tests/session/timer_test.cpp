@@ -48,7 +48,10 @@ TEST(CountdownDisplay, MinutesAndSecondsAreWholeAndTwoDigit) {
   const struct {
     float left;
     const char* shown;
-  } cases[] = {{319.98f, "05:19"}, {60, "01:00"}, {59.5f, "00:59"}, {0.4f, "00:00"}, {600, "10:00"}, {3599, "59:59"}};
+  } cases[] = {{319.98f, "05:19"}, {60, "01:00"}, {59.5f, "00:59"}, {0.4f, "00:00"}, {600, "10:00"},
+               {3599, "59:59"},
+               // After the time has run out the display goes on following the timer, signs and all.
+               {-0.5f, "-01:-01"}, {-90, "-02:-30"}, {-60, "-01:00"}};
   for (auto& c : cases) EXPECT_EQ(TimerTest::Format(c.left), c.shown) << c.left;
 }
 
