@@ -156,9 +156,10 @@ class MenuBuilder {
     WordBtn(p, "policy", "Privacy policy", {440, 640, 200, 50});
     OpBtn(p, "RewardedADButton", "Free coins", {1040, 150, 220, 60}, &MainUIManager::RewardedADButton);
 
-    // Arrows that blink towards the play button.
+    // Arrows that blink towards the play button. They hide with the panel; what blinks them sits
+    // outside it, since its sequence would end for good the first time the panel is hidden.
     GameObject* arrows = s_.CreateObject("PlayArrows", p);
-    auto* blink = arrows->AddComponent<MovingArrows>();
+    auto* blink = s_.CreateObject("PlayArrowsBlink")->AddComponent<MovingArrows>();
     blink->one = Box(arrows, "one", {400, 280, 24, 40}, kButton);
     blink->two = Box(arrows, "two", {430, 280, 24, 40}, kButton);
     blink->three = Box(arrows, "three", {460, 280, 24, 40}, kButton);

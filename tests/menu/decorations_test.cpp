@@ -1,6 +1,8 @@
 // The six decorative motions, each on an object of its own, and their use in the menu scene.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 
 #include "menu/ImageMovement.h"
@@ -162,9 +164,23 @@ TEST_F(MenuDecorations, TheMenuUsesEachMotion) {
   EXPECT_GT(Angle(fan.rotation(), fanAt), 1);
   EXPECT_GT(Angle(coin.rotation(), coinAt), 1);
   EXPECT_NE(sign.position().y, 6);
-  int shown = 0;
-  for (const char* n : {"one", "two", "three"}) shown += Obj(std::string("MainPanel/PlayArrows/") + n).activeSelf();
-  EXPECT_EQ(shown, 1);
+  auto shownArrow = [this] {
+    std::string shown;
+    for (const char* n : {"one", "two", "three"})
+      if (Obj(std::string("MainPanel/PlayArrows/") + n).activeSelf()) shown += n;
+    return shown;
+  };
+  EXPECT_TRUE(shownArrow() == "one" || shownArrow() == "two" || shownArrow() == "three") << shownArrow();
+  // Leaving the main panel and coming back leaves the arrows blinking.
+  Obj("MainPanel").SetActive(false);
+  h.Frames(5);
+  Obj("MainPanel").SetActive(true);
+  std::set<std::string> seen;
+  for (int i = 0; i < 60; ++i) {
+    h.Frames(1);
+    seen.insert(shownArrow());
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"one", "two", "three"}));
 }
 
 }  // namespace
