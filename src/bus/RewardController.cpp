@@ -57,7 +57,7 @@ void RewardController::OilCashDeducted() {
   Text* t = totalCash.get();
   if (!t) return;
   SaveStore& s = engine().store();
-  s.SetInt(keys::kCash, s.GetInt(keys::kCash) - kOilCharge);
+  s.AddInt(keys::kCash, -kOilCharge);
   t->text = std::to_string(s.GetInt(keys::kCash));
 }
 

@@ -325,10 +325,7 @@ void MainUIManager::RewardedADButton() {
 
 void MainUIManager::RewardedADComplete() {
   Show(RewardComplete, true);
-  SaveStore& store = engine().store();
-  // Saturates instead of wrapping past the largest balance a 32-bit key can hold.
-  int64_t sum = static_cast<int64_t>(store.GetInt(keys::kCoin)) + ScoreReward;
-  store.SetInt(keys::kCoin, static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
+  engine().store().AddInt(keys::kCoin, ScoreReward);
   StartSequence("waitreward", waitreward());
 }
 

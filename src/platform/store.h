@@ -1,6 +1,7 @@
 #pragma once
 // The persistent key-value store: 32-bit integers and strings by key. A key never written reads 0 or
 // "". Every write is durable on its own; callers never need to flush.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -16,6 +17,13 @@ class SaveStore {
   virtual void SetString(const std::string& key, const std::string& value) = 0;
   // Writes are already durable; kept for callers that ask explicitly.
   virtual void Flush() {}
+
+  // Adds to an integer key, stopping at the ends of its range instead of overflowing: a saved
+  // balance can be any value a save file holds.
+  void AddInt(const std::string& key, int32_t delta) {
+    const int64_t sum = static_cast<int64_t>(GetInt(key)) + delta;
+    SetInt(key, static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
+  }
 };
 
 // Values in memory only, for tests.

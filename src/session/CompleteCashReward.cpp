@@ -10,8 +10,7 @@ void CompleteCashReward::OnStart() {
   if (Text* t = Coins.get()) t->text = row.coins;
   if (Text* t = cash.get()) t->text = row.cash;
   if (Text* t = Bounus.get()) t->text = row.bonus;
-  SaveStore& s = engine().store();
-  s.SetInt(keys::kCoin, s.GetInt(keys::kCoin) + row.amount);
+  engine().store().AddInt(keys::kCoin, row.amount);
 }
 
 }  // namespace bg

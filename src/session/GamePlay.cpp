@@ -97,8 +97,7 @@ void GamePlay::LevelComplete() {
 
 Sequence GamePlay::CompleteSequence() {
   RequestInterstitial();
-  SaveStore& s = engine().store();
-  s.SetInt(keys::kCoins, s.GetInt(keys::kCoins) + 1500);
+  engine().store().AddInt(keys::kCoins, 1500);
   co_await NextFrame{};
   Show(levelCompletePanel, true);
 }

@@ -121,6 +121,21 @@ TEST(FileStore, AbsentKeysReadZeroAndEmpty) {
   EXPECT_TRUE(dir.Names().empty()) << "reading creates no file";
 }
 
+TEST(SaveStoreAdd, AddsAndStopsAtTheEndsOfTheRangeInsteadOfOverflowing) {
+  const struct {
+    int32_t start, delta, result;
+  } cases[] = {{0, 2000, 2000},
+               {100, -50, 50},
+               {INT32_MAX - 1000, 2000, INT32_MAX},  // a saved balance near the top
+               {INT32_MIN + 10, -50, INT32_MIN}};
+  for (const auto& c : cases) {
+    MemoryStore s;
+    s.SetInt("coin", c.start);
+    s.AddInt("coin", c.delta);
+    EXPECT_EQ(s.GetInt("coin"), c.result) << c.start << " + " << c.delta;
+  }
+}
+
 TEST(FileStore, AnyKeyAndValueRoundTripsThroughTheFile) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"name", "Ann"},
