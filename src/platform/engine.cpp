@@ -163,7 +163,7 @@ void Engine::RunPendingStarts() {
     Component* c = pendingStarts_[i];
     if (!c) continue;
     c->startQueued_ = false;
-    if (c->live_ && !c->started_ && !c->destroyed_) {
+    if (c->live_ && !c->started_ && !c->destroyed_ && !c->object_->DestroyPending()) {
       c->started_ = true;
       c->object_->scene_->SyncTicking(c);
       c->OnStart();

@@ -131,6 +131,13 @@ class GameObject {
   // Show/hide.
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
+  // It or an ancestor is marked for destruction at the end of the frame: its components that have
+  // not started yet never will.
+  bool DestroyPending() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (o->pendingDestroy_) return true;
+    return false;
+  }
   void SetActive(bool on);
 
   // Hierarchy.

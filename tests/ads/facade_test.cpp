@@ -234,6 +234,7 @@ TEST_F(Facade, DestroyedFacadeLeavesTheGameRunning) {
 }
 
 TEST_F(Facade, SurvivesSceneLoadsAndASecondFacadeDestroysItsOwnObject) {
+  h.ClearLog();
   h.Scene([](Scene& s) {
     GameObject* root = s.CreateObject("AdsController");
     auto* m = s.CreateObject("_admobManager", root)->AddComponent<AdmobManager>();
@@ -248,6 +249,7 @@ TEST_F(Facade, SurvivesSceneLoadsAndASecondFacadeDestroysItsOwnObject) {
     if (o.GetComponent<AdsController>()) ++facades;
   });
   EXPECT_EQ(facades, 1);
+  EXPECT_EQ(CountLogged("Gathering consent."), 0) << "the second copy's manager never starts";
   facade().ShowBanner(0);
   h.Seconds(1);
   EXPECT_TRUE(BannerVisible(0));

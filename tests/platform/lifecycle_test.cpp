@@ -40,6 +40,28 @@ TEST_F(Handlers, AllAreCreatedThenStartedThenStepped) {
                           "b.start", "c.start", "a.update", "b.update", "c.update"}));
 }
 
+// Destroys its own object as soon as it is created, as a second copy of a one-per-game object does.
+struct SelfDestroying : Recorder {
+  using Recorder::Recorder;
+  void OnCreate() override {
+    Recorder::OnCreate();
+    engine().Destroy(&gameObject());
+  }
+};
+
+TEST_F(Handlers, AnObjectDestroyedWhileItIsCreatedNeverStarts) {
+  h.Scene([&](Scene& s) {
+    GameObject* copy = s.CreateObject("copy");
+    copy->AddComponent<SelfDestroying>(&calls, "copy");
+    Add(s.CreateObject("child", copy), "child");
+    Add(s.CreateObject("other"), "other");
+  });
+  h.Frames(2);
+  EXPECT_EQ(calls, (Calls{"copy.create", "copy.enable", "child.create", "child.enable", "other.create", "other.enable",
+                          "other.start", "other.update", "copy.disable", "child.disable", "child.destroy",
+                          "copy.destroy", "other.update"}));
+}
+
 TEST_F(Handlers, AnInactiveObjectsComponentsAreCreatedOnFirstActivation) {
   GameObject* o = nullptr;
   h.Scene([&](Scene& s) {
