@@ -183,7 +183,7 @@ class MenuBuilder {
     Text* shown = Label(main, "TextDisplay", {40, 100, 400, 40}, "");
     shown->align = TextAlign::Left;
 
-    GameObject* panel = Box(main, "Profile_Panel", {290, 120, 700, 480}, kPanel, false);
+    GameObject* panel = Box(main, "Profile_Panel", {290, 120, 700, 450}, kPanel, false);  // clear of Exit
     menu_->Profile_Panel = panel;
     // After MainUIManager in creation order: it starts second and finds MainUIManager::Instance.
     auto* profile = main->AddComponent<NameTransfer>();
@@ -210,7 +210,7 @@ class MenuBuilder {
     Button* save = Btn(panel, "Save_Button", "Save", {540, 500, 200, 60}, {pcall(&NameTransfer::Save)});
     save->gameObject().SetActive(false);
     profile->Save_Button = &save->gameObject();
-    Btn(panel, "BackFromPrfile", "Back", {300, 540, 120, 50}, {pcall(&NameTransfer::BackFromPrfile)});
+    Btn(panel, "BackFromPrfile", "Back", {300, 505, 120, 50}, {pcall(&NameTransfer::BackFromPrfile)});
 
     // Keyboard focus: the name entry first; Shift+Tab moves up the column.
     field->navDown = age;
