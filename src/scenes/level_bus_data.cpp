@@ -11,6 +11,7 @@
 #include "bus/passenger_Drop.h"
 #include "platform/media.h"
 #include "platform/physics.h"
+#include "scenes/builder_kit.h"
 #include "scenes/level_data.h"
 #include "scenes/pop_effect.h"
 
@@ -298,13 +299,8 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
             : t.tag == "dimond" ? Color{0.4f, 0.9f, 1, 1}
             : t.tag == "coin" ? Color{1, 0.75f, 0.1f, 1} : Color{0.3f, 1, 0.4f, 1};
     // The first child is what collecting it shows where it was; then the pickup's own look.
-    GameObject* effect = s.CreateObject("CollectEffect", o);
-    effect->SetLocalPosition(Vec3(0, 1.2f, 0));
-    effect->SetLocalScale(Vec3(0.9f));
-    auto* burst = effect->AddComponent<MeshRenderer>();
-    burst->shape = Shape::Sphere;
-    burst->color = Color{c.r, c.g, c.b, 0.6f};
-    burst->castShadow = false;
+    GameObject* effect = kit::Child(s, "CollectEffect", o, Vec3(0, 1.2f, 0));
+    kit::Mesh(effect, Shape::Sphere, Color{c.r, c.g, c.b, 0.6f}, Vec3(0.9f))->castShadow = false;
     effect->AddComponent<PopEffect>();
     effect->SetActive(false);
     Look(o, Shape::Sphere, c, Vec3(0.8f, 0.8f, 0.8f), 1.2f);

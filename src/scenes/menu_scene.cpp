@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "menu/BusSelection.h"
 #include "menu/CameraRotateAround.h"
+#include "scenes/builder_kit.h"
 #include "scenes/bus_model.h"
 #include "menu/ChangeInput.h"
 #include "menu/ImageMovement.h"
@@ -93,17 +94,6 @@ class MenuBuilder {
     o->SetActive(active);
     return o;
   }
-  // A shaped, coloured piece of a garage prop.
-  GameObject* Part(GameObject* parent, const std::string& name, Vec3 at, Vec3 size, Color c, Shape shape = Shape::Cube) {
-    GameObject* o = s_.CreateObject(name, parent);
-    o->SetLocalPosition(at);
-    o->SetLocalScale(size);
-    auto* m = o->AddComponent<MeshRenderer>();
-    m->shape = shape;
-    m->color = c;
-    return o;
-  }
-
   GameObject* Box(GameObject* parent, const std::string& name, Rect r, Color c, bool active = true) {
     GameObject* o = s_.CreateObject(name, parent);
     auto* img = o->AddComponent<Image>();
@@ -404,9 +394,9 @@ class MenuBuilder {
     GameObject* sign = s_.CreateObject("SignBoard", world);
     sign->SetLocalPosition({-8, 6, 6});
     sign->AddComponent<UpDownAnim>()->MoveRange = 0.5f;
-    Part(sign, "Board", {0, 0, 0}, {2.2f, 0.8f, 0.1f}, {0.95f, 0.65f, 0.1f, 1});
-    Part(sign, "Panel", {0, 0, -0.06f}, {1.9f, 0.55f, 0.02f}, {0.97f, 0.97f, 0.95f, 1});
-    Part(sign, "Stripe", {0, 0, -0.08f}, {1.5f, 0.12f, 0.02f}, {0.15f, 0.35f, 0.8f, 1});
+    kit::Mesh(kit::Child(s_, "Board", sign), Shape::Cube, {0.95f, 0.65f, 0.1f, 1}, {2.2f, 0.8f, 0.1f});
+    kit::Mesh(kit::Child(s_, "Panel", sign, {0, 0, -0.06f}), Shape::Cube, {0.97f, 0.97f, 0.95f, 1}, {1.9f, 0.55f, 0.02f});
+    kit::Mesh(kit::Child(s_, "Stripe", sign, {0, 0, -0.08f}), Shape::Cube, {0.15f, 0.35f, 0.8f, 1}, {1.5f, 0.12f, 0.02f});
     GameObject* cloud = s_.CreateObject("Cloud", world);
     cloud->SetLocalPosition({-40, 25, 40});
     cloud->SetLocalScale({12, 3, 5});
@@ -416,9 +406,9 @@ class MenuBuilder {
     cloud->AddComponent<ImageMovement>()->speed = 0.5f;
     GameObject* fan = s_.CreateObject("CeilingFan", world);
     fan->SetLocalPosition({30, 12, 5});
-    Part(fan, "Hub", {0, 0, 0}, {0.8f, 0.3f, 0.8f}, {0.25f, 0.25f, 0.28f, 1}, Shape::Cylinder);
-    Part(fan, "BladeA", {0, 0, 0}, {6, 0.08f, 0.6f}, {0.35f, 0.35f, 0.38f, 1});
-    Part(fan, "BladeB", {0, 0, 0}, {0.6f, 0.08f, 6}, {0.35f, 0.35f, 0.38f, 1});
+    kit::Mesh(kit::Child(s_, "Hub", fan), Shape::Cylinder, {0.25f, 0.25f, 0.28f, 1}, {0.8f, 0.3f, 0.8f});
+    kit::Mesh(kit::Child(s_, "BladeA", fan), Shape::Cube, {0.35f, 0.35f, 0.38f, 1}, {6, 0.08f, 0.6f});
+    kit::Mesh(kit::Child(s_, "BladeB", fan), Shape::Cube, {0.35f, 0.35f, 0.38f, 1}, {0.6f, 0.08f, 6});
     auto* spin = fan->AddComponent<ObjectRotation>();
     spin->speed = 90;
     spin->y = true;
