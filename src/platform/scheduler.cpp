@@ -1,6 +1,7 @@
 #include "platform/scheduler.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 
@@ -49,57 +50,55 @@ void TimerQueue::EntryList::InsertFront(const Entry* first, const Entry* end) {
 }
 
 TimerQueue::Bucket& TimerQueue::BucketFor(int64_t key) {
+  if (auto it = byKey_.find(key); it != byKey_.end()) return *it->second;
   Bucket* b;
-  auto it = byKey_.find(key);
-  if (it != byKey_.end()) {
-    b = it->second;
+  if (!freeBuckets_.empty()) {
+    b = freeBuckets_.back();
+    freeBuckets_.pop_back();
   } else {
-    if (!freeBuckets_.empty()) {
-      b = freeBuckets_.back();
-      freeBuckets_.pop_back();
-    } else {
-      b = buckets_.emplace_back(std::make_unique<Bucket>()).get();
-    }
-    b->key = key;
-    b->lastDue = INT64_MIN;
-    b->sorted = true;
-    byKey_.emplace(key, b);
-    keys_.push(key);
+    b = buckets_.emplace_back(std::make_unique<Bucket>()).get();
   }
-  lastKey_ = key;
-  last_ = b;
+  b->key = key;
+  b->lastDue = INT64_MIN;
+  b->sorted = true;
+  byKey_.emplace(key, b);
+  keys_.push(key);
   return *b;
 }
 
 void TimerQueue::Release(Bucket& b) {
   byKey_.erase(b.key);
   freeBuckets_.push_back(&b);
-  if (last_ == &b) lastKey_ = INT64_MIN;
 }
 
-void TimerQueue::Appender::Flush() {
-  if (!b_) return;
-  b_->entries.last = out_;
-  b_->lastDue = lastDue_;
-  if (unsorted_) b_->sorted = false;
-  b_ = nullptr;
-  key_ = INT64_MIN;
+void TimerQueue::Close() {
+  if (!open_) return;
+  open_->entries.last = lane_.out;
+  open_->lastDue = lane_.lastDue;
+  if (lane_.unsorted) open_->sorted = false;
+  open_ = nullptr;
+  lane_.key = INT64_MIN;
+  lane_.lastDue = INT64_MIN;
+  lane_.lastSeconds = std::numeric_limits<float>::quiet_NaN();
+  lane_.out = lane_.cap = nullptr;
 }
 
-void TimerQueue::Appender::Switch(int64_t key) {
-  Flush();
-  b_ = &q_.BucketFor(key);
-  b_->entries.Reserve(b_->entries.size() + 64);
-  key_ = key;
-  lastDue_ = b_->lastDue;
-  unsorted_ = false;
-  out_ = b_->entries.last;
-  cap_ = b_->entries.cap;
+void TimerQueue::Open(int64_t due) {
+  Close();
+  const int64_t key = due >> kBucketShift;
+  open_ = &BucketFor(key);
+  open_->entries.Reserve(open_->entries.size() + 64);
+  lane_.key = key;
+  lane_.lastDue = open_->lastDue;
+  lane_.unsorted = false;
+  lane_.out = open_->entries.last;
+  lane_.cap = open_->entries.cap;
 }
 
 template <class ResumeFn>
 void TimerQueue::Drain(int64_t now, ResumeFn&& resume) {
   while (!keys_.empty() && keys_.top() <= (now >> kBucketShift)) {
+    Close();
     Bucket& b = *byKey_.at(keys_.top());
     work_.Clear();
     std::swap(work_, b.entries);
@@ -109,7 +108,8 @@ void TimerQueue::Drain(int64_t now, ResumeFn&& resume) {
     b.lastDue = INT64_MIN;
     Entry* const due = std::partition_point(work_.begin(), work_.end(), [now](const Entry& e) { return e.due <= now; });
     resume(static_cast<const Entry*>(work_.begin()), static_cast<const Entry*>(due));
-    // What is not due stays, ahead of waits pushed into this bucket while resuming.
+    Close();
+    // What is not due stays, ahead of waits filed into this bucket while resuming.
     if (due != work_.end()) {
       const bool pushed = b.entries.size() > 0;
       b.entries.InsertFront(due, work_.end());
@@ -124,7 +124,50 @@ void TimerQueue::Drain(int64_t now, ResumeFn&& resume) {
   }
 }
 
+// --- filing waits ----------------------------------------------------------------------------------
+
+namespace detail {
+
+// A timed wait that rounds to no time at all waits for the next frame, on either clock.
+std::coroutine_handle<> FileSlow(Filing& f, SeqRecord& r, int clock, float seconds) {
+  const int64_t us = Micros(seconds);
+  if (us <= 0) return FileFrame(f, r);
+  Lane& l = f.lanes[clock];
+  const int64_t due = l.now + us;
+  if ((due >> kBucketShift) != l.key || l.out == l.cap) f.scheduler->clocks_[clock].Open(due);
+  if (due < l.lastDue) l.unsorted = true;
+  l.lastDue = due;
+  l.lastSeconds = seconds;
+  *l.out++ = QueuedWait{due, &r, r.gen};
+  return HandBack(f);
+}
+
+std::coroutine_handle<> FileFrame(Filing& f, SeqRecord& r) {
+  r.waitFrame = f.frame;
+  f.scheduler->frameWaits_.push_back({0, &r, r.gen});
+  return HandBack(f);
+}
+
+std::coroutine_handle<> NextInBatch(Filing& f) {
+  while (f.next != f.last) {
+    const QueuedWait* e = f.next++;
+    if (e->rec->gen == e->gen) return e->rec->leaf;
+  }
+  return std::noop_coroutine();
+}
+
+}  // namespace detail
+
 // --- scheduler -------------------------------------------------------------------------------------
+
+Scheduler::Active::Active(Scheduler& s) : prev_(detail::activeFiling) {
+  detail::Filing& f = s.filing_;
+  f.frame = s.time_.frameCount;
+  f.lanes[0].now = Micros(s.time_.time);
+  f.lanes[1].now = Micros(s.time_.unscaledTime);
+  f.lanes[0].lastSeconds = f.lanes[1].lastSeconds = std::numeric_limits<float>::quiet_NaN();
+  detail::activeFiling = &f;
+}
 
 Scheduler::~Scheduler() {
   for (uint32_t s = 0; s < slotCount_; ++s) {
@@ -158,7 +201,6 @@ SequenceHandle Scheduler::Create(Component* owner, std::string name, Sequence s)
   r.leaf = r.root;
   r.inUse = true;
   r.running = r.ended = false;
-  r.wait = WaitKind::None;
   r.root.promise().record = &r;
   ++active_;
   return SequenceHandle{slot, r.gen};
@@ -196,113 +238,82 @@ void Scheduler::Free(SeqRecord& r) {
 void Scheduler::Stop(SequenceHandle h) {
   SeqRecord* r = Live(h);
   if (!r) return;
-  if (r->running || (resuming_ && resuming_->rec == r)) {
+  if (r == Resuming()) {
     r->ended = true;  // freed once the body gets back to us
+    filing_.last = filing_.next;
+    return;
+  }
+  if (r->running) {
+    r->ended = true;
     return;
   }
   Free(*r);
 }
 
-// A timed wait that rounds to no time at all waits for the next frame, on either clock.
-template <class PushFn>
-[[gnu::always_inline]] inline void Scheduler::File(SeqRecord& r, const Now& now, PushFn&& push) {
-  WaitKind k = r.wait;
-  r.wait = WaitKind::None;
-  if (k <= WaitKind::RealTime) [[likely]] {
-    const int64_t us = Micros(r.waitSeconds);
-    if (us > 0) [[likely]] {
-      const auto c = static_cast<size_t>(k);
-      push(c, TimerQueue::Entry{now.clock[c] + us, &r, r.gen});
-      return;
-    }
-    k = WaitKind::Frame;
-  }
-  if (k == WaitKind::Frame) {
-    r.waitFrame = now.frame;
-    frameWaits_.push_back({0, &r, r.gen});
-  }
-  // WaitKind::None: suspended on an awaitable that is not ours; nothing will resume it.
+SeqRecord* Scheduler::Resuming() const {
+  const TimerQueue::Entry* e = filing_.next;
+  return e && e[-1].rec->gen == e[-1].gen ? e[-1].rec : nullptr;
 }
 
-void Scheduler::Settle(SeqRecord& r, const Now& now) {
-  if (r.ended)
-    Free(r);
-  else
-    File(r, now, [this](size_t c, const TimerQueue::Entry& e) { clocks_[c].Push(e); });
-}
-
-void Scheduler::ResumeRecord(SeqRecord& r, const Now& now) {
+// Not part of any batch being resumed: when it hands back, control returns here.
+void Scheduler::ResumeRecord(SeqRecord& r) {
+  detail::Filing& f = filing_;
+  const TimerQueue::Entry* const last = f.last;
+  f.last = f.next;
   r.running = true;
   r.leaf.resume();
   r.running = false;
-  if (resuming_)
-    nested_.push_back({&r, r.gen, resuming_});  // started by a sequence of a batch: filed in turn
-  else
-    Settle(r, now);
+  const SeqRecord* batch = Resuming();
+  f.last = batch && batch->ended ? f.next : last;  // stopped by this one: stays closed
+  if (r.ended) Free(r);
 }
 
 void Scheduler::Run(SequenceHandle h) {
-  if (SeqRecord* r = Live(h)) ResumeRecord(*r, ReadNow());
+  if (SeqRecord* r = Live(h)) {
+    Active active(*this);
+    ResumeRecord(*r);
+  }
 }
 
-// Resumes a run of due waits, then files what each sequence does next, in the order they handed
-// back, sequences started meanwhile included. The two passes keep the resume loop to a call, and
-// the filing loop free of calls. A record whose generation no longer matches its entry's was freed
-// (and perhaps reused) since: by a stop before its turn, or by one after it.
-void Scheduler::ResumeBatch(const TimerQueue::Entry* first, const TimerQueue::Entry* last, const Now& now) {
-  nested_.clear();
-  for (const TimerQueue::Entry* e = first; e != last; ++e) {
-    SeqRecord& r = *e->rec;
-    if (r.gen != e->gen) continue;
-    resuming_ = e;  // marks it running
-    r.leaf.resume();
+// Resumes a run of due waits. Each sequence files its next wait itself and hands control to the next
+// one due; control comes back here when one ends, is stopped, waits on something not ours, or has
+// handed over kHops times.
+void Scheduler::ResumeBatch(const TimerQueue::Entry* first, const TimerQueue::Entry* last) {
+  constexpr ptrdiff_t kHops = 64;
+  detail::Filing& f = filing_;
+  f.next = first;
+  while (f.next != last) {
+    const TimerQueue::Entry* e = f.next++;
+    if (e->rec->gen != e->gen) continue;
+    f.last = last - f.next > kHops ? f.next + kHops : last;
+    e->rec->leaf.resume();
+    f.last = f.next;
+    if (SeqRecord* r = Resuming(); r && r->ended) Free(*r);  // runs the frame's destructors, which may start sequences
   }
-  resuming_ = nullptr;
-
-  TimerQueue::Appender game(clocks_[0]), real(clocks_[1]);
-  auto settle = [&](SeqRecord& r, uint32_t gen) {
-    if (r.gen != gen) return;
-    if (r.ended) [[unlikely]] {
-      game.Flush();  // freeing runs the frame's destructors, which may start sequences
-      real.Flush();
-      Free(r);
-      return;
-    }
-    File(r, now, [&](size_t c, const TimerQueue::Entry& e) {
-      if (c == 0)
-        game.Push(e);
-      else
-        real.Push(e);
-    });
-  };
-  const Nested* nested = nested_.data();
-  const Nested* const nestedEnd = nested + nested_.size();
-  for (const TimerQueue::Entry* e = first; e != last; ++e) {
-    for (; nested != nestedEnd && nested->during == e; ++nested) settle(*nested->rec, nested->gen);
-    settle(*e->rec, e->gen);
-  }
+  f.next = f.last = nullptr;
 }
 
 // A timed wait is due at least a microsecond after it began, so it never resumes in the frame it
 // began in; a frame wait notes its frame.
 void Scheduler::ResumeDue() {
-  const Now now = ReadNow();
+  Active active(*this);
+  const uint64_t frame = filing_.frame;
   if (!frameWaits_.empty()) {
     frameWaitsSwap_.clear();
     std::swap(frameWaits_, frameWaitsSwap_);
     for (const auto& e : frameWaitsSwap_) {
       SeqRecord& r = *e.rec;
       if (r.gen != e.gen) continue;
-      if (r.waitFrame >= now.frame)
+      if (r.waitFrame >= frame)
         frameWaits_.push_back(e);  // began this frame
       else
-        ResumeRecord(r, now);
+        ResumeRecord(r);
     }
   }
   for (size_t c = 0; c < 2; ++c)
     if (!clocks_[c].empty())
-      clocks_[c].Drain(now.clock[c], [this, &now](const TimerQueue::Entry* first, const TimerQueue::Entry* last) {
-        ResumeBatch(first, last, now);
+      clocks_[c].Drain(filing_.lanes[c].now, [this](const TimerQueue::Entry* first, const TimerQueue::Entry* last) {
+        ResumeBatch(first, last);
       });
 }
 

@@ -13,6 +13,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <utility>
 
 namespace bg {
@@ -68,11 +69,6 @@ class Sequence {
   Handle h_;
 };
 
-// What a suspended sequence waits for. Its awaitable only notes the wait on the sequence's record;
-// the scheduler files it once the sequence has handed control back, which keeps the resume of a
-// due sequence a plain call and return.
-enum class WaitKind : uint8_t { GameTime, RealTime, Frame, None };
-
 // Seconds as whole microseconds, which is what a caller of a wait means: 0.1f is 0.1000000015 s and
 // would otherwise miss the frame that reaches 0.1 s. Negative and NaN are 0; absurd waits are capped.
 inline int64_t Micros(double seconds) {
@@ -82,35 +78,95 @@ inline int64_t Micros(double seconds) {
 }
 
 class Component;
+class Scheduler;
 
 // The scheduler's state of one started sequence, read on every resume: kept small.
 struct SeqRecord {
   Sequence::Handle root;
   std::coroutine_handle<> leaf;  // the innermost running sequence (nested awaits)
   Component* owner = nullptr;
-  float waitSeconds = 0;   // of a timed wait
   uint64_t waitFrame = 0;  // frame a frame wait began in; it resumes in a later one
-  WaitKind wait = WaitKind::None;
-  bool inUse = false;
-  bool running = false;  // being run or resumed by itself; a batch of due ones marks its current one
-  bool ended = false;  // its body returned, or it was stopped while running: freed when it hands back
   uint32_t slot = 0;
   uint32_t gen = 0;
+  bool inUse = false;
+  bool running = false;  // being run by itself; a batch of due ones marks its current one
+  bool ended = false;    // its body returned, or it was stopped while running: freed when it hands back
 };
 
 namespace detail {
-inline void NoteWait(Sequence::Handle h, WaitKind kind, float seconds) noexcept {
-  SeqRecord* r = h.promise().record;
-  r->wait = kind;
-  r->waitSeconds = seconds;
+
+// A timed wait in the scheduler's queues. A record whose generation no longer matches was freed
+// (and perhaps reused) since the wait began: the wait is stale.
+struct QueuedWait {
+  int64_t due;  // microseconds of its clock
+  SeqRecord* rec;
+  uint32_t gen;
+};
+
+// The open end of the bucket that a clock's waits are being appended to, and that clock's time.
+struct Lane {
+  int64_t now = 0;          // microseconds, this frame
+  int64_t key = INT64_MIN;  // the open bucket's; none is open at INT64_MIN
+  int64_t lastDue = INT64_MIN;  // of the open bucket's latest wait
+  QueuedWait* out = nullptr;
+  QueuedWait* cap = nullptr;
+  bool unsorted = false;
+  // The length of the open bucket's latest wait; NaN, which equals nothing, when there is none or the
+  // clock has been read anew since. A wait as long as that one is due at lastDue: same bucket, order kept.
+  float lastSeconds = std::numeric_limits<float>::quiet_NaN();
+};
+
+// What the awaitables of the scheduler that is resuming sequences need: a wait is filed where it
+// begins, and while a batch of due waits is being resumed, a sequence that hands back passes control
+// straight to the next one due rather than returning to the scheduler first.
+struct Filing {
+  Lane lanes[2];  // game and real time
+  uint64_t frame = 0;
+  // While a batch is resumed: the entry before `next` is the one running, and hand-overs go on up to
+  // `last`, which the scheduler sets a few entries ahead, so that its stack stays bounded even where
+  // the compiler does not turn a hand-over into a jump. `last` is `next` when there is nobody to hand to.
+  const QueuedWait* next = nullptr;
+  const QueuedWait* last = nullptr;
+  Scheduler* scheduler = nullptr;
+};
+inline thread_local Filing* activeFiling = nullptr;  // set while a scheduler resumes sequences
+
+constexpr int kBucketShift = 12;  // timed waits are grouped by due time in buckets of about 4 ms
+
+// Out of line, and ending in the hand-over, so that the common path needs no saved registers.
+std::coroutine_handle<> FileSlow(Filing& f, SeqRecord& r, int clock, float seconds);  // a new bucket, or a frame wait
+std::coroutine_handle<> FileFrame(Filing& f, SeqRecord& r);
+std::coroutine_handle<> NextInBatch(Filing& f);  // skips stale waits
+
+// Where a suspending sequence passes control: the next due sequence of the batch, if any. Stopping
+// the running one of a batch closes the window, so that it goes back to the scheduler, which frees it.
+inline std::coroutine_handle<> HandBack(Filing& f) noexcept {
+  if (f.next == f.last) return std::noop_coroutine();
+  const QueuedWait* e = f.next;
+  if (e->rec->gen != e->gen) [[unlikely]]
+    return NextInBatch(f);
+  f.next = e + 1;
+  return e->rec->leaf;
 }
+
+template <int Clock>
+inline std::coroutine_handle<> FileTimed(Sequence::Handle h, float seconds) noexcept {
+  Filing& f = *activeFiling;
+  SeqRecord& r = *h.promise().record;
+  Lane& l = f.lanes[Clock];
+  if (seconds != l.lastSeconds || l.out == l.cap) [[unlikely]]
+    return FileSlow(f, r, Clock, seconds);
+  *l.out++ = QueuedWait{l.lastDue, &r, r.gen};
+  return HandBack(f);
+}
+
 }  // namespace detail
 
 // Waits `seconds` of game time (scaled; stands still at time scale 0). 0 s resumes next frame.
 struct WaitSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const noexcept { detail::NoteWait(h, WaitKind::GameTime, seconds); }
+  std::coroutine_handle<> await_suspend(Sequence::Handle h) const noexcept { return detail::FileTimed<0>(h, seconds); }
   void await_resume() const noexcept {}
 };
 
@@ -118,14 +174,16 @@ struct WaitSeconds {
 struct WaitRealSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const noexcept { detail::NoteWait(h, WaitKind::RealTime, seconds); }
+  std::coroutine_handle<> await_suspend(Sequence::Handle h) const noexcept { return detail::FileTimed<1>(h, seconds); }
   void await_resume() const noexcept {}
 };
 
 // Resumes on the next frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const noexcept { detail::NoteWait(h, WaitKind::Frame, 0); }
+  std::coroutine_handle<> await_suspend(Sequence::Handle h) const noexcept {
+    return detail::FileFrame(*detail::activeFiling, *h.promise().record);
+  }
   void await_resume() const noexcept {}
 };
 

@@ -199,6 +199,37 @@ TEST_F(Sequences, ASequenceStoppedByAnotherDueInTheSameFrameNeverResumesAgain) {
   EXPECT_EQ(h.engine.scheduler().activeCount(), 1u);
 }
 
+// Ticks `id` every second; every `stopEvery`-th tick of the whole crowd stops the one started after it.
+struct Crowd {
+  std::vector<int> order;
+  std::vector<SequenceHandle> handles;
+};
+Sequence Member(Crowd* crowd, Component* c, int id, int stopEvery) {
+  for (;;) {
+    co_await WaitSeconds{1};
+    crowd->order.push_back(id);
+    if (stopEvery && id % stopEvery == 0 && id + 1 < static_cast<int>(crowd->handles.size()))
+      c->StopSequence(crowd->handles[id + 1]);
+  }
+}
+
+TEST_F(Sequences, ManyDueInOneFrameResumeInTheOrderTheirWaitsBeganAndSkipTheStoppedOnes) {
+  // Thousands due at once, some of them stopped by the one due just before: the resumes run in long
+  // hand-overs that must skip the stopped ones and keep the order.
+  constexpr int kCount = 5000, kStopEvery = 7;
+  Crowd crowd;
+  for (int i = 0; i < kCount; ++i) crowd.handles.push_back(owner->StartSequence(Member(&crowd, owner, i, kStopEvery)));
+  std::vector<int> expected;
+  for (int i = 0; i < kCount; ++i)
+    if (i % kStopEvery != 1) expected.push_back(i);
+  h.Frames(60);
+  EXPECT_EQ(crowd.order, expected);
+  crowd.order.clear();
+  h.Frames(60);
+  EXPECT_EQ(crowd.order, expected);
+  EXPECT_EQ(h.engine.scheduler().activeCount(), expected.size());
+}
+
 TEST_F(Sequences, StopByNameEndsEveryOneOfThatName) {
   owner->StartSequence("tick", Ticker(this, "a", 0.1f));
   owner->StartSequence("tick", Ticker(this, "b", 0.1f));
