@@ -126,27 +126,41 @@ void TimerQueue::Drain(int64_t now, ResumeFn&& resume) {
 
 // --- filing waits ----------------------------------------------------------------------------------
 
-namespace detail {
-
 // A timed wait that rounds to no time at all waits for the next frame, on either clock.
-std::coroutine_handle<> FileSlow(Filing& f, SeqRecord& r, int clock, float seconds) {
-  const int64_t us = Micros(seconds);
-  if (us <= 0) return FileFrame(f, r);
-  Lane& l = f.lanes[clock];
+void Scheduler::FilePending() {
+  detail::Filing& f = filing_;
+  SeqRecord& r = *f.pending.rec;
+  const int64_t us = f.pending.clock < 2 ? Micros(f.pending.seconds) : 0;
+  if (us <= 0) {
+    r.waitFrame = f.frame;
+    frameWaits_.push_back({0, &r, r.gen});
+    return;
+  }
+  detail::Lane& l = f.lanes[f.pending.clock];
   const int64_t due = l.now + us;
-  if ((due >> kBucketShift) != l.key || l.out == l.cap) f.scheduler->clocks_[clock].Open(due);
+  if ((due >> TimerQueue::kBucketShift) != l.key || l.out == l.cap) clocks_[f.pending.clock].Open(due);
   if (due < l.lastDue) l.unsorted = true;
   l.lastDue = due;
-  l.lastSeconds = seconds;
-  *l.out++ = QueuedWait{due, &r, r.gen};
-  return HandBack(f);
+  l.lastSeconds = f.pending.seconds;
+  *l.out++ = detail::QueuedWait{due, &r, r.gen};
 }
 
-std::coroutine_handle<> FileFrame(Filing& f, SeqRecord& r) {
-  r.waitFrame = f.frame;
-  f.scheduler->frameWaits_.push_back({0, &r, r.gen});
-  return HandBack(f);
+// The coroutine that files pending waits: each resume files one, then hands on like the sequence
+// that left it would have.
+Scheduler::Filer Scheduler::RunFiler(Scheduler* s) {
+  struct FileAndHandBack {
+    Scheduler* s;
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<>) const noexcept {
+      s->FilePending();
+      return detail::HandBack(s->filing_);
+    }
+    void await_resume() const noexcept {}
+  };
+  for (;;) co_await FileAndHandBack{s};
 }
+
+namespace detail {
 
 std::coroutine_handle<> NextInBatch(Filing& f) {
   while (f.next != f.last) {
@@ -169,11 +183,17 @@ Scheduler::Active::Active(Scheduler& s) : prev_(detail::activeFiling) {
   detail::activeFiling = &f;
 }
 
+Scheduler::Scheduler(const Time& time) : time_(time) {
+  filing_.scheduler = this;
+  filing_.filer = RunFiler(this).h;
+}
+
 Scheduler::~Scheduler() {
   for (uint32_t s = 0; s < slotCount_; ++s) {
     SeqRecord& r = Rec(s);
     if (r.inUse && r.root) r.root.destroy();
   }
+  filing_.filer.destroy();
 }
 
 SequenceHandle Scheduler::Start(Component* owner, std::string name, Sequence s) {

@@ -5,6 +5,7 @@
 // stopped sequence is recognised and skipped.
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <queue>
 #include <string>
@@ -74,7 +75,7 @@ class TimerQueue {
 
 class Scheduler {
  public:
-  explicit Scheduler(const Time& time) : time_(time) { filing_.scheduler = this; }
+  explicit Scheduler(const Time& time);
   ~Scheduler();
 
   SequenceHandle Start(Component* owner, std::string name, Sequence s);  // Create, then Run
@@ -95,8 +96,19 @@ class Scheduler {
  private:
   static constexpr uint32_t kChunk = 1024;  // records per chunk; chunks never move
 
-  friend std::coroutine_handle<> detail::FileSlow(detail::Filing&, SeqRecord&, int, float);
-  friend std::coroutine_handle<> detail::FileFrame(detail::Filing&, SeqRecord&);
+  // A coroutine of the scheduler's own (see Filing::pending).
+  struct Filer {
+    struct promise_type {
+      Filer get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+      std::suspend_always initial_suspend() noexcept { return {}; }
+      std::suspend_always final_suspend() noexcept { return {}; }
+      void return_void() {}
+      void unhandled_exception() { std::terminate(); }
+    };
+    std::coroutine_handle<promise_type> h;
+  };
+  static Filer RunFiler(Scheduler* s);
+  void FilePending();
 
   // Makes this scheduler the one whose waits are filed, with the clocks as they read now (time
   // stands still within a frame), for as long as it lives.

@@ -127,26 +127,33 @@ struct Filing {
   // the compiler does not turn a hand-over into a jump. `last` is `next` when there is nobody to hand to.
   const QueuedWait* next = nullptr;
   const QueuedWait* last = nullptr;
+  // A wait the inline path cannot file (a new bucket, a full one, a frame wait) is left here for the
+  // scheduler's own coroutine, which files it and hands on: a suspending sequence makes no call.
+  struct Pending {
+    SeqRecord* rec = nullptr;
+    float seconds = 0;
+    int clock = 0;  // 0 game time, 1 real time, 2 the next frame
+  } pending;
+  std::coroutine_handle<> filer;
   Scheduler* scheduler = nullptr;
 };
 inline thread_local Filing* activeFiling = nullptr;  // set while a scheduler resumes sequences
 
 constexpr int kBucketShift = 12;  // timed waits are grouped by due time in buckets of about 4 ms
 
-// Out of line, and ending in the hand-over, so that the common path needs no saved registers.
-std::coroutine_handle<> FileSlow(Filing& f, SeqRecord& r, int clock, float seconds);  // a new bucket, or a frame wait
-std::coroutine_handle<> FileFrame(Filing& f, SeqRecord& r);
 std::coroutine_handle<> NextInBatch(Filing& f);  // skips stale waits
 
 // Where a suspending sequence passes control: the next due sequence of the batch, if any. Stopping
 // the running one of a batch closes the window, so that it goes back to the scheduler, which frees it.
 inline std::coroutine_handle<> HandBack(Filing& f) noexcept {
-  if (f.next == f.last) return std::noop_coroutine();
   const QueuedWait* e = f.next;
-  if (e->rec->gen != e->gen) [[unlikely]]
-    return NextInBatch(f);
-  f.next = e + 1;
-  return e->rec->leaf;
+  if (e != f.last) [[likely]] {
+    if (e->rec->gen != e->gen) [[unlikely]]
+      return NextInBatch(f);
+    f.next = e + 1;
+    return e->rec->leaf;
+  }
+  return std::noop_coroutine();
 }
 
 template <int Clock>
@@ -154,8 +161,10 @@ inline std::coroutine_handle<> FileTimed(Sequence::Handle h, float seconds) noex
   Filing& f = *activeFiling;
   SeqRecord& r = *h.promise().record;
   Lane& l = f.lanes[Clock];
-  if (seconds != l.lastSeconds || l.out == l.cap) [[unlikely]]
-    return FileSlow(f, r, Clock, seconds);
+  if (seconds != l.lastSeconds || l.out == l.cap) [[unlikely]] {
+    f.pending = {&r, seconds, Clock};
+    return f.filer;
+  }
   *l.out++ = QueuedWait{l.lastDue, &r, r.gen};
   return HandBack(f);
 }
@@ -182,7 +191,9 @@ struct WaitRealSeconds {
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
   std::coroutine_handle<> await_suspend(Sequence::Handle h) const noexcept {
-    return detail::FileFrame(*detail::activeFiling, *h.promise().record);
+    detail::Filing& f = *detail::activeFiling;
+    f.pending = {h.promise().record, 0, 2};
+    return f.filer;
   }
   void await_resume() const noexcept {}
 };
