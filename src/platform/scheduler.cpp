@@ -106,8 +106,9 @@ void TimerQueue::Drain(int64_t now, ResumeFn&& resume) {
       std::stable_sort(work_.begin(), work_.end(), [](const Entry& x, const Entry& y) { return x.due < y.due; });
     b.sorted = true;
     b.lastDue = INT64_MIN;
+    work_.Reserve(work_.size() + 1);  // the resumer may put an entry of its own behind the due ones
     Entry* const due = std::partition_point(work_.begin(), work_.end(), [now](const Entry& e) { return e.due <= now; });
-    resume(static_cast<const Entry*>(work_.begin()), static_cast<const Entry*>(due));
+    resume(work_.begin(), due);
     Close();
     // What is not due stays, ahead of waits filed into this bucket while resuming.
     if (due != work_.end()) {
@@ -163,11 +164,10 @@ Scheduler::Filer Scheduler::RunFiler(Scheduler* s) {
 namespace detail {
 
 std::coroutine_handle<> NextInBatch(Filing& f) {
-  while (f.next != f.last) {
-    const QueuedWait* e = f.next++;
-    if (e->rec->gen == e->gen) return e->rec->leaf;
-  }
-  return std::noop_coroutine();
+  const QueuedWait* e = f.next;
+  while (e->rec->gen != e->gen) ++e;  // the batch's end entry is never stale
+  f.next = e + 1;
+  return e->rec->leaf;
 }
 
 }  // namespace detail
@@ -184,6 +184,9 @@ Scheduler::Active::Active(Scheduler& s) : prev_(detail::activeFiling) {
 }
 
 Scheduler::Scheduler(const Time& time) : time_(time) {
+  end_.leaf = std::noop_coroutine();
+  ends_[0] = ends_[1] = TimerQueue::Entry{INT64_MAX, &end_, end_.gen};
+  filing_.next = Closed();
   filing_.scheduler = this;
   filing_.filer = RunFiler(this).h;
 }
@@ -255,36 +258,44 @@ void Scheduler::Free(SeqRecord& r) {
   --active_;
 }
 
+// One that is running is only marked: it runs on to its next wait or its end, and is freed once
+// control is back with the scheduler.
 void Scheduler::Stop(SequenceHandle h) {
   SeqRecord* r = Live(h);
   if (!r) return;
-  if (r == Resuming()) {
-    r->ended = true;  // freed once the body gets back to us
-    filing_.last = filing_.next;
-    return;
-  }
-  if (r->running) {
+  if (r->running || r == Resuming()) {
     r->ended = true;
+    stopped_.push_back({r, r->gen});
     return;
   }
   Free(*r);
 }
 
 SeqRecord* Scheduler::Resuming() const {
-  const TimerQueue::Entry* e = filing_.next;
-  return e && e[-1].rec->gen == e[-1].gen ? e[-1].rec : nullptr;
+  const TimerQueue::Entry& e = filing_.next[-1];
+  return e.rec != &end_ && e.rec->gen == e.gen ? e.rec : nullptr;
 }
 
-// Not part of any batch being resumed: when it hands back, control returns here.
+void Scheduler::FreeStopped() {
+  for (size_t i = 0; i < stopped_.size(); ++i)  // freeing may stop more
+    if (auto [r, gen] = stopped_[i]; r->gen == gen) Free(*r);
+  stopped_.clear();
+}
+
+// Not part of any batch being resumed: when it hands back, control returns here. The batch's running
+// sequence, if this one was started by it, counts as running meanwhile.
 void Scheduler::ResumeRecord(SeqRecord& r) {
   detail::Filing& f = filing_;
-  const TimerQueue::Entry* const last = f.last;
-  f.last = f.next;
+  const TimerQueue::Entry* const next = f.next;
+  SeqRecord* const outer = Resuming();
+  const bool outerRan = outer && outer->running;
+  if (outer) outer->running = true;
+  f.next = Closed();
   r.running = true;
   r.leaf.resume();
   r.running = false;
-  const SeqRecord* batch = Resuming();
-  f.last = batch && batch->ended ? f.next : last;  // stopped by this one: stays closed
+  f.next = next;
+  if (outer) outer->running = outerRan;
   if (r.ended) Free(r);
 }
 
@@ -296,21 +307,33 @@ void Scheduler::Run(SequenceHandle h) {
 }
 
 // Resumes a run of due waits. Each sequence files its next wait itself and hands control to the next
-// one due; control comes back here when one ends, is stopped, waits on something not ours, or has
-// handed over kHops times.
-void Scheduler::ResumeBatch(const TimerQueue::Entry* first, const TimerQueue::Entry* last) {
+// one due; control comes back here when one ends, waits on something not ours, or reaches the end
+// entry, kHops entries ahead. `last` has room for that entry.
+void Scheduler::ResumeBatch(TimerQueue::Entry* first, TimerQueue::Entry* last) {
   constexpr ptrdiff_t kHops = 64;
   detail::Filing& f = filing_;
-  f.next = first;
-  while (f.next != last) {
-    const TimerQueue::Entry* e = f.next++;
-    if (e->rec->gen != e->gen) continue;
-    f.last = last - f.next > kHops ? f.next + kHops : last;
+  TimerQueue::Entry* e = first;
+  while (e != last) {
+    if (e->rec->gen != e->gen) {
+      ++e;
+      continue;
+    }
+    TimerQueue::Entry* const end = last - e > kHops ? e + kHops : last;
+    const TimerQueue::Entry hidden = *end;
+    *end = ends_[0];
+    f.next = e + 1;
     e->rec->leaf.resume();
-    f.last = f.next;
-    if (SeqRecord* r = Resuming(); r && r->ended) Free(*r);  // runs the frame's destructors, which may start sequences
+    *end = hidden;
+    const TimerQueue::Entry* const at = f.next - 1;  // the one that handed back, or the end entry
+    f.next = Closed();
+    if (at == end) {
+      e = end;
+    } else {
+      e = const_cast<TimerQueue::Entry*>(at) + 1;
+      if (at->rec->gen == at->gen && at->rec->ended) Free(*at->rec);  // runs the frame's destructors, which may start sequences
+    }
+    if (!stopped_.empty()) FreeStopped();
   }
-  f.next = f.last = nullptr;
 }
 
 // A timed wait is due at least a microsecond after it began, so it never resumes in the frame it
@@ -332,9 +355,10 @@ void Scheduler::ResumeDue() {
   }
   for (size_t c = 0; c < 2; ++c)
     if (!clocks_[c].empty())
-      clocks_[c].Drain(filing_.lanes[c].now, [this](const TimerQueue::Entry* first, const TimerQueue::Entry* last) {
+      clocks_[c].Drain(filing_.lanes[c].now, [this](TimerQueue::Entry* first, TimerQueue::Entry* last) {
         ResumeBatch(first, last);
       });
+  if (!stopped_.empty()) FreeStopped();
 }
 
 }  // namespace bg

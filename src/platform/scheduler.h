@@ -38,7 +38,8 @@ class TimerQueue {
   void Close();
 
   // Calls resume(first, last) with the entries due at `now`, a bucket at a time, earliest due first
-  // and ties in the order the waits began. Waits filed meanwhile must be due later than `now`.
+  // and ties in the order the waits began; `last` may be written over meanwhile, if put back after.
+  // Waits filed meanwhile must be due later than `now`.
   template <class Resume>
   void Drain(int64_t now, Resume&& resume);
 
@@ -125,7 +126,9 @@ class Scheduler {
 
   SeqRecord* Resuming() const;      // the record a batch is running, if any
   void ResumeRecord(SeqRecord& r);  // runs it alone, up to its next wait
-  void ResumeBatch(const TimerQueue::Entry* first, const TimerQueue::Entry* last);
+  void ResumeBatch(TimerQueue::Entry* first, TimerQueue::Entry* last);
+  void FreeStopped();
+  const TimerQueue::Entry* Closed() const { return &ends_[1]; }  // a `next` with nobody to hand to
   void Free(SeqRecord& r);
   SeqRecord* Live(SequenceHandle h);
   SeqRecord& Rec(uint32_t slot) const { return chunks_[slot / kChunk][slot % kChunk]; }
@@ -139,6 +142,9 @@ class Scheduler {
   TimerQueue clocks_[2]{TimerQueue(filing_.lanes[0]), TimerQueue(filing_.lanes[1])};  // game and real time
   std::vector<TimerQueue::Entry> frameWaits_, frameWaitsSwap_;  // due unused
   size_t active_ = 0;
+  SeqRecord end_;  // what the end entries resume: nothing, so control returns to the scheduler
+  TimerQueue::Entry ends_[2];
+  std::vector<std::pair<SeqRecord*, uint32_t>> stopped_;  // stopped while running, with their generations
 };
 
 }  // namespace bg

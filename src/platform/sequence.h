@@ -122,11 +122,11 @@ struct Lane {
 struct Filing {
   Lane lanes[2];  // game and real time
   uint64_t frame = 0;
-  // While a batch is resumed: the entry before `next` is the one running, and hand-overs go on up to
-  // `last`, which the scheduler sets a few entries ahead, so that its stack stays bounded even where
-  // the compiler does not turn a hand-over into a jump. `last` is `next` when there is nobody to hand to.
+  // The wait whose sequence is resumed when the one running hands back. While a batch of due waits
+  // is resumed it walks the batch, which the scheduler ends, a few entries ahead, with an entry whose
+  // "sequence" returns control to it: its stack stays bounded even where the compiler does not turn a
+  // hand-over into a jump. Outside a batch it is such an entry at once.
   const QueuedWait* next = nullptr;
-  const QueuedWait* last = nullptr;
   // A wait the inline path cannot file (a new bucket, a full one, a frame wait) is left here for the
   // scheduler's own coroutine, which files it and hands on: a suspending sequence makes no call.
   struct Pending {
@@ -143,17 +143,13 @@ constexpr int kBucketShift = 12;  // timed waits are grouped by due time in buck
 
 std::coroutine_handle<> NextInBatch(Filing& f);  // skips stale waits
 
-// Where a suspending sequence passes control: the next due sequence of the batch, if any. Stopping
-// the running one of a batch closes the window, so that it goes back to the scheduler, which frees it.
+// Where a suspending sequence passes control: the next due sequence of the batch, or the scheduler.
 inline std::coroutine_handle<> HandBack(Filing& f) noexcept {
   const QueuedWait* e = f.next;
-  if (e != f.last) [[likely]] {
-    if (e->rec->gen != e->gen) [[unlikely]]
-      return NextInBatch(f);
-    f.next = e + 1;
-    return e->rec->leaf;
-  }
-  return std::noop_coroutine();
+  if (e->rec->gen != e->gen) [[unlikely]]
+    return NextInBatch(f);
+  f.next = e + 1;
+  return e->rec->leaf;
 }
 
 template <int Clock>
