@@ -16,7 +16,7 @@ std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
     p.record->leaf = p.continuation;
     return p.continuation;
   }
-  p.record->ended = true;
+  p.record->ended = p.record->returned = true;
   return std::noop_coroutine();
 }
 
@@ -134,7 +134,7 @@ void Scheduler::FilePending() {
   const int64_t us = f.pending.clock < 2 ? Micros(f.pending.seconds) : 0;
   if (us <= 0) {
     r.waitFrame = f.frame;
-    frameWaits_.push_back({0, &r, r.gen});
+    frameWaits_.push_back({0, &r});
     return;
   }
   detail::Lane& l = f.lanes[f.pending.clock];
@@ -143,34 +143,27 @@ void Scheduler::FilePending() {
   if (due < l.lastDue) l.unsorted = true;
   l.lastDue = due;
   l.lastSeconds = f.pending.seconds;
-  *l.out++ = detail::QueuedWait{due, &r, r.gen};
+  *l.out++ = detail::QueuedWait{due, &r};
 }
 
-// The coroutine that files pending waits: each resume files one, then hands on like the sequence
-// that left it would have.
-Scheduler::Filer Scheduler::RunFiler(Scheduler* s) {
-  struct FileAndHandBack {
+// Reached through a freed record's wait: the record can be reused now.
+void Scheduler::Reap() { Recycle(*filing_.next[-1].rec); }
+
+// A coroutine of the scheduler's own: each resume does one step, then hands on as the sequence that
+// passed control to it would have.
+Scheduler::Service Scheduler::RunService(Scheduler* s, void (Scheduler::*step)()) {
+  struct StepAndHandBack {
     Scheduler* s;
+    void (Scheduler::*step)();
     bool await_ready() const noexcept { return false; }
     std::coroutine_handle<> await_suspend(std::coroutine_handle<>) const noexcept {
-      s->FilePending();
+      (s->*step)();
       return detail::HandBack(s->filing_);
     }
     void await_resume() const noexcept {}
   };
-  for (;;) co_await FileAndHandBack{s};
+  for (;;) co_await StepAndHandBack{s, step};
 }
-
-namespace detail {
-
-std::coroutine_handle<> NextInBatch(Filing& f) {
-  const QueuedWait* e = f.next;
-  while (e->rec->gen != e->gen) ++e;  // the batch's end entry is never stale
-  f.next = e + 1;
-  return e->rec->leaf;
-}
-
-}  // namespace detail
 
 // --- scheduler -------------------------------------------------------------------------------------
 
@@ -185,10 +178,11 @@ Scheduler::Active::Active(Scheduler& s) : prev_(detail::activeFiling) {
 
 Scheduler::Scheduler(const Time& time) : time_(time) {
   end_.leaf = std::noop_coroutine();
-  ends_[0] = ends_[1] = TimerQueue::Entry{INT64_MAX, &end_, end_.gen};
+  ends_[0] = ends_[1] = TimerQueue::Entry{INT64_MAX, &end_};
   filing_.next = Closed();
   filing_.scheduler = this;
-  filing_.filer = RunFiler(this).h;
+  filing_.filer = RunService(this, &Scheduler::FilePending).h;
+  reaper_ = RunService(this, &Scheduler::Reap).h;
 }
 
 Scheduler::~Scheduler() {
@@ -197,6 +191,7 @@ Scheduler::~Scheduler() {
     if (r.inUse && r.root) r.root.destroy();
   }
   filing_.filer.destroy();
+  reaper_.destroy();
 }
 
 SequenceHandle Scheduler::Start(Component* owner, std::string name, Sequence s) {
@@ -223,7 +218,7 @@ SequenceHandle Scheduler::Create(Component* owner, std::string name, Sequence s)
   r.root = s.Release();
   r.leaf = r.root;
   r.inUse = true;
-  r.running = r.ended = false;
+  r.running = r.ended = r.started = r.returned = r.foreign = false;
   r.root.promise().record = &r;
   ++active_;
   return SequenceHandle{slot, r.gen};
@@ -249,13 +244,23 @@ const std::string& Scheduler::NameOf(SequenceHandle h) const {
 void Scheduler::Free(SeqRecord& r) {
   if (r.root) r.root.destroy();
   r.root = {};
-  r.leaf = {};
   r.owner = nullptr;
   names_[r.slot].clear();
   r.inUse = false;
   ++r.gen;
-  free_.push_back(r.slot);
   --active_;
+  if (r.Queued()) {
+    r.zombie = true;
+    r.leaf = reaper_;
+  } else {
+    Recycle(r);
+  }
+}
+
+void Scheduler::Recycle(SeqRecord& r) {
+  r.leaf = {};
+  r.zombie = false;
+  free_.push_back(r.slot);
 }
 
 // One that is running is only marked: it runs on to its next wait or its end, and is freed once
@@ -272,8 +277,8 @@ void Scheduler::Stop(SequenceHandle h) {
 }
 
 SeqRecord* Scheduler::Resuming() const {
-  const TimerQueue::Entry& e = filing_.next[-1];
-  return e.rec != &end_ && e.rec->gen == e.gen ? e.rec : nullptr;
+  SeqRecord* r = filing_.next[-1].rec;
+  return r != &end_ ? r : nullptr;
 }
 
 void Scheduler::FreeStopped() {
@@ -294,14 +299,16 @@ void Scheduler::ResumeRecord(SeqRecord& r) {
   r.running = true;
   r.leaf.resume();
   r.running = false;
+  if (f.next == Closed() && !r.returned) r.foreign = true;  // it neither handed back nor returned
   f.next = next;
   if (outer) outer->running = outerRan;
   if (r.ended) Free(r);
 }
 
 void Scheduler::Run(SequenceHandle h) {
-  if (SeqRecord* r = Live(h)) {
+  if (SeqRecord* r = Live(h); r && !r->started) {
     Active active(*this);
+    r->started = true;
     ResumeRecord(*r);
   }
 }
@@ -314,7 +321,8 @@ void Scheduler::ResumeBatch(TimerQueue::Entry* first, TimerQueue::Entry* last) {
   detail::Filing& f = filing_;
   TimerQueue::Entry* e = first;
   while (e != last) {
-    if (e->rec->gen != e->gen) {
+    if (e->rec->zombie) {
+      Recycle(*e->rec);
       ++e;
       continue;
     }
@@ -329,8 +337,11 @@ void Scheduler::ResumeBatch(TimerQueue::Entry* first, TimerQueue::Entry* last) {
     if (at == end) {
       e = end;
     } else {
+      // It did not hand back: it ended, or waits on something not ours.
       e = const_cast<TimerQueue::Entry*>(at) + 1;
-      if (at->rec->gen == at->gen && at->rec->ended) Free(*at->rec);  // runs the frame's destructors, which may start sequences
+      SeqRecord& r = *at->rec;
+      if (!r.returned) r.foreign = true;
+      if (r.ended) Free(r);  // runs the frame's destructors, which may start sequences
     }
     if (!stopped_.empty()) FreeStopped();
   }
@@ -346,7 +357,10 @@ void Scheduler::ResumeDue() {
     std::swap(frameWaits_, frameWaitsSwap_);
     for (const auto& e : frameWaitsSwap_) {
       SeqRecord& r = *e.rec;
-      if (r.gen != e.gen) continue;
+      if (r.zombie) {
+        Recycle(r);
+        continue;
+      }
       if (r.waitFrame >= frame)
         frameWaits_.push_back(e);  // began this frame
       else

@@ -1,8 +1,7 @@
 #pragma once
 // Runs the engine's timed sequences. Waiting sequences cost nothing per frame until they are due:
 // timed waits sit in a bucketed queue per clock, frame waits in a list; records live in chunks that
-// never move, and every queued wait carries its record's generation, so a wait left behind by a
-// stopped sequence is recognised and skipped.
+// never move. A record freed while its wait is queued is reused only once that wait is taken.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -80,8 +79,8 @@ class Scheduler {
   ~Scheduler();
 
   SequenceHandle Start(Component* owner, std::string name, Sequence s);  // Create, then Run
-  // A started sequence that has not run yet; Run takes it to its first wait. Split so that the owner
-  // knows the handle before the body runs (the body may stop itself by name).
+  // A started sequence that has not run yet; Run takes it to its first wait, once. Split so that the
+  // owner knows the handle before the body runs (the body may stop itself by name).
   SequenceHandle Create(Component* owner, std::string name, Sequence s);
   void Run(SequenceHandle h);
   void Stop(SequenceHandle h);
@@ -93,14 +92,15 @@ class Scheduler {
   // Resumes every sequence whose wait is over (at the frame's sequence phase).
   void ResumeDue();
   size_t activeCount() const { return active_; }
+  size_t recordCount() const { return slotCount_; }  // records made so far, in use or not
 
  private:
   static constexpr uint32_t kChunk = 1024;  // records per chunk; chunks never move
 
-  // A coroutine of the scheduler's own (see Filing::pending).
-  struct Filer {
+  // A coroutine of the scheduler's own, reached by a hand-over (see Filing::pending, and Free).
+  struct Service {
     struct promise_type {
-      Filer get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+      Service get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
       std::suspend_always initial_suspend() noexcept { return {}; }
       std::suspend_always final_suspend() noexcept { return {}; }
       void return_void() {}
@@ -108,8 +108,9 @@ class Scheduler {
     };
     std::coroutine_handle<promise_type> h;
   };
-  static Filer RunFiler(Scheduler* s);
+  static Service RunService(Scheduler* s, void (Scheduler::*step)());
   void FilePending();
+  void Reap();
 
   // Makes this scheduler the one whose waits are filed, with the clocks as they read now (time
   // stands still within a frame), for as long as it lives.
@@ -130,6 +131,7 @@ class Scheduler {
   void FreeStopped();
   const TimerQueue::Entry* Closed() const { return &ends_[1]; }  // a `next` with nobody to hand to
   void Free(SeqRecord& r);
+  void Recycle(SeqRecord& r);  // back among the free records
   SeqRecord* Live(SequenceHandle h);
   SeqRecord& Rec(uint32_t slot) const { return chunks_[slot / kChunk][slot % kChunk]; }
 
@@ -142,6 +144,7 @@ class Scheduler {
   TimerQueue clocks_[2]{TimerQueue(filing_.lanes[0]), TimerQueue(filing_.lanes[1])};  // game and real time
   std::vector<TimerQueue::Entry> frameWaits_, frameWaitsSwap_;  // due unused
   size_t active_ = 0;
+  std::coroutine_handle<> reaper_;  // what a freed record whose wait is queued resumes
   SeqRecord end_;  // what the end entries resume: nothing, so control returns to the scheduler
   TimerQueue::Entry ends_[2];
   std::vector<std::pair<SeqRecord*, uint32_t>> stopped_;  // stopped while running, with their generations

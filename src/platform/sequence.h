@@ -87,20 +87,29 @@ struct SeqRecord {
   Component* owner = nullptr;
   uint64_t waitFrame = 0;  // frame a frame wait began in; it resumes in a later one
   uint32_t slot = 0;
-  uint32_t gen = 0;
+  uint32_t gen = 0;  // counts the sequences that had this record, for handles
   bool inUse = false;
-  bool running = false;  // being run by itself; a batch of due ones marks its current one
-  bool ended = false;    // its body returned, or it was stopped while running: freed when it hands back
+  // Being run on its own, or being the running one of a batch while it runs another. (A batch knows
+  // its running one without this.)
+  bool running = false;
+  bool ended = false;  // its body returned, or it was stopped while running: freed once control is back
+  // Whether a wait of its own is queued follows from these, so that filing one writes nothing here:
+  // a sequence is in one wait at a time, and a queued wait is never dropped, only taken when due.
+  bool started = false;   // it has run
+  bool returned = false;  // its body returned
+  bool foreign = false;   // it waits on something that is not ours, which nothing will resume
+  // Freed while its wait was queued: the record stays out of use, so that the wait still names it,
+  // until the wait is taken; then the record is reused.
+  bool zombie = false;
+  bool Queued() const { return started && !returned && !foreign; }  // while suspended
 };
 
 namespace detail {
 
-// A timed wait in the scheduler's queues. A record whose generation no longer matches was freed
-// (and perhaps reused) since the wait began: the wait is stale.
+// A timed or frame wait in the scheduler's queues.
 struct QueuedWait {
   int64_t due;  // microseconds of its clock
   SeqRecord* rec;
-  uint32_t gen;
 };
 
 // The open end of the bucket that a clock's waits are being appended to, and that clock's time.
@@ -141,13 +150,9 @@ inline thread_local Filing* activeFiling = nullptr;  // set while a scheduler re
 
 constexpr int kBucketShift = 12;  // timed waits are grouped by due time in buckets of about 4 ms
 
-std::coroutine_handle<> NextInBatch(Filing& f);  // skips stale waits
-
 // Where a suspending sequence passes control: the next due sequence of the batch, or the scheduler.
 inline std::coroutine_handle<> HandBack(Filing& f) noexcept {
   const QueuedWait* e = f.next;
-  if (e->rec->gen != e->gen) [[unlikely]]
-    return NextInBatch(f);
   f.next = e + 1;
   return e->rec->leaf;
 }
@@ -161,7 +166,7 @@ inline std::coroutine_handle<> FileTimed(Sequence::Handle h, float seconds) noex
     f.pending = {&r, seconds, Clock};
     return f.filer;
   }
-  *l.out++ = QueuedWait{l.lastDue, &r, r.gen};
+  *l.out++ = QueuedWait{l.lastDue, &r};
   return HandBack(f);
 }
 

@@ -230,6 +230,57 @@ TEST_F(Sequences, ManyDueInOneFrameResumeInTheOrderTheirWaitsBeganAndSkipTheStop
   EXPECT_EQ(h.engine.scheduler().activeCount(), expected.size());
 }
 
+Sequence WaitsOn(Sequences* t, bool frame) {
+  if (frame)
+    co_await NextFrame{};
+  else
+    co_await WaitSeconds{1};
+  t->Mark("resumed");
+}
+
+TEST_F(Sequences, ARecordFreedWhileItsWaitIsQueuedIsReusedOnlyOnceTheWaitComesDue) {
+  // A stopped sequence's wait stays queued until due and names its record: a sequence started
+  // meanwhile must not get that record, or the old wait would resume it early.
+  for (bool frame : {false, true}) {
+    SCOPED_TRACE(frame);
+    steps.clear();
+    std::vector<SequenceHandle> stopped;
+    for (int i = 0; i < 100; ++i) stopped.push_back(owner->StartSequence(WaitsOn(this, frame)));
+    for (SequenceHandle s : stopped) owner->StopSequence(s);
+    SequenceHandle fresh = owner->StartSequence("fresh", WaitsOn(this, frame));
+    for (SequenceHandle s : stopped) ASSERT_NE(s.slot, fresh.slot) << "a record whose wait is still queued";
+    h.Frames(frame ? 1 : 60);
+    EXPECT_EQ(steps, (Steps{"resumed@" + std::to_string(h.engine.frameCount())})) << "only the fresh one";
+    EXPECT_FALSE(owner->IsRunning(fresh));
+    // The old waits have been taken: their records are reused now.
+    const size_t after = h.engine.scheduler().recordCount();
+    for (int i = 0; i < 100; ++i) owner->StartSequence("again", WaitsOn(this, frame));
+    EXPECT_EQ(h.engine.scheduler().recordCount(), after);
+    owner->StopSequence("again");
+    h.Frames(60);
+  }
+  EXPECT_EQ(h.engine.scheduler().activeCount(), 0u);
+}
+
+Sequence WaitsOnSomethingElse(Sequences* t) {
+  t->Mark("before");
+  co_await std::suspend_always{};
+  t->Mark("never");
+}
+
+TEST_F(Sequences, OneWaitingOnSomethingNotOursGivesItsRecordBackWhenStopped) {
+  owner->StartSequence("other", WaitsOnSomethingElse(this));
+  owner->StopSequence("other");
+  const size_t records = h.engine.scheduler().recordCount();
+  for (int i = 0; i < 1000; ++i) {
+    owner->StartSequence("other", WaitsOnSomethingElse(this));
+    owner->StopSequence("other");
+  }
+  EXPECT_EQ(h.engine.scheduler().recordCount(), records);
+  EXPECT_EQ(steps.size(), 1001u);
+  EXPECT_EQ(h.engine.scheduler().activeCount(), 0u);
+}
+
 TEST_F(Sequences, StopByNameEndsEveryOneOfThatName) {
   owner->StartSequence("tick", Ticker(this, "a", 0.1f));
   owner->StartSequence("tick", Ticker(this, "b", 0.1f));
