@@ -180,7 +180,6 @@ Scheduler::Scheduler(const Time& time) : time_(time) {
   end_.leaf = std::noop_coroutine();
   ends_[0] = ends_[1] = TimerQueue::Entry{INT64_MAX, &end_};
   filing_.next = Closed();
-  filing_.scheduler = this;
   filing_.filer = RunService(this, &Scheduler::FilePending).h;
   reaper_ = RunService(this, &Scheduler::Reap).h;
 }

@@ -78,7 +78,6 @@ inline int64_t Micros(double seconds) {
 }
 
 class Component;
-class Scheduler;
 
 // The scheduler's state of one started sequence, read on every resume: kept small.
 struct SeqRecord {
@@ -144,7 +143,6 @@ struct Filing {
     int clock = 0;  // 0 game time, 1 real time, 2 the next frame
   } pending;
   std::coroutine_handle<> filer;
-  Scheduler* scheduler = nullptr;
 };
 inline thread_local Filing* activeFiling = nullptr;  // set while a scheduler resumes sequences
 
