@@ -15,10 +15,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   double game = 0, wall = 0;
   for (auto _ : state) {
-    AppOptions o;
-    o.headless = true;
-    o.memoryStore = true;
-    App app(o);
+    App app{AppOptions{.headless = true, .memoryStore = true}};
     app.store().SetInt("levels", level);  // unlocked
     app.Boot();
     Autopilot pilot(app);
@@ -41,10 +38,7 @@ BENCHMARK(BM_AutoplayLevel)->DenseRange(1, 10)->Unit(benchmark::kMillisecond)->I
 void BM_AutoplayAllLevels(benchmark::State& state) {
   double game = 0, wall = 0;
   for (auto _ : state) {
-    AppOptions o;
-    o.headless = true;
-    o.memoryStore = true;
-    App app(o);
+    App app{AppOptions{.headless = true, .memoryStore = true}};
     app.Boot();
     Autopilot pilot(app);
     pilot.Play(1);

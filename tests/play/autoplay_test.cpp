@@ -11,13 +11,6 @@
 namespace bg {
 namespace {
 
-AppOptions FreshHeadless() {
-  AppOptions o;
-  o.headless = true;
-  o.memoryStore = true;
-  return o;
-}
-
 // Steps the app under the autopilot until a play ends or `maxSeconds` of game time passed.
 std::optional<PlayResult> PlayUntilEnd(App& app, Autopilot& pilot, double maxSeconds) {
   const int frames = static_cast<int>(maxSeconds / app.frameTime());
@@ -34,7 +27,7 @@ bool Shown(App& app, const char* name) {
 }
 
 TEST(Autoplay, CompletesAllTenLevelsInSequenceFromAFreshSave) {
-  App app(FreshHeadless());
+  App app{AppOptions{.headless = true, .memoryStore = true}};
   app.Boot();
   Autopilot pilot(app);
   pilot.Play(1);
@@ -60,7 +53,7 @@ TEST(Autoplay, CompletesAllTenLevelsInSequenceFromAFreshSave) {
 }
 
 TEST(Autoplay, DrivingIntoAnObstacleFailsWithOnlyTheFailurePanel) {
-  App app(FreshHeadless());
+  App app{AppOptions{.headless = true, .memoryStore = true}};
   app.store().SetInt("levels", 3);  // level 3 unlocked: it has roadworks on its route
   app.Boot();
   AutopilotOptions o;
@@ -82,7 +75,7 @@ TEST(Autoplay, DrivingIntoAnObstacleFailsWithOnlyTheFailurePanel) {
 }
 
 TEST(Autoplay, ReportsALockedLevelInsteadOfWaiting) {
-  App app(FreshHeadless());
+  App app{AppOptions{.headless = true, .memoryStore = true}};
   app.Boot();
   std::ostringstream out;
   EXPECT_EQ(RunAutoplay(app, "4", out), 1);
@@ -90,7 +83,7 @@ TEST(Autoplay, ReportsALockedLevelInsteadOfWaiting) {
 }
 
 TEST(Autoplay, RejectsAnUnknownLevel) {
-  App app(FreshHeadless());
+  App app{AppOptions{.headless = true, .memoryStore = true}};
   app.Boot();
   std::ostringstream out;
   EXPECT_EQ(RunAutoplay(app, "11", out), 2);

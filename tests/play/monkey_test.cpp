@@ -11,13 +11,6 @@
 namespace bg {
 namespace {
 
-AppOptions FreshHeadless() {
-  AppOptions o;
-  o.headless = true;
-  o.memoryStore = true;
-  return o;
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
   std::string all;
   for (const auto& l : lines) all += l + "\n";
@@ -25,7 +18,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 TEST(Monkey, SeededRunKeepsEveryInvariant) {
-  App app(FreshHeadless());
+  App app{AppOptions{.headless = true, .memoryStore = true}};
   app.Boot();
   Monkey m(app, 20261223);
   m.Run(3000);
@@ -39,7 +32,7 @@ TEST(Monkey, SeededRunKeepsEveryInvariant) {
 
 TEST(Monkey, SameSeedSameRun) {
   auto run = [](uint32_t seed) {
-    App app(FreshHeadless());
+    App app{AppOptions{.headless = true, .memoryStore = true}};
     app.Boot();
     Monkey m(app, seed);
     m.Run(300);
@@ -57,7 +50,7 @@ struct Breach {
 class MonkeyNotices : public ::testing::TestWithParam<Breach> {};
 
 TEST_P(MonkeyNotices, ABreachBetweenActions) {
-  App app(FreshHeadless());
+  App app{AppOptions{.headless = true, .memoryStore = true}};
   app.store().SetInt("coin", 3000);
   app.store().SetInt("levels", 4);
   app.Boot();
