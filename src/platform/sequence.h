@@ -144,7 +144,11 @@ struct Filing {
   } pending;
   std::coroutine_handle<> filer;
 };
-inline thread_local Filing* activeFiling = nullptr;  // set while a scheduler resumes sequences
+// The filing of the scheduler that is resuming sequences on this thread. The one engine-wide
+// variable of the sequences, and on purpose: reached through the suspending sequence's record
+// instead, every hand-over would wait for that record to arrive from memory before it could find the
+// next one, and resuming many due sequences takes more than twice as long.
+inline thread_local Filing* activeFiling = nullptr;
 
 constexpr int kBucketShift = 12;  // timed waits are grouped by due time in buckets of about 4 ms
 
