@@ -281,6 +281,32 @@ TEST_F(Sequences, OneWaitingOnSomethingNotOursGivesItsRecordBackWhenStopped) {
   EXPECT_EQ(h.engine.scheduler().activeCount(), 0u);
 }
 
+Sequence StopsByName(Sequences* t, Component* c, std::string name) {
+  t->Mark("child stops " + name);
+  c->StopSequence(name);
+  co_await WaitSeconds{1};
+  t->Mark("child resumed");
+}
+// When resumed it starts a sequence that stops it at once, by name.
+Sequence StoppedByItsChild(Sequences* t, Component* c) {
+  co_await WaitSeconds{1};
+  c->StartSequence(StopsByName(t, c, "parent"));
+  t->Mark("parent runs on to its wait");
+  co_await WaitSeconds{1};
+  t->Mark("parent resumed");
+}
+
+TEST_F(Sequences, ASequenceStoppedByOneItStartedRunsOnToItsWaitAndNeverResumes) {
+  owner->StartSequence("parent", StoppedByItsChild(this, owner));
+  h.Frames(60);
+  EXPECT_EQ(steps, (Steps{"child stops parent@60", "parent runs on to its wait@60"}));
+  EXPECT_FALSE(owner->IsRunning("parent"));
+  EXPECT_EQ(h.engine.scheduler().activeCount(), 1u);
+  h.Frames(120);
+  EXPECT_EQ(steps, (Steps{"child stops parent@60", "parent runs on to its wait@60", "child resumed@120"}));
+  EXPECT_EQ(h.engine.scheduler().activeCount(), 0u);
+}
+
 TEST_F(Sequences, StopByNameEndsEveryOneOfThatName) {
   owner->StartSequence("tick", Ticker(this, "a", 0.1f));
   owner->StartSequence("tick", Ticker(this, "b", 0.1f));
