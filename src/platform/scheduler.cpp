@@ -249,7 +249,6 @@ void Scheduler::Free(SeqRecord& r) {
   ++r.gen;
   --active_;
   if (r.Queued()) {
-    r.zombie = true;
     r.leaf = reaper_;
   } else {
     Recycle(r);
@@ -258,7 +257,6 @@ void Scheduler::Free(SeqRecord& r) {
 
 void Scheduler::Recycle(SeqRecord& r) {
   r.leaf = {};
-  r.zombie = false;
   free_.push_back(r.slot);
 }
 
@@ -320,7 +318,7 @@ void Scheduler::ResumeBatch(TimerQueue::Entry* first, TimerQueue::Entry* last) {
   detail::Filing& f = filing_;
   TimerQueue::Entry* e = first;
   while (e != last) {
-    if (e->rec->zombie) {
+    if (e->rec->Zombie()) {
       Recycle(*e->rec);
       ++e;
       continue;
@@ -356,7 +354,7 @@ void Scheduler::ResumeDue() {
     std::swap(frameWaits_, frameWaitsSwap_);
     for (const auto& e : frameWaitsSwap_) {
       SeqRecord& r = *e.rec;
-      if (r.zombie) {
+      if (r.Zombie()) {
         Recycle(r);
         continue;
       }

@@ -97,10 +97,10 @@ struct SeqRecord {
   bool started = false;   // it has run
   bool returned = false;  // its body returned
   bool foreign = false;   // it waits on something that is not ours, which nothing will resume
-  // Freed while its wait was queued: the record stays out of use, so that the wait still names it,
-  // until the wait is taken; then the record is reused.
-  bool zombie = false;
   bool Queued() const { return started && !returned && !foreign; }  // while suspended
+  // Freed while its wait was queued: the record stays out of use, so that the wait still names it,
+  // until the wait is taken (its leaf is then the scheduler's reaper); then the record is reused.
+  bool Zombie() const { return !inUse && leaf; }
 };
 
 namespace detail {
