@@ -178,6 +178,7 @@ Scheduler::Active::Active(Scheduler& s) : prev_(detail::activeFiling) {
 
 Scheduler::Scheduler(const Time& time) : time_(time) {
   end_.leaf = std::noop_coroutine();
+  end_.inUse = true;  // and never freed
   ends_[0] = ends_[1] = TimerQueue::Entry{INT64_MAX, &end_};
   filing_.next = Closed();
   filing_.filer = RunService(this, &Scheduler::FilePending).h;
