@@ -61,6 +61,17 @@ void BM_Resume10kDueSequences(benchmark::State& state) {
 }
 BENCHMARK(BM_Resume10kDueSequences);
 
+// Frames of 1/60 s while 10,000 sequences wait 97 different lengths, from 0.05 s to 1.01 s: about
+// 500 resume each frame, their next waits spread over many buckets.
+void BM_FrameWith10kMixedWaits(benchmark::State& state) {
+  World w;
+  for (int i = 0; i < kSequences; ++i) w.holder->StartSequence(Loop(&w.counter, 0.05f + 0.01f * static_cast<float>(i % 97)));
+  w.counter = 0;
+  for (auto _ : state) w.engine.Tick(1.0 / 60);
+  state.counters["resumes_per_frame"] = static_cast<double>(w.counter) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FrameWith10kMixedWaits);
+
 // The baseline: 10,000 std::function objects doing the same step.
 void BM_Call10kStdFunctions(benchmark::State& state) {
   int counter = 0;
