@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/console.h"
+#include "platform/assets.h"
 #include "platform/store_file.h"
 #include "scenes/scenes.h"
 #include "state/game_state.h"
@@ -24,6 +25,9 @@ std::string UsageText() {
          "  --data-dir DIR     keep saved values in DIR (default $XDG_DATA_HOME/busgame or\n"
          "                     ~/.local/share/busgame)\n"
          "  --memory-store     keep saved values in memory only\n"
+         "  --assets DIR       read the game's data (levels, ads.json, links.json) from DIR\n"
+         "                     (default: ../share/busgame beside the program, or the source\n"
+         "                     tree's data/ in a build tree)\n"
          "  --ads-debug        log the ad code's status messages\n"
          "  --seed N           seed of the random numbers (default 12345)\n"
          "  --autoplay LEVEL   play level LEVEL (1..10) or all levels by itself\n"
@@ -80,6 +84,12 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& error) 
       if (!value(o.dataDir)) return false;
       if (o.dataDir.empty()) {
         error = "option --data-dir needs a directory";
+        return false;
+      }
+    } else if (a == "--assets") {
+      if (!value(o.assets)) return false;
+      if (o.assets.empty()) {
+        error = "option --assets needs a directory";
         return false;
       }
     } else if (a == "--fps") {
@@ -186,6 +196,10 @@ int RunApp(int argc, char** argv) {
   if (o.help) {
     std::cout << UsageText();
     return 0;
+  }
+  if (!(o.assets.empty() ? LocateAssets(error) : SetAssetsDir(o.assets, error))) {
+    std::cerr << "busgame: " << error << '\n';
+    return 2;
   }
   if (!o.headless && !g_windowRunner) {
     std::cerr << "busgame: this build has no window; run it with --headless (console commands on "

@@ -16,6 +16,7 @@ struct AppOptions {
   bool headless = false;
   bool window = false;
   std::string dataDir;   // "" = the user's data directory
+  std::string assets;    // --assets DIR: the game's data ("" = found beside the executable)
   std::string script;    // console script file ("" = standard input)
   double fps = 60;       // fixed frame rate of the headless runner
   bool strict = false;   // console errors end the run with status 2

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets.h"
+
 namespace bg {
 
 namespace {
@@ -86,6 +88,6 @@ MenuLinks LoadMenuLinks(const std::string& path, Log& log) {
   return links;
 }
 
-std::string DefaultMenuLinksPath() { return std::string(BUSGAME_DATA_DIR) + "/links.json"; }
+std::string DefaultMenuLinksPath() { return AssetPath("links.json"); }
 
 }  // namespace bg

@@ -24,6 +24,7 @@
 #include "ads/MaxMediation.h"
 #include "app/app.h"
 #include "platform/analytics/analytics_client.h"
+#include "platform/assets.h"
 #include "platform/store_file.h"
 #include "platform/ui.h"
 #include "scenes/builders.h"
@@ -106,7 +107,7 @@ void BuildAdObjectsFromConfig(Scene& s, const AdsConfig& cfg, bool debugMode) {
 
 void BuildAdObjects(Scene& s, const AppOptions& o) {
   s.engine().Service<analytics::AnalyticsClient>().dataDir = AnalyticsDir(o);
-  std::string path = std::string(BUSGAME_DATA_DIR) + "/ads.json";
+  std::string path = AssetPath("ads.json");
   std::string error;
   auto cfg = LoadAdsConfig(path, &error);
   if (!cfg) {

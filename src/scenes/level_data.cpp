@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets.h"
+
 namespace bg {
 
 namespace {
@@ -53,7 +55,7 @@ GroundPose ReadPose(const json& doc, const char* key, const std::string& file) {
 
 }  // namespace
 
-std::string LevelsDir() { return std::string(BUSGAME_DATA_DIR) + "/levels"; }
+std::string LevelsDir() { return AssetPath("levels"); }
 
 std::string LevelFileName(const std::string& dir, int levelNo) {
   char name[32];

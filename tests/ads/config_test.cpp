@@ -3,6 +3,7 @@
 
 #include "ads/FireBaseInitializer.h"
 #include "app/app.h"
+#include "platform/assets.h"
 #include "scenes/builders.h"
 #include "state/game_state.h"
 #include "support/ads_fixture.h"
@@ -12,7 +13,7 @@ namespace {
 
 TEST(AdsConfigFile, ShippedFileHasTheGamesSlots) {
   std::string error;
-  auto cfg = LoadAdsConfig(std::string(BUSGAME_DATA_DIR) + "/ads.json", &error);
+  auto cfg = LoadAdsConfig(AssetPath("ads.json"), &error);
   ASSERT_TRUE(cfg) << error;
   EXPECT_TRUE(cfg->TestMode);
   EXPECT_FALSE(cfg->DebugMode);
