@@ -1,7 +1,11 @@
 // Console commands of the level session: the running countdown's variables, whether a component is
-// enabled, and which camera renders.
+// enabled, which camera renders and where it draws an object.
+#include <cmath>
+#include <optional>
+
 #include "app/commands.h"
 #include "app/console.h"
+#include "platform/camera_view.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "session/TimerTest.h"
@@ -70,6 +74,18 @@ void RegisterSessionCommands(Console& c) {
     Camera* cam = Camera::Current(con.engine());
     con.Print(cam ? cam->gameObject().name() : "none");
   });
+
+  c.Register({"get", "screen"}, "get screen OBJECT  (where its centre is drawn: X Y in pixels from the top left, or offscreen)",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 1, 1, "get screen OBJECT");
+               GameObject& o = con.Object(args[0]);
+               Camera* cam = Camera::Current(con.engine());
+               const Device& d = con.engine().device();
+               std::optional<Vec2> at;
+               if (cam && o.activeInHierarchy())
+                 at = ToScreen(ViewOf(*cam, d.screenWidth, d.screenHeight), o.position(), d.screenWidth, d.screenHeight);
+               con.Print(at ? std::to_string(std::lround(at->x)) + " " + std::to_string(std::lround(at->y)) : "offscreen");
+             });
 }
 
 }  // namespace bg

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/gl.h"
+#include "platform/camera_view.h"
 #include "platform/media.h"
 
 namespace bg::frontend {
@@ -204,14 +205,11 @@ void Renderer::Render(Engine& engine, int width, int height) {
 
   Camera* cam = Camera::Current(engine);
   if (!cam) return;  // nothing renders: the sky alone, as on a phone
-  const GameObject& co = cam->gameObject();
-  Vec3 eye = co.position();
-  Quat rot = co.rotation();
-  Vec3 fwd = rot * Vec3(0, 0, 1), up = rot * Vec3(0, 1, 0);
-  float aspect = height > 0 ? float(width) / float(height) : 1.0f;
-  glm::mat4 proj = glm::perspective(glm::radians(cam->fieldOfView), aspect, cam->nearClip, cam->farClip);
-  glm::mat4 view = glm::lookAt(eye, eye + fwd, up);
-  glm::mat4 viewProj = proj * view;
+  const CameraView cv = ViewOf(*cam, width, height);
+  const Vec3 eye = cv.eye;
+  const glm::mat4& proj = cv.proj;
+  const glm::mat4& view = cv.view;
+  const glm::mat4& viewProj = cv.viewProj;
 
   CollectScene(engine, engine.time().time, eye, batches_);
   if (batches_.staticRebuilt) Upload(static_, batches_.staticOpaque, false);
@@ -241,7 +239,9 @@ void Renderer::Render(Engine& engine, int width, int height) {
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
+  // A face's corners run so that cross(b - a, c - a) points out of the shape; through the
+  // left-handed view that is clockwise on screen.
+  glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);

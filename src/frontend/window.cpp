@@ -331,6 +331,8 @@ void Window::Draw(Engine& engine) {
   Impl& im = *impl_;
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(im.win, &dw, &dh);
+  engine.device().screenWidth = dw;
+  engine.device().screenHeight = dh;
   im.renderer.Render(engine, dw, dh);
 
   ImGui_ImplOpenGL3_NewFrame();

@@ -32,6 +32,9 @@ struct Device {
   int targetFrameRate = -1;
   bool cursorVisible = true;
   bool cursorLocked = false;
+  // Drawable size of the screen the game shows on, in pixels: the window sets it as it draws;
+  // headless it stays at the reference landscape size.
+  int screenWidth = 1280, screenHeight = 720;
 };
 
 // Global audio listener state: master volume and global pause.

@@ -119,6 +119,52 @@ TEST_F(GameInWindow, LevelOneShowsTheBusOnTheRoad) {
   EXPECT_GT(DistinctColours(drive), 4);
 }
 
+// Steering right turns the bus right as the player sees it: the road ahead swings to the left of the
+// chase camera's picture, and the bus heads towards world +x (a positive turn about y).
+TEST_F(GameInWindow, SteeringRightTurnsTheBusRightOnScreen) {
+  ASSERT_TRUE(StepUntilScene("MainMenu", 600));
+  Run("set var MainUIManager.mode 1");
+  Run("set var MainUIManager.levelNo 3");
+  Run("load GamePlay");
+  ASSERT_TRUE(StepUntilScene("GamePlay", 600)) << answers.str();
+  app->engine().Find("ClosePanel")->GetComponent<Button>()->Click();
+  app->Step(30);
+  GameObject* bus = app->engine().FindWithTag("Player");
+  ASSERT_TRUE(bus);
+  // A tall red post on the road 30 m ahead of the bus, standing in for what the player aims at.
+  GameObject* post = app->engine().activeScene()->CreateObject("AimPost");
+  post->SetPosition(bus->TransformPoint(Vec3(0, 6, 30)));
+  post->SetLocalScale(Vec3(0.8f, 12, 0.8f));
+  post->AddComponent<MeshRenderer>()->color = Color{1, 0, 0, 1};
+  auto screenX = [&] {
+    answers.str("");
+    Run("get screen AimPost");
+    return std::atoi(answers.str().c_str());
+  };
+  Picture before = Shot("smoke_steer_before");
+  const int x0 = screenX();
+  EXPECT_NEAR(x0, before.width / 2, 40) << "straight ahead is mid-screen";
+  const uint8_t* px = before.At(x0, 200);
+  EXPECT_GT(px[0], 2 * px[1]) << "the post is drawn where the console says";
+  const Vec3 fwd0 = bus->rotation() * Vec3(0, 0, 1);
+  Run("drive 1 1");
+  app->Step(90);
+  Picture after = Shot("smoke_steer_after");
+  const int x1 = screenX();
+  EXPECT_LT(x1, x0 - 100) << "turning right swings the road ahead to the left";
+  const Vec3 fwd1 = bus->rotation() * Vec3(0, 0, 1);
+  EXPECT_GT(glm::cross(fwd0, fwd1).y, 0.05f) << "a right turn is a positive turn about y";
+  // The post's red is drawn left of where it was, in the picture itself.
+  int reddest = -1, best = 0;
+  for (int x = 0; x < after.width; x += 4) {
+    const uint8_t* q = after.At(x, 200);
+    int score = q[0] - (q[1] + q[2]) / 2;
+    if (score > best) best = score, reddest = x;
+  }
+  EXPECT_GT(best, 100);
+  EXPECT_LT(reddest, x0 - 100);
+}
+
 // The executable, as CI and a tester run it: a script against the window, with screenshots.
 TEST(WindowRun, ScriptDrivesTheWindowAndWritesScreenshots) {
   REQUIRE_DISPLAY();

@@ -3,6 +3,7 @@
 
 #include "frontend/window.h"
 #include "display.h"
+#include "platform/camera_view.h"
 #include "platform/media.h"
 #include "platform/ui.h"
 #include "support/harness.h"
@@ -97,6 +98,57 @@ TEST_F(WindowTest, SceneThroughTheCameraShowsGroundAndObjects) {
   EXPECT_TRUE(std::abs(low.r - low.g) < 20 && low.r < 150) << "grey ground below the horizon";
   EXPECT_GT(DistinctColours(p), 3);
   EXPECT_GE(window->drawCalls(), 2);
+}
+
+// The engine is left-handed: what lies at the camera's +x is drawn on the right, +y above, and the
+// console's screen position of an object is where its pixels are.
+TEST_F(WindowTest, TheCamerasRightIsTheRightOfTheScreen) {
+  h.Scene([&](Scene& s) {
+    GameObject* cam = s.CreateObject("MainCam");
+    cam->SetPosition(Vec3(0, 2, 0));
+    cam->AddComponent<Camera>();
+    GameObject* ground = s.CreateObject("Ground");
+    ground->SetLocalScale(Vec3(200, 1, 200));
+    ground->AddComponent<MeshRenderer>()->shape = Shape::Plane;
+    auto box = [&](const char* name, Vec3 at, Color c) {
+      GameObject* o = s.CreateObject(name);
+      o->SetPosition(at);
+      o->SetLocalScale(Vec3(1.5f));
+      o->AddComponent<MeshRenderer>()->color = c;
+    };
+    box("RightRed", Vec3(4, 2, 12), Color{0.9f, 0.1f, 0.1f, 1});
+    box("LeftBlue", Vec3(-4, 2, 12), Color{0.1f, 0.1f, 0.9f, 1});
+    box("HighGreen", Vec3(0, 5, 12), Color{0.1f, 0.8f, 0.1f, 1});
+  });
+  Picture p = Frame();
+  std::string err;
+  EXPECT_TRUE(WritePng(test::ShotDir() + "/window_test_handedness.png", p, &err)) << err;
+  const CameraView v = ViewOf(*Camera::Current(h.engine), p.width, p.height);
+  struct Case {
+    const char* name;
+    bool right, above;
+  };
+  for (Case c : {Case{"RightRed", true, false}, Case{"LeftBlue", false, false}, Case{"HighGreen", false, true}}) {
+    SCOPED_TRACE(c.name);
+    GameObject* o = h.engine.Find(c.name);
+    auto at = ToScreen(v, o->position(), p.width, p.height);
+    ASSERT_TRUE(at);
+    if (std::string(c.name) != "HighGreen") {
+      EXPECT_EQ(at->x > p.width / 2, c.right);
+    }
+    EXPECT_EQ(at->y < p.height / 2 - 40, c.above);
+    // The object's own colour is drawn where its centre is said to be.
+    Rgb px = PixelAt(p, static_cast<int>(at->x), static_cast<int>(at->y));
+    Color want = o->GetComponent<MeshRenderer>()->color;
+    auto strongest = [](float r, float g, float b) { return r >= g && r >= b ? 0 : (g >= b ? 1 : 2); };
+    EXPECT_EQ(strongest(float(px.r), float(px.g), float(px.b)), strongest(want.r, want.g, want.b))
+        << px.r << "," << px.g << "," << px.b;
+  }
+  // Lit faces: the boxes show the sides facing the camera, not their insides.
+  Rgb red = PixelAt(p, static_cast<int>(ToScreen(v, Vec3(4, 2, 12), p.width, p.height)->x),
+                    static_cast<int>(ToScreen(v, Vec3(4, 2, 12), p.width, p.height)->y));
+  EXPECT_GT(red.r, 60);
+  EXPECT_FALSE(ToScreen(v, Vec3(0, 2, -5), p.width, p.height)) << "behind the camera";
 }
 
 TEST_F(WindowTest, NoCameraLeavesOnlyTheSky) {

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/console.h"
 #include "menu/MainUIManager.h"
+#include "platform/media.h"
 #include "platform/ui.h"
 #include "session/TimerTest.h"
 #include "state/game_state.h"
@@ -73,6 +74,51 @@ TEST_F(SessionConsole, CameraNamesTheObjectThatRenders) {
   EXPECT_EQ(Run("get camera"), "CutScene");
   app->Step(601);
   EXPECT_EQ(Run("get camera"), "MainCam");
+}
+
+// Headless, the screen is the reference 1280x720 window and the camera maths are the window's.
+TEST_F(SessionConsole, ScreenPlacesWhatIsRightOfTheCameraInTheRightHalf) {
+  Play(3);
+  CloseBriefing();
+  app->Step(2);
+  Camera* cam = Camera::Current(app->engine());
+  ASSERT_TRUE(cam);
+  const GameObject& co = cam->gameObject();
+  const Vec3 fwd = co.rotation() * Vec3(0, 0, 1), right = co.rotation() * Vec3(1, 0, 0),
+             up = co.rotation() * Vec3(0, 1, 0);
+  Scene& scene = *app->engine().activeScene();
+  auto place = [&](const char* name, Vec3 at) { scene.CreateObject(name)->SetPosition(at); };
+  place("ProbeRight", co.position() + fwd * 20.0f + right * 5.0f);
+  place("ProbeLeft", co.position() + fwd * 20.0f - right * 5.0f);
+  place("ProbeUp", co.position() + fwd * 20.0f + up * 4.0f);
+  place("ProbeAhead", co.position() + fwd * 20.0f);
+  place("ProbeBehind", co.position() - fwd * 20.0f);
+  auto xy = [&](const char* name) {
+    std::istringstream in(Run(std::string("get screen ") + name));
+    int x = -1, y = -1;
+    in >> x >> y;
+    return std::pair{x, y};
+  };
+  auto [rx, ry] = xy("ProbeRight");
+  auto [lx, ly] = xy("ProbeLeft");
+  auto [ux, uy] = xy("ProbeUp");
+  auto [ax, ay] = xy("ProbeAhead");
+  EXPECT_GT(rx, 640);
+  EXPECT_LT(lx, 640);
+  EXPECT_NEAR(ax, 640, 1);
+  EXPECT_NEAR(ay, 360, 1);
+  EXPECT_LT(uy, 360) << "up is the top of the screen";
+  EXPECT_NEAR(ry, ly, 1);
+  EXPECT_EQ(Run("get screen ProbeBehind"), "offscreen");
+  app->engine().Find("ProbeRight")->SetActive(false);
+  EXPECT_EQ(Run("get screen ProbeRight"), "offscreen") << "a hidden object is not drawn";
+  app->engine().device().screenWidth = 720;
+  app->engine().device().screenHeight = 1280;
+  auto [px, py] = xy("ProbeAhead");
+  EXPECT_NEAR(px, 360, 1) << "follows the screen's size";
+  EXPECT_NEAR(py, 640, 1);
+  EXPECT_EQ(Run("get screen"), "error: usage: get screen OBJECT (line 8)");
+  EXPECT_EQ(Run("get screen Nowhere"), "error: no object 'Nowhere' (line 9)");
 }
 
 TEST_F(SessionConsole, TimerVariablesReadAndWriteTheRunningCountdown) {
