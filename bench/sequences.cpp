@@ -1,6 +1,6 @@
-// Timed sequences. Goals: a frame in which none of 10,000 waiting sequences is due costs at most
-// 1 microsecond more than a frame without them; resuming 10,000 due sequences costs at most 3x
-// calling 10,000 std::function objects.
+// Timed sequences, as figures to watch rather than goals: a level has a handful alive at a time, and
+// the scheduler is the plainest that keeps their rules. The 10,000-sequence cases show how it grows;
+// calling 10,000 std::function objects is there for scale.
 #include <benchmark/benchmark.h>
 
 #include <functional>

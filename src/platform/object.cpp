@@ -34,47 +34,21 @@ SequenceHandle Component::StartSequence(std::string name, Sequence s) {
                          object_->name() + "' could not start: the object is not active");
     return {};
   }
-  auto& sched = engine().scheduler();
-  // Ended sequences are pruned when the list doubled since the last prune, so starting many
-  // sequences stays linear.
-  if (sequences_.size() >= pruneAt_) {
-    std::erase_if(sequences_, [&](SequenceHandle h) { return !sched.IsRunning(h); });
-    pruneAt_ = std::max<size_t>(8, 2 * sequences_.size());
-  }
-  SequenceHandle h = sched.Create(this, std::move(name), std::move(s));
-  if (!h.valid()) return h;
-  sequences_.push_back(h);
-  sched.Run(h);
-  return h;
+  startedSequences_ = true;
+  return engine().scheduler().Start(this, std::move(name), std::move(s));
 }
 
-void Component::StopSequence(std::string_view name) {
-  auto& sched = engine().scheduler();
-  for (SequenceHandle h : std::vector<SequenceHandle>(sequences_)) {
-    if (sched.IsRunning(h) && sched.NameOf(h) == name) sched.Stop(h);
-  }
-}
+void Component::StopSequence(std::string_view name) { engine().scheduler().Stop(this, name); }
 
-void Component::StopSequence(SequenceHandle h) {
-  if (std::find(sequences_.begin(), sequences_.end(), h) != sequences_.end()) engine().scheduler().Stop(h);
-}
+void Component::StopSequence(SequenceHandle h) { engine().scheduler().Stop(this, h); }
 
 void Component::StopAllSequences() {
-  auto& sched = engine().scheduler();
-  std::vector<SequenceHandle> all;
-  all.swap(sequences_);
-  for (SequenceHandle h : all) sched.Stop(h);
+  if (startedSequences_) engine().scheduler().StopAll(this);
 }
 
 bool Component::IsRunning(SequenceHandle h) const { return engine().scheduler().IsRunning(h); }
 
-bool Component::IsRunning(std::string_view name) const {
-  auto& sched = engine().scheduler();
-  for (SequenceHandle h : sequences_) {
-    if (sched.IsRunning(h) && sched.NameOf(h) == name) return true;
-  }
-  return false;
-}
+bool Component::IsRunning(std::string_view name) const { return engine().scheduler().IsRunning(this, name); }
 
 std::string_view Component::TypeName() const {
   // Demangled class name without namespaces, cached per dynamic type.

@@ -97,7 +97,6 @@ class Component {
   friend class GameObject;
   friend class Engine;
   friend class Scene;
-  friend class Scheduler;
 
   GameObject* object_ = nullptr;
   bool enabled_ = true;
@@ -107,8 +106,7 @@ class Component {
   bool startQueued_ = false;
   bool destroyed_ = false;
   uint32_t index_ = 0;  // position in its scene's component list
-  std::vector<SequenceHandle> sequences_;
-  size_t pruneAt_ = 8;
+  bool startedSequences_ = false;  // spares the scheduler a look when it goes inactive
   Lifetime lifetime_;
 };
 

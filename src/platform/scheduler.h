@@ -1,14 +1,12 @@
 #pragma once
-// Runs the engine's timed sequences. Waiting sequences cost nothing per frame until they are due:
-// timed waits sit in a bucketed queue per clock, frame waits in a list; records live in chunks that
-// never move. A record freed while its wait is queued is reused only once that wait is taken.
+// Runs the engine's timed sequences. A level has a handful alive at a time, so the scheduler is
+// plain: one record per started sequence holding its one wait, and at the frame's sequence phase a
+// look at every record.
 #include <coroutine>
 #include <cstdint>
-#include <exception>
-#include <memory>
-#include <queue>
+#include <map>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "platform/sequence.h"
@@ -16,138 +14,81 @@
 
 namespace bg {
 
-// Timed waits of one clock, due times in whole microseconds. Waits are grouped in buckets of
-// 2^kBucketShift microseconds of due time, and a min-heap orders the buckets: a frame in which
-// nothing is due reads the heap's top and nothing else, and resuming many due waits walks their
-// buckets' arrays in order. Waits are appended through the clock's lane (see sequence.h), which
-// holds the end of one bucket open; every other use of the buckets closes it first.
-class TimerQueue {
- public:
-  using Entry = detail::QueuedWait;
-  static constexpr int kBucketShift = detail::kBucketShift;
+class Component;
+class Scheduler;
 
-  explicit TimerQueue(detail::Lane& lane) : lane_(lane) {}
-  TimerQueue(const TimerQueue&) = delete;
-  TimerQueue& operator=(const TimerQueue&) = delete;
+namespace detail {
 
-  bool empty() const { return keys_.empty(); }
-  // Opens the lane on the bucket of `due`, with room for at least one more wait.
-  void Open(int64_t due);
-  // Writes the lane's end back into its bucket.
-  void Close();
-
-  // Calls resume(first, last) with the entries due at `now`, a bucket at a time, earliest due first
-  // and ties in the order the waits began; `last` may be written over meanwhile, if put back after.
-  // Waits filed meanwhile must be due later than `now`.
-  template <class Resume>
-  void Drain(int64_t now, Resume&& resume);
-
- private:
-  // A growable array. Its bounds are pointers, as the lane holds them.
-  struct EntryList {
-    std::unique_ptr<Entry[]> data;
-    Entry* last = nullptr;  // one past the last entry
-    Entry* cap = nullptr;
-    void Reserve(size_t n);
-    void InsertFront(const Entry* first, const Entry* end);
-    void Clear() { last = data.get(); }
-    size_t size() const { return static_cast<size_t>(last - data.get()); }
-    Entry* begin() { return data.get(); }
-    Entry* end() { return last; }
+struct SeqRecord {
+  enum class State : uint8_t {
+    Stepping,   // it awaited a nested sequence or one returned to its parent: run the leaf again
+    Waiting,    // on one of our waits
+    Elsewhere,  // on an awaitable that is not ours, which nothing here will resume
+    Returned,   // its body returned
   };
-  struct Bucket {
-    int64_t key = 0;
-    int64_t lastDue = INT64_MIN;
-    bool sorted = true;
-    EntryList entries;
-  };
-  Bucket& BucketFor(int64_t key);
-  void Release(Bucket& b);
-
-  detail::Lane& lane_;
-  Bucket* open_ = nullptr;  // the lane's bucket
-  std::vector<std::unique_ptr<Bucket>> buckets_;  // stable addresses
-  std::vector<Bucket*> freeBuckets_;
-  std::unordered_map<int64_t, Bucket*> byKey_;
-  std::priority_queue<int64_t, std::vector<int64_t>, std::greater<int64_t>> keys_;
-  EntryList work_;
+  Scheduler* scheduler = nullptr;
+  uint64_t id = 0;
+  Component* owner = nullptr;
+  std::string name;
+  Sequence::Handle root;
+  std::coroutine_handle<> leaf;  // the innermost running sequence (nested awaits)
+  State state = State::Stepping;
+  bool running = false;  // being resumed now
+  bool stopped = false;  // stopped while running: freed once it is back at a wait
+  // Its wait, when Waiting.
+  bool nextFrame = false;  // a wait of no time: due in any frame after `frame`
+  Clock clock = Clock::Game;
+  int64_t due = 0;     // microseconds of `clock`
+  uint64_t frame = 0;  // the frame it began in
+  uint64_t order = 0;  // when it began, among all waits: ties resume in this order
 };
+
+}  // namespace detail
 
 class Scheduler {
  public:
   explicit Scheduler(const Time& time);
   ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
 
-  SequenceHandle Start(Component* owner, std::string name, Sequence s);  // Create, then Run
-  // A started sequence that has not run yet; Run takes it to its first wait, once. Split so that the
-  // owner knows the handle before the body runs (the body may stop itself by name).
-  SequenceHandle Create(Component* owner, std::string name, Sequence s);
-  void Run(SequenceHandle h);
+  // Runs it at once to its first wait. Its record exists before the body runs, so the body may
+  // stop itself by name or handle.
+  SequenceHandle Start(Component* owner, std::string name, Sequence s);
+  // A stopped sequence never resumes; one stopped while it runs goes on to its next wait first.
   void Stop(SequenceHandle h);
+  void Stop(const Component* owner, SequenceHandle h);  // only if `owner` started it
+  void Stop(const Component* owner, std::string_view name);  // every one of that name
+  void StopAll(const Component* owner);
   bool IsRunning(SequenceHandle h) const;
-  const SeqRecord* Get(SequenceHandle h) const;
-  // The name it was started under ("" if none or ended).
-  const std::string& NameOf(SequenceHandle h) const;
+  bool IsRunning(const Component* owner, std::string_view name) const;
 
-  // Resumes every sequence whose wait is over (at the frame's sequence phase).
+  // Resumes every sequence whose wait is over (at the frame's sequence phase): waits of no time
+  // first, then game time, then real time; each clock's earliest due first, ties in the order the
+  // waits began. Waits that begin meanwhile are due in a later frame.
   void ResumeDue();
-  size_t activeCount() const { return active_; }
-  size_t recordCount() const { return slotCount_; }  // records made so far, in use or not
+  size_t activeCount() const;  // started and not ended or stopped
+
+  // Called by the awaitables (sequence.h).
+  void File(detail::SeqRecord& r, Clock clock, float seconds);
 
  private:
-  static constexpr uint32_t kChunk = 1024;  // records per chunk; chunks never move
-
-  // A coroutine of the scheduler's own, reached by a hand-over (see Filing::pending, and Free).
-  struct Service {
-    struct promise_type {
-      Service get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
-      std::suspend_always initial_suspend() noexcept { return {}; }
-      std::suspend_always final_suspend() noexcept { return {}; }
-      void return_void() {}
-      void unhandled_exception() { std::terminate(); }
-    };
-    std::coroutine_handle<promise_type> h;
-  };
-  static Service RunService(Scheduler* s, void (Scheduler::*step)());
-  void FilePending();
-  void Reap();
-
-  // Makes this scheduler the one whose waits are filed, with the clocks as they read now (time
-  // stands still within a frame), for as long as it lives.
-  class Active {
-   public:
-    explicit Active(Scheduler& s);
-    ~Active() { detail::activeFiling = prev_; }
-    Active(const Active&) = delete;
-    Active& operator=(const Active&) = delete;
-
-   private:
-    detail::Filing* prev_;
-  };
-
-  SeqRecord* Resuming() const;      // the record a batch is running, if any
-  void ResumeRecord(SeqRecord& r);  // runs it alone, up to its next wait
-  void ResumeBatch(TimerQueue::Entry* first, TimerQueue::Entry* last);
-  void FreeStopped();
-  const TimerQueue::Entry* Closed() const { return &ends_[1]; }  // a `next` with nobody to hand to
-  void Free(SeqRecord& r);
-  void Recycle(SeqRecord& r);  // back among the free records
-  SeqRecord* Live(SequenceHandle h);
-  SeqRecord& Rec(uint32_t slot) const { return chunks_[slot / kChunk][slot % kChunk]; }
+  detail::SeqRecord* Live(SequenceHandle h);
+  const detail::SeqRecord* Live(SequenceHandle h) const;
+  void Drive(detail::SeqRecord& r);  // resumes it up to its next wait, or its end
+  void Free(uint64_t id);
 
   const Time& time_;
-  std::vector<std::unique_ptr<SeqRecord[]>> chunks_;  // stable addresses: promises and waits point at them
-  uint32_t slotCount_ = 0;
-  std::vector<std::string> names_;  // by slot; read only when stopping or asking by name
-  std::vector<uint32_t> free_;
-  detail::Filing filing_;
-  TimerQueue clocks_[2]{TimerQueue(filing_.lanes[0]), TimerQueue(filing_.lanes[1])};  // game and real time
-  std::vector<TimerQueue::Entry> frameWaits_, frameWaitsSwap_;  // due unused
-  size_t active_ = 0;
-  std::coroutine_handle<> reaper_;  // what a freed record whose wait is queued resumes
-  SeqRecord end_;  // what the end entries resume: nothing, so control returns to the scheduler
-  TimerQueue::Entry ends_[2];
-  std::vector<std::pair<SeqRecord*, uint32_t>> stopped_;  // stopped while running, with their generations
+  std::map<uint64_t, detail::SeqRecord> records_;  // by id, which is start order; nodes never move
+  uint64_t lastId_ = 0;
+  uint64_t lastOrder_ = 0;
+  struct Due {
+    int phase;  // 0 no time, 1 game, 2 real
+    int64_t due;
+    uint64_t order;
+    uint64_t id;
+  };
+  std::vector<Due> due_;  // the frame's due waits
 };
 
 }  // namespace bg

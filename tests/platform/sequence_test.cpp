@@ -141,8 +141,7 @@ TEST_F(Sequences, SeveralInterleaveAtTheirWaitsInDueOrder) {
 }
 
 TEST_F(Sequences, WaitsDueInTheSameFrameResumeEarliestFirst) {
-  // Started latest-due first; both fall due in frame 13. The first pair lies within one bucket of
-  // the timer queue, the second across two.
+  // Started latest-due first; both fall due in frame 13, a millisecond apart and seven apart.
   for (auto [late, early] : {std::pair{0.206f, 0.205f}, std::pair{0.212f, 0.205f}}) {
     SCOPED_TRACE(late);
     steps.clear();
@@ -178,7 +177,7 @@ TEST_F(Sequences, ASequenceStartedByAResumedOneTakesItsTurnInTheOrderTheWaitsBeg
       << "the child's wait began before the parent's second one";
 }
 
-// Stops `victim` when it resumes, and starts a sequence that reuses the victim's record at once.
+// Stops `victim` when it resumes, and at once starts a newcomer that waits as long as the victim did.
 Sequence Stopper(Sequences* t, Component* c, SequenceHandle* victim) {
   co_await WaitSeconds{1};
   c->StopSequence(*victim);
@@ -214,8 +213,8 @@ Sequence Member(Crowd* crowd, Component* c, int id, int stopEvery) {
 }
 
 TEST_F(Sequences, ManyDueInOneFrameResumeInTheOrderTheirWaitsBeganAndSkipTheStoppedOnes) {
-  // Thousands due at once, some of them stopped by the one due just before: the resumes run in long
-  // hand-overs that must skip the stopped ones and keep the order.
+  // Thousands due at once, some of them stopped by the one due just before: the stopped ones are
+  // skipped and the order is kept.
   constexpr int kCount = 5000, kStopEvery = 7;
   Crowd crowd;
   for (int i = 0; i < kCount; ++i) crowd.handles.push_back(owner->StartSequence(Member(&crowd, owner, i, kStopEvery)));
@@ -230,36 +229,35 @@ TEST_F(Sequences, ManyDueInOneFrameResumeInTheOrderTheirWaitsBeganAndSkipTheStop
   EXPECT_EQ(h.engine.scheduler().activeCount(), expected.size());
 }
 
-Sequence WaitsOn(Sequences* t, bool frame) {
+Sequence WaitsOn(Sequences* t, bool frame, float seconds) {
   if (frame)
     co_await NextFrame{};
   else
-    co_await WaitSeconds{1};
+    co_await WaitSeconds{seconds};
   t->Mark("resumed");
 }
 
-TEST_F(Sequences, ARecordFreedWhileItsWaitIsQueuedIsReusedOnlyOnceTheWaitComesDue) {
-  // A stopped sequence's wait stays queued until due and names its record: a sequence started
-  // meanwhile must not get that record, or the old wait would resume it early.
+TEST_F(Sequences, AStoppedSequencesWaitNeverResumesOneStartedAfterIt) {
+  // The stopped ones would have been due before the fresh one: their waits must end with them, not
+  // wake whatever was started since.
   for (bool frame : {false, true}) {
     SCOPED_TRACE(frame);
     steps.clear();
+    const uint64_t start = h.engine.frameCount();
     std::vector<SequenceHandle> stopped;
-    for (int i = 0; i < 100; ++i) stopped.push_back(owner->StartSequence(WaitsOn(this, frame)));
+    for (int i = 0; i < 100; ++i) stopped.push_back(owner->StartSequence(WaitsOn(this, frame, 0.5f)));
     for (SequenceHandle s : stopped) owner->StopSequence(s);
-    SequenceHandle fresh = owner->StartSequence("fresh", WaitsOn(this, frame));
-    for (SequenceHandle s : stopped) ASSERT_NE(s.slot, fresh.slot) << "a record whose wait is still queued";
+    SequenceHandle fresh = owner->StartSequence("fresh", WaitsOn(this, frame, 1));
+    for (SequenceHandle s : stopped) {
+      ASSERT_NE(s, fresh) << "a stopped sequence's handle names the fresh one";
+      EXPECT_FALSE(owner->IsRunning(s));
+    }
+    EXPECT_TRUE(owner->IsRunning(fresh));
     h.Frames(frame ? 1 : 60);
-    EXPECT_EQ(steps, (Steps{"resumed@" + std::to_string(h.engine.frameCount())})) << "only the fresh one";
+    EXPECT_EQ(steps, (Steps{"resumed@" + std::to_string(start + (frame ? 1 : 60))})) << "only the fresh one, when due";
     EXPECT_FALSE(owner->IsRunning(fresh));
-    // The old waits have been taken: their records are reused now.
-    const size_t after = h.engine.scheduler().recordCount();
-    for (int i = 0; i < 100; ++i) owner->StartSequence("again", WaitsOn(this, frame));
-    EXPECT_EQ(h.engine.scheduler().recordCount(), after);
-    owner->StopSequence("again");
-    h.Frames(60);
+    EXPECT_EQ(h.engine.scheduler().activeCount(), 0u);
   }
-  EXPECT_EQ(h.engine.scheduler().activeCount(), 0u);
 }
 
 Sequence WaitsOnSomethingElse(Sequences* t) {
@@ -268,16 +266,15 @@ Sequence WaitsOnSomethingElse(Sequences* t) {
   t->Mark("never");
 }
 
-TEST_F(Sequences, OneWaitingOnSomethingNotOursGivesItsRecordBackWhenStopped) {
-  owner->StartSequence("other", WaitsOnSomethingElse(this));
-  owner->StopSequence("other");
-  const size_t records = h.engine.scheduler().recordCount();
+TEST_F(Sequences, OneWaitingOnSomethingNotOursEndsWhenStopped) {
   for (int i = 0; i < 1000; ++i) {
-    owner->StartSequence("other", WaitsOnSomethingElse(this));
+    SequenceHandle hd = owner->StartSequence("other", WaitsOnSomethingElse(this));
+    EXPECT_TRUE(owner->IsRunning(hd));
     owner->StopSequence("other");
+    EXPECT_FALSE(owner->IsRunning(hd));
   }
-  EXPECT_EQ(h.engine.scheduler().recordCount(), records);
-  EXPECT_EQ(steps.size(), 1001u);
+  h.Frames(2);
+  EXPECT_EQ(steps.size(), 1000u) << "each ran to its await and never on";
   EXPECT_EQ(h.engine.scheduler().activeCount(), 0u);
 }
 
@@ -332,7 +329,7 @@ TEST_F(Sequences, StopByHandleEndsThatOneOnly) {
   owner->StopSequence(a);  // a stale handle is harmless
 }
 
-TEST_F(Sequences, AStaleHandleNeverStopsANewSequenceInTheSameSlot) {
+TEST_F(Sequences, AStaleHandleNeverStopsASequenceStartedLater) {
   SequenceHandle a = owner->StartSequence(ZeroWaits(this));
   h.Frames(3);
   ASSERT_FALSE(owner->IsRunning(a));
