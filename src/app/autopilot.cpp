@@ -13,6 +13,7 @@
 #include "menu/MainUIManager.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/level_data.h"
 #include "scenes/level_world.h"
@@ -79,7 +80,7 @@ bool Autopilot::Pressable(const std::string& where) const {
 bool Autopilot::Press(const std::string& where) {
   GameObject* o = Shown(where);
   auto* b = o ? o->GetComponent<Button>() : nullptr;
-  return b && b->Click();
+  return b && TapButton(app_.engine(), *b, where).empty();  // a player's tap: covered buttons stay out of reach
 }
 
 void Autopilot::LeaveFailedPlay() { leaveFailed_ = true; }

@@ -10,6 +10,7 @@
 #include "bus/PlayerBusManager.h"
 #include "menu/MainUIManager.h"
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "session/WriteText.h"
 
 namespace bg {
@@ -92,15 +93,26 @@ void RegisterCoreCommands(Console& c) {
     }
     con.Print("end");
   });
+  // A player's tap at the button's centre, through the same hit test as the window's pointer.
   c.Register({"click"}, "click OBJECT", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "click OBJECT");
-    GameObject& o = con.Object(a[0]);
-    Button* b = o.GetComponent<Button>();
+    Button* b = con.Object(a[0]).GetComponent<Button>();
     if (!b) throw ConsoleError("'" + a[0] + "' has no button");
-    if (!o.activeInHierarchy()) throw ConsoleError("button '" + a[0] + "' is not active");
-    if (!b->enabled()) throw ConsoleError("button '" + a[0] + "' is disabled");
-    if (!b->interactable) throw ConsoleError("button '" + a[0] + "' is not interactable");
-    b->Click();
+    if (std::string why = TapButton(con.engine(), *b, a[0]); !why.empty()) throw ConsoleError(why);
+  });
+  c.Register({"get", "covered"}, "get covered", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 0, 0, "get covered");
+    for (const Covered& cv : CoveredButtons(con.engine()))
+      con.Print(Console::Escape(cv.button->gameObject().name() + " " + cv.by));
+    con.Print("end");
+  });
+  c.Register({"set", "screen"}, "set screen W H", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 2, 2, "set screen W H");
+    const int w = Console::ParseInt(a[0], "the width"), h = Console::ParseInt(a[1], "the height");
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) throw ConsoleError("screen size out of range: " + a[0] + "x" + a[1]);
+    Screen& s = con.engine().Service<Screen>();
+    s.width = w;
+    s.height = h;
   });
   c.Register({"get", "active"}, "get active OBJECT", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "get active OBJECT");

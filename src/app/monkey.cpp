@@ -1,11 +1,13 @@
 #include "app/monkey.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "ads/AdsController.h"
 #include "app/app.h"
 #include "menu/MainUIManager.h"
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace bg {
@@ -79,15 +81,32 @@ void Monkey::Frame() {
 }
 
 void Monkey::PressRandomButton() {
-  std::vector<Button*> pressable;
-  app_.engine().ForEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    if (auto* b = o.GetComponent<Button>(); b && b->enabled() && b->interactable) pressable.push_back(b);
-  });
+  // A player's tap: only what a tap at its centre reaches.
+  std::vector<Button*> pressable = ReachableButtons(app_.engine());
   if (pressable.empty()) return;
   Button* b = pressable[std::uniform_int_distribution<size_t>(0, pressable.size() - 1)(rng_)];
   b->Click();
   ++stats_.presses;
+}
+
+void Monkey::WatchCovers() {
+  // A widget that keeps covering a button for many actions is a panel the player cannot close.
+  std::vector<Weak<GameObject>> now;
+  for (const Covered& c : CoveredButtons(app_.engine()))
+    if (c.byObject && std::find(now.begin(), now.end(), Weak<GameObject>(c.byObject)) == now.end())
+      now.push_back(c.byObject);
+  std::vector<Cover> kept;
+  for (const Weak<GameObject>& o : now) {
+    auto it = std::find_if(covers_.begin(), covers_.end(), [&](const Cover& c) { return c.by == o; });
+    Cover c = it == covers_.end() ? Cover{o, o->name(), stats_.actions, false} : *it;
+    if (!c.reported && stats_.actions - c.since >= kStuckActions) {
+      c.reported = true;
+      Violation("stuck on a panel for " + std::to_string(stats_.actions - c.since) + " actions: '" + c.name +
+                "' covers buttons that cannot be reached");
+    }
+    kept.push_back(c);
+  }
+  covers_ = std::move(kept);
 }
 
 void Monkey::DriveRandomly() {
@@ -102,6 +121,7 @@ void Monkey::DriveRandomly() {
 
 void Monkey::Act() {
   ++stats_.actions;
+  WatchCovers();
   const int pick = std::uniform_int_distribution<int>(0, 999)(rng_);
   int frames = 1;
   if (pick < 5) {

@@ -7,7 +7,9 @@
 //   - "levels" never goes down;
 //   - MainUIManager::carNumber stays in 1..4 while the menu runs;
 //   - a play never shows both the complete and the failed panel;
-//   - the time scale is 1 whenever no ad countdown runs.
+//   - the time scale is 1 whenever no ad countdown runs;
+//   - no widget covers a button for kStuckActions actions in a row (a panel that cannot be closed).
+// Its presses are a player's taps: only buttons that a tap at their centre reaches.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -43,6 +45,7 @@ class Monkey {
   void Violation(const std::string& what);
   void PressRandomButton();
   void DriveRandomly();
+  void WatchCovers();
 
   App& app_;
   std::mt19937 rng_;
@@ -51,6 +54,17 @@ class Monkey {
   Weak<GameObject> play_;  // the session controller's object of the play being watched
   Weak<GameObject> completePanel_, failPanel_;
   bool completeSeen_ = false, failSeen_ = false, bothReported_ = false;
+  // What covers a button, and since which action it has without a break.
+  struct Cover {
+    Weak<GameObject> by;
+    std::string name;
+    int since = 0;
+    bool reported = false;
+  };
+  std::vector<Cover> covers_;
+
+ public:
+  static constexpr int kStuckActions = 600;
 };
 
 // Runs --monkey N (seed from the app's options) headless; prints a summary and every breach;

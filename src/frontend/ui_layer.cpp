@@ -11,28 +11,6 @@ namespace bg::frontend {
 
 namespace {
 
-struct Entry {
-  Widget* w;
-  int order;
-};
-
-void Walk(const GameObject& o, int order, std::vector<Entry>& out) {
-  if (!o.activeInHierarchy()) return;
-  if (auto* c = o.GetComponent<Canvas>(); c && c->enabled()) order = c->sortOrder;
-  for (auto& comp : o.components())
-    if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->isActiveAndEnabled()) out.push_back({w, order});
-  for (auto* ch : o.children()) Walk(*ch, order, out);
-}
-
-bool Contains(const Rect& r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
-
-Selectable* OwningSelectable(Widget* w) {
-  if (auto* s = dynamic_cast<Selectable*>(w)) return s;
-  for (const GameObject* o = w->gameObject().parent(); o; o = o->parent())
-    if (auto* s = o->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) return s;
-  return nullptr;
-}
-
 std::vector<Selectable*> Focusable(const std::vector<Widget*>& widgets) {
   std::vector<Selectable*> out;
   for (Widget* w : widgets)
@@ -89,27 +67,9 @@ CanvasFit FitCanvas(int width, int height) {
 }
 
 std::vector<Widget*> VisibleWidgets(Engine& engine) {
-  std::vector<Entry> entries;
-  if (engine.activeScene())
-    for (auto* r : engine.activeScene()->roots()) Walk(*r, 0, entries);
-  for (auto* r : engine.persistentScene().roots()) Walk(*r, 0, entries);
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
   std::vector<Widget*> out;
-  out.reserve(entries.size());
-  for (auto& e : entries) out.push_back(e.w);
+  for (const ShownWidget& s : ShownWidgets(engine)) out.push_back(s.widget);
   return out;
-}
-
-Selectable* HitTest(const std::vector<Widget*>& widgets, Vec2 p) {
-  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
-    Widget* w = *it;
-    if (!Contains(w->rect, p)) continue;
-    Selectable* owner = OwningSelectable(w);
-    if (owner) return owner;
-    bool passThrough = dynamic_cast<Text*>(w) || w->color.a <= 0.0f;
-    if (!passThrough) return nullptr;
-  }
-  return nullptr;
 }
 
 std::vector<std::string> WrapText(const ImFont* font, float size, const std::string& text, float width) {
@@ -153,15 +113,10 @@ std::string DropLastCharacter(std::string s) {
 
 // --- input -----------------------------------------------------------------------------------------
 
-std::vector<Widget*> UiInput::Shown(Engine& engine) const {
-  auto w = VisibleWidgets(engine);
-  if (hidden) std::erase_if(w, [this](Widget* x) { return hidden(x); });
-  return w;
-}
-
 void UiInput::PointerDown(Engine& engine, Vec2 p) {
   pointer_ = p;
-  Selectable* s = HitTest(Shown(engine), p);
+  const Tap t = HitTest(engine, UiLayout::Of(engine), p);
+  Selectable* s = t.drive == DrivePart::None ? t.selectable : nullptr;
   pressed_ = nullptr;
   if (!s || !s->interactable) {
     if (!s) StopEditing();
@@ -175,12 +130,13 @@ void UiInput::PointerDown(Engine& engine, Vec2 p) {
   } else {
     StopEditing();
   }
-  if (auto* slider = dynamic_cast<Slider*>(s)) DragSlider(*slider, p);
+  if (auto* slider = dynamic_cast<Slider*>(s)) DragSlider(engine, *slider, p);
 }
 
-void UiInput::PointerMove(Vec2 p) {
+void UiInput::PointerMove(Engine& engine, Vec2 p) {
   pointer_ = p;
-  if (auto* slider = dynamic_cast<Slider*>(pressed_.get()); slider && slider->isActiveAndEnabled()) DragSlider(*slider, p);
+  if (auto* slider = dynamic_cast<Slider*>(pressed_.get()); slider && slider->isActiveAndEnabled())
+    DragSlider(engine, *slider, p);
 }
 
 void UiInput::PointerUp(Engine& engine, Vec2 p) {
@@ -190,12 +146,13 @@ void UiInput::PointerUp(Engine& engine, Vec2 p) {
   if (!s) return;
   // A button fires when released over itself, so a press can be cancelled by sliding off.
   if (auto* b = dynamic_cast<Button*>(s))
-    if (HitTest(Shown(engine), p) == b) b->Click();
+    if (HitTest(engine, UiLayout::Of(engine), p).selectable == b) b->Click();
 }
 
-void UiInput::DragSlider(Slider& s, Vec2 p) {
-  if (!s.interactable || s.rect.w <= 0) return;
-  float t = std::clamp((p.x - s.rect.x) / s.rect.w, 0.0f, 1.0f);
+void UiInput::DragSlider(Engine& engine, Slider& s, Vec2 p) {
+  const Rect r = UiLayout::Of(engine).Place(s);
+  if (!s.interactable || r.w <= 0) return;
+  float t = std::clamp((p.x - r.x) / r.w, 0.0f, 1.0f);
   s.SetValue(s.minValue + t * (s.maxValue - s.minValue));
 }
 
@@ -234,7 +191,7 @@ bool UiInput::Confirm(Engine& engine) {
 }
 
 void UiInput::MoveFocus(Engine& engine, int step) {
-  auto list = Focusable(Shown(engine));
+  auto list = Focusable(VisibleWidgets(engine));
   if (list.empty()) return;
   Selectable* cur = engine.Service<UiFocus>().current.get();
   auto it = std::find(list.begin(), list.end(), cur);
@@ -254,9 +211,9 @@ ImFont* UiPainter::FontFor(float pixels) const {
 }
 
 void UiPainter::DrawText(ImDrawList* dl, const std::string& text, const Rect& r, TextAlign align, float size,
-                         unsigned color, const CanvasFit& fit) const {
+                         unsigned color, float scale) const {
   if (text.empty() || size <= 0) return;
-  float px = size * fit.scale;
+  float px = size * scale;
   ImFont* font = FontFor(px);
   if (!font) return;
   // Text samples the font atlas; the shapes around it draw untextured.
@@ -265,17 +222,17 @@ void UiPainter::DrawText(ImDrawList* dl, const std::string& text, const Rect& r,
     ImDrawList* dl;
     ~Resume() { BeginSolidShapes(dl); }
   } resume{dl};
-  auto lines = WrapText(font, px, text, std::max(1.0f, r.w * fit.scale));
+  auto lines = WrapText(font, px, text, std::max(1.0f, r.w));
   float lineH = px * 1.15f;
   float total = lineH * lines.size();
-  Vec2 tl = fit.ToScreen(r.x, r.y);
-  float y = tl.y + (r.h * fit.scale - total) / 2;
-  ImVec2 clipMin(tl.x - 2, tl.y - lineH), clipMax(tl.x + r.w * fit.scale + 2, tl.y + r.h * fit.scale + lineH);
+  Vec2 tl(r.x, r.y);
+  float y = tl.y + (r.h - total) / 2;
+  ImVec2 clipMin(tl.x - 2, tl.y - lineH), clipMax(tl.x + r.w + 2, tl.y + r.h + lineH);
   for (auto& line : lines) {
     float w = font->CalcTextSizeA(px, 1e9f, 0, line.c_str()).x;
     float x = tl.x;
-    if (align == TextAlign::Center) x += (r.w * fit.scale - w) / 2;
-    if (align == TextAlign::Right) x += r.w * fit.scale - w;
+    if (align == TextAlign::Center) x += (r.w - w) / 2;
+    if (align == TextAlign::Right) x += r.w - w;
     ImVec4 clip(clipMin.x, clipMin.y, clipMax.x, clipMax.y);
     dl->AddText(font, px, ImVec2(std::round(x), std::round(y)), color, line.c_str(), nullptr, 0, &clip);
     y += lineH;
@@ -347,22 +304,26 @@ void DrawPadlock(ImDrawList* dl, ImVec2 p0, ImVec2 p1) {
 
 }  // namespace
 
-void UiPainter::Draw(Engine& engine, const std::vector<Widget*>& widgets, const CanvasFit& fit,
-                     const UiInput& input, double realTime, ImDrawList* dl) const {
+void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, size_t from, size_t to,
+                     const UiLayout& layout, const UiInput& input, double realTime, ImDrawList* dl) const {
+  const float scale = layout.scale();
+  const Tap hovered = HitTest(widgets, DriveLayout::Find(engine), layout, input.pointer());
   Selectable* focus = engine.Service<UiFocus>().current.get();
   BeginSolidShapes(dl);
   struct End {
     ImDrawList* dl;
     ~End() { EndSolidShapes(dl); }
   } end{dl};
-  for (Widget* w : widgets) {
-    const Rect& r = w->rect;
-    Vec2 a = fit.ToScreen(r.x, r.y), b = fit.ToScreen(r.x + r.w, r.y + r.h);
-    ImVec2 p0(a.x, a.y), p1(b.x, b.y);
-    float round = std::min(r.w, r.h) * fit.scale * 0.18f;
+  for (size_t i = from; i < to && i < widgets.size(); ++i) {
+    Widget* w = widgets[i].widget;
+    const Rect r = layout.Place(*w);
+    ImVec2 p0(r.x, r.y), p1(r.x + r.w, r.y + r.h);
+    float round = std::min(r.w, r.h) * 0.18f;
+    // What a modal panel stops from taking taps is dimmed.
+    if (w->modal) dl->AddRectFilled(ImVec2(0, 0), ImVec2(layout.width(), layout.height()), IM_COL32(0, 0, 0, 110));
 
     if (auto* t = dynamic_cast<Text*>(w)) {
-      DrawText(dl, t->text, r, t->align, t->fontSize, ToU32(t->color), fit);
+      DrawText(dl, t->text, r, t->align, t->fontSize, ToU32(t->color), scale);
       continue;
     }
     if (auto* img = dynamic_cast<Image*>(w)) {
@@ -387,13 +348,13 @@ void UiPainter::Draw(Engine& engine, const std::vector<Widget*>& widgets, const 
     if (auto* btn = dynamic_cast<Button*>(w)) {
       Color c = btn->interactable ? btn->color : Disabled(btn->color);
       bool down = input.pressed() == btn;
-      bool hover = btn->interactable && HitTest(widgets, input.pointer()) == btn;
+      bool hover = btn->interactable && hovered.selectable == btn;
       if (down) c = Shade(c, 0.75f);
       else if (hover) c = Shade(c, 1.15f);
       dl->AddRectFilled(p0, p1, ToU32(c), round);
-      dl->AddRect(p0, p1, ToU32(Shade(c, 0.6f)), round, 0, std::max(1.0f, 2 * fit.scale));
+      dl->AddRect(p0, p1, ToU32(Shade(c, 0.6f)), round, 0, std::max(1.0f, 2 * scale));
       if (!btn->label.empty() && !HasChildText(btn->gameObject()))
-        DrawText(dl, btn->label, r, TextAlign::Center, std::min(30.0f, r.h * 0.45f), LabelColor(c), fit);
+        DrawText(dl, btn->label, r, TextAlign::Center, std::min(30.0f, w->rect.h * 0.45f), LabelColor(c), scale);
     } else if (auto* sl = dynamic_cast<Slider*>(w)) {
       Color c = sl->interactable ? sl->color : Disabled(sl->color);
       float range = sl->maxValue - sl->minValue;
@@ -410,20 +371,21 @@ void UiPainter::Draw(Engine& engine, const std::vector<Widget*>& widgets, const 
       bool editing = input.editingField() == in;
       dl->AddRect(p0, p1, editing ? IM_COL32(40, 120, 255, 255) : IM_COL32(90, 90, 100, 255), round * 0.5f, 0,
                   editing ? 2.5f : 1.5f);
-      Rect inner{r.x + 10, r.y, r.w - 20, r.h};
-      float size = std::min(28.0f, r.h * 0.5f);
+      Rect inner{r.x + 10 * scale, r.y, r.w - 20 * scale, r.h};
+      float size = std::min(28.0f, w->rect.h * 0.5f);
       bool empty = in->text.empty();
       std::string shown = empty && !editing ? in->placeholder : in->text;
       if (editing && std::fmod(realTime, 1.0) < 0.5) shown += "|";  // blinking caret
-      DrawText(dl, shown, inner, TextAlign::Left, size, empty && !editing ? IM_COL32(120, 120, 130, 255) : LabelColor(c), fit);
+      DrawText(dl, shown, inner, TextAlign::Left, size, empty && !editing ? IM_COL32(120, 120, 130, 255) : LabelColor(c),
+               scale);
     } else {
       if (w->color.a > 0) dl->AddRectFilled(p0, p1, ToU32(w->color), round);
     }
     if (auto* s = dynamic_cast<Selectable*>(w); s && s == focus && s->interactable) {
       // Keyboard focus ring.
-      float pad = 3 * fit.scale;
+      float pad = 3 * scale;
       dl->AddRect(ImVec2(p0.x - pad, p0.y - pad), ImVec2(p1.x + pad, p1.y + pad), IM_COL32(255, 210, 40, 255),
-                  round + pad, 0, std::max(2.0f, 3 * fit.scale));
+                  round + pad, 0, std::max(2.0f, 3 * scale));
     }
   }
 }

@@ -1,18 +1,21 @@
 #pragma once
-// The game's UI widgets on screen: the 1280x720 reference canvas fitted into the window, widgets in
-// draw order, hit testing, and pointer and keyboard input turned into widget operations.
+// The game's UI widgets on screen: drawing them where the layout places them (platform/ui_layout.h,
+// which also decides what a tap reaches), and pointer and keyboard input turned into widget
+// operations.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 
 struct ImDrawList;
 struct ImFont;
 
 namespace bg::frontend {
 
-// Uniform scale of the reference canvas into the window, centred (bars where the aspect differs).
+// Uniform scale of the reference canvas into the window, centred (bars where the aspect differs):
+// where full-screen ads and banners draw.
 struct CanvasFit {
   float scale = 1, offsetX = 0, offsetY = 0;
   Vec2 ToScreen(float x, float y) const { return {offsetX + x * scale, offsetY + y * scale}; }
@@ -20,15 +23,8 @@ struct CanvasFit {
 };
 CanvasFit FitCanvas(int width, int height);
 
-// Widgets that draw this frame, back to front: canvases by sort order (stable), widgets of a canvas
-// in hierarchy order. Only enabled widgets on objects active in hierarchy.
+// Widgets that draw this frame, back to front (ShownWidgets without the canvas order).
 std::vector<Widget*> VisibleWidgets(Engine& engine);
-
-// The selectable a press at canvas point p reaches: the topmost widget under p that blocks the
-// pointer, or the selectable it belongs to (a button's label text belongs to the button). Null when
-// nothing, or something that is not part of a selectable, is on top. Invisible (alpha 0) images and
-// texts outside selectables let the pointer through.
-Selectable* HitTest(const std::vector<Widget*>& widgets, Vec2 p);
 
 // Lines of `text` broken at spaces (and at '\n') so each fits `width` at `size` pixels.
 std::vector<std::string> WrapText(const ImFont* font, float size, const std::string& text, float width);
@@ -39,9 +35,9 @@ std::string DropLastCharacter(std::string s);
 // Pointer and keyboard state of the UI, fed from window events, applied to the engine's widgets.
 class UiInput {
  public:
-  // Canvas coordinates.
+  // Window pixels; the engine's Screen gives the layout.
   void PointerDown(Engine& engine, Vec2 p);
-  void PointerMove(Vec2 p);
+  void PointerMove(Engine& engine, Vec2 p);
   void PointerUp(Engine& engine, Vec2 p);
   // Typed text goes to the input field being edited; returns whether one took it.
   bool TextTyped(const std::string& utf8);
@@ -53,16 +49,12 @@ class UiInput {
   bool editing() const { return editing_.get() != nullptr; }
   void StopEditing();
 
-  // Widgets the window does not show this frame (the driving pads the control mode leaves out).
-  std::function<bool(const Widget*)> hidden;
-
   Selectable* pressed() const { return pressed_.get(); }
   InputField* editingField() const { return editing_.get(); }
   Vec2 pointer() const { return pointer_; }
 
  private:
-  void DragSlider(Slider& s, Vec2 p);
-  std::vector<Widget*> Shown(Engine& engine) const;
+  void DragSlider(Engine& engine, Slider& s, Vec2 p);
   Weak<Selectable> pressed_;
   Weak<InputField> editing_;
   Vec2 pointer_{-1, -1};
@@ -74,13 +66,15 @@ class UiPainter {
   // Fonts at a few pixel sizes; the nearest larger one draws each text.
   void SetFonts(std::vector<ImFont*> fonts) { fonts_ = std::move(fonts); }
 
-  void Draw(Engine& engine, const std::vector<Widget*>& widgets, const CanvasFit& fit, const UiInput& input,
-            double realTime, ImDrawList* dl) const;
+  // Draws widgets[from, to) of this frame's list.
+  void Draw(Engine& engine, const std::vector<ShownWidget>& widgets, size_t from, size_t to, const UiLayout& layout,
+            const UiInput& input, double realTime, ImDrawList* dl) const;
   ImFont* FontFor(float pixels) const;
 
  private:
+  // r in window pixels, size in reference units.
   void DrawText(ImDrawList* dl, const std::string& text, const Rect& r, TextAlign align, float size, unsigned color,
-                const CanvasFit& fit) const;
+                float scale) const;
   std::vector<ImFont*> fonts_;
 };
 

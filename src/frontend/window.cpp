@@ -109,10 +109,6 @@ struct Window::Impl {
   std::string lastScene;
   uint64_t startCounter = SDL_GetPerformanceCounter();
 
-  Impl() {
-    ui.hidden = [this](const Widget* w) { return drive.Hides(w); };
-  }
-
   double RealTime() const {
     return double(SDL_GetPerformanceCounter() - startCounter) / double(SDL_GetPerformanceFrequency());
   }
@@ -120,6 +116,16 @@ struct Window::Impl {
     int w = 0, h = 0;
     SDL_GetWindowSize(win, &w, &h);
     return FitCanvas(w, h);
+  }
+  // The engine's Screen follows the window, so every layout (input, drawing, console presses) is
+  // the window's.
+  UiLayout Layout(Engine& engine) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win, &w, &h);
+    Screen& s = engine.Service<Screen>();
+    s.width = w;
+    s.height = h;
+    return UiLayout::Of(engine);
   }
 
   void Focus(Engine& engine, bool foreground) {
@@ -234,6 +240,7 @@ bool Window::PollEvents(Engine& engine) {
   Impl& im = *impl_;
   Keyboard& kb = engine.Service<Keyboard>();
   CanvasFit fit = im.Fit();
+  im.Layout(engine);
   im.drive.Refresh(engine);
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
@@ -249,24 +256,24 @@ bool Window::PollEvents(Engine& engine) {
       case SDL_APP_DIDENTERFOREGROUND: im.Focus(engine, true); break;
       case SDL_MOUSEBUTTONDOWN: {
         if (ev.button.button != SDL_BUTTON_LEFT) break;
-        Vec2 p = fit.ToCanvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
-        if (im.ads.PointerDown(engine, p, im.RealTime())) break;
-        if (im.drive.PointerDown(engine, p)) break;
-        im.ui.PointerDown(engine, p);
+        Vec2 px(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+        if (im.ads.PointerDown(engine, fit.ToCanvas(px.x, px.y), im.RealTime())) break;
+        if (im.drive.PointerDown(engine, px)) break;
+        im.ui.PointerDown(engine, px);
         break;
       }
       case SDL_MOUSEMOTION: {
-        Vec2 p = fit.ToCanvas(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
-        im.ui.PointerMove(p);
-        im.drive.PointerMove(engine, p);
-        im.drive.Hover(engine, p, true);
+        Vec2 px(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+        im.ui.PointerMove(engine, px);
+        im.drive.PointerMove(engine, px);
+        im.drive.Hover(engine, px, true);
         break;
       }
       case SDL_MOUSEBUTTONUP: {
         if (ev.button.button != SDL_BUTTON_LEFT) break;
-        Vec2 p = fit.ToCanvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+        Vec2 px(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
         im.drive.PointerUp(engine);
-        if (!im.ads.Covering(engine)) im.ui.PointerUp(engine, p);
+        if (!im.ads.Covering(engine)) im.ui.PointerUp(engine, px);
         break;
       }
       case SDL_TEXTINPUT:
@@ -304,7 +311,7 @@ bool Window::PollEvents(Engine& engine) {
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
     bool inside = (SDL_GetWindowFlags(im.win) & SDL_WINDOW_MOUSE_FOCUS) != 0;
-    im.drive.Hover(engine, fit.ToCanvas(static_cast<float>(mx), static_cast<float>(my)), inside);
+    im.drive.Hover(engine, Vec2(static_cast<float>(mx), static_cast<float>(my)), inside);
   }
   // Held on-screen buttons keep driving; a hidden canvas lets go of them.
   im.drive.Refresh(engine);
@@ -340,12 +347,21 @@ void Window::Draw(Engine& engine) {
   ImGui::NewFrame();
   ImDrawList* dl = ImGui::GetForegroundDrawList();
   CanvasFit fit = im.Fit();
+  const UiLayout layout = im.Layout(engine);
   double now = im.RealTime();
   im.drive.Refresh(engine);
-  auto widgets = VisibleWidgets(engine);
-  std::erase_if(widgets, [&](Widget* x) { return im.drive.Hides(x); });
-  im.painter.Draw(engine, widgets, fit, im.ui, now, dl);
-  im.drive.Draw(engine, fit, dl);
+  auto widgets = ShownWidgets(engine);
+  std::erase_if(widgets, [&](const ShownWidget& x) { return im.drive.Hides(x.widget); });
+  // The driving controls draw over their own canvas and under the canvases above it (the HUD's
+  // panels), as the hit test has it.
+  size_t split = widgets.size();
+  if (im.drive.shown()) {
+    split = 0;
+    while (split < widgets.size() && widgets[split].canvasOrder <= im.drive.layout().canvasOrder) ++split;
+  }
+  im.painter.Draw(engine, widgets, 0, split, layout, im.ui, now, dl);
+  im.drive.Draw(engine, layout, dl);
+  im.painter.Draw(engine, widgets, split, widgets.size(), layout, im.ui, now, dl);
   im.ads.Draw(engine, fit, im.painter.FontFor(36 * fit.scale), now, dl);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -478,7 +494,7 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
     Console::ExpectArgs(args, 2, 2, usage);
     float x = static_cast<float>(Console::ParseNumber(args[0], "x"));
     float y = static_cast<float>(Console::ParseNumber(args[1], "y"));
-    Vec2 s = FitCanvas(window.width(), window.height()).ToScreen(x, y);
+    Vec2 s(x, y);
     SDL_Event ev{};
     ev.type = type;
     if (type == SDL_MOUSEMOTION) {
@@ -492,12 +508,12 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
     SDL_PushEvent(&ev);
     window.PollEvents(app.engine());
   };
-  c.Register({"tap"}, "tap X Y  (a press and release at a point of the 1280x720 canvas)",
+  c.Register({"tap"}, "tap X Y  (a press and release at a window pixel, from the top left)",
              [push](Console&, const std::vector<std::string>& args) {
                push(SDL_MOUSEBUTTONDOWN, args, "tap X Y");
                push(SDL_MOUSEBUTTONUP, args, "tap X Y");
              });
-  c.Register({"pointer", "down"}, "pointer down X Y  (presses at a canvas point and holds)",
+  c.Register({"pointer", "down"}, "pointer down X Y  (presses at a window pixel and holds)",
              [push](Console&, const std::vector<std::string>& args) { push(SDL_MOUSEBUTTONDOWN, args, "pointer down X Y"); });
   c.Register({"pointer", "move"}, "pointer move X Y", [push](Console&, const std::vector<std::string>& args) {
     push(SDL_MOUSEMOTION, args, "pointer move X Y");

@@ -20,6 +20,9 @@ class Widget : public Component {
  public:
   Rect rect;
   Color color{1, 1, 1, 1};
+  // A modal panel: while shown it takes every tap that none of its own widgets takes, anywhere on
+  // the screen, and the front end dims what lies behind it.
+  bool modal = false;
 };
 
 // The root of a UI: its widgets draw in hierarchy order, later on top. sortOrder orders canvases.

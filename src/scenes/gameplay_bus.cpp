@@ -264,7 +264,7 @@ void BuildBus(GameplayBuild& b) {
   HudButton(s, hud, "OilCashDeducted", "Oil -50", Rect{1040, 175, 200, 60}, [w = Weak<RewardController>(rc)] {
     if (auto* r = w.get()) r->OilCashDeducted();
   });
-  HudButton(s, hud, "IndicaterSoundPlay", "Indicator", Rect{40, 470, 160, 70}, [w = Weak<RewardController>(rc)] {
+  HudButton(s, hud, "IndicaterSoundPlay", "Indicator", Rect{40, 370, 160, 60}, [w = Weak<RewardController>(rc)] {
     if (auto* r = w.get()) r->IndicaterSoundPlay();
   });
 

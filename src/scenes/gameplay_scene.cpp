@@ -68,13 +68,16 @@ Button* ButtonTo(Scene& s, GameObject* parent, const std::string& name, const st
   return b;
 }
 
-// A full-screen panel, hidden unless `shown`.
-GameObject* Panel(Scene& s, GameObject* canvas, const std::string& name, const std::string& title, bool shown) {
+// A panel mid-screen, hidden unless `shown`: clear of the driving controls below it (y from 540) and
+// of the HUD's top row. A modal one takes every tap that its own buttons do not.
+GameObject* Panel(Scene& s, GameObject* canvas, const std::string& name, const std::string& title, bool shown,
+                  bool modal = false) {
   GameObject* p = Child(s, name, canvas);
   auto* bg = p->AddComponent<Image>();
-  bg->rect = Rect{240, 110, 800, 500};
+  bg->rect = Rect{240, 125, 800, 405};
   bg->color = Color{0.05f, 0.07f, 0.12f, 0.88f};
-  Label(s, p, "Title", title, Rect{240, 130, 800, 60}, 44);
+  bg->modal = modal;
+  Label(s, p, "Title", title, Rect{240, 135, 800, 56}, 42);
   p->SetActive(shown);
   return p;
 }
@@ -182,53 +185,16 @@ void BuildSession(BuildState& st, Scene& s) {
   leftRight->SetActive(false);
   gp->LeftRightCamera = leftRight;
 
-  // Pause panel: silent while shown.
-  GameObject* pause = Panel(s, canvas, "pausePanel", "PAUSED", false);
-  pause->AddComponent<SoundController>();
-  ButtonTo(s, pause, "Resume", "RESUME", Rect{390, 230, 500, 70}, gp, &GamePlay::Resume);
-  ButtonTo(s, pause, "Restart", "RESTART", Rect{390, 315, 240, 70}, gp, &GamePlay::Restart);
-  ButtonTo(s, pause, "Menu", "MENU", Rect{650, 315, 240, 70}, gp, &GamePlay::Menu);
-  ButtonTo(s, pause, "SoundLow", "MUSIC OFF", Rect{390, 400, 160, 60}, gp, &GamePlay::SoundLow);
-  ButtonTo(s, pause, "SoundMed", "MUSIC 50%", Rect{560, 400, 160, 60}, gp, &GamePlay::SoundMed);
-  ButtonTo(s, pause, "SoundHigh", "MUSIC 100%", Rect{730, 400, 160, 60}, gp, &GamePlay::SoundHigh);
-  ButtonTo(s, pause, "Buttons", "BUTTONS", Rect{390, 480, 160, 60}, gp, &GamePlay::Buttons);
-  ButtonTo(s, pause, "Tilt", "TILT", Rect{560, 480, 160, 60}, gp, &GamePlay::Tilt);
-  ButtonTo(s, pause, "Steering", "WHEEL", Rect{730, 480, 160, 60}, gp, &GamePlay::Steering);
-  gp->pausePanel = pause;
-
-  // Level failed: silent while shown.
-  GameObject* fail = Panel(s, canvas, "levelFailPanel", "LEVEL FAILED", false);
-  fail->AddComponent<SoundController>();
-  ButtonTo(s, fail, "Restart", "RESTART", Rect{390, 420, 240, 80}, gp, &GamePlay::Restart);
-  ButtonTo(s, fail, "Menu", "MENU", Rect{650, 420, 240, 80}, gp, &GamePlay::Menu);
-  gp->levelFailPanel = fail;
-
-  // Level complete: the reward, and the bus and level sounds cleared away.
-  GameObject* complete = Panel(s, canvas, "levelCompletePanel", "LEVEL COMPLETE", false);
-  auto* reward = complete->AddComponent<CompleteCashReward>();
-  st.completeSounds = complete->AddComponent<SoundControllerComplete>();
-  Label(s, complete, "CoinsLabel", "COINS", Rect{390, 220, 240, 40}, 26);
-  reward->Coins = Label(s, complete, "Coins", "0", Rect{650, 220, 240, 40}, 30);
-  Label(s, complete, "CashLabel", "CASH", Rect{390, 270, 240, 40}, 26);
-  reward->cash = Label(s, complete, "cash", "0", Rect{650, 270, 240, 40}, 30);
-  Label(s, complete, "BounusLabel", "BONUS", Rect{390, 320, 240, 40}, 26);
-  reward->Bounus = Label(s, complete, "Bounus", "0", Rect{650, 320, 240, 40}, 30);
-  ButtonTo(s, complete, "Next", "NEXT", Rect{390, 420, 500, 70}, gp, &GamePlay::Next);
-  ButtonTo(s, complete, "Restart", "RESTART", Rect{390, 505, 240, 70}, gp, &GamePlay::Restart);
-  ButtonTo(s, complete, "Menu", "MENU", Rect{650, 505, 240, 70}, gp, &GamePlay::Menu);
-  complete->AddComponent<LevelLock>();  // records the level's completion in "levels"
-  gp->levelCompletePanel = complete;
-
   // The briefing: its component sits outside the panel so that typing goes on while it is hidden.
   GameObject* textPanel = Panel(s, canvas, "TextPanel", "MISSION", true);
   GameObject* briefing = s.CreateObject("WriteText");
   auto* wt = briefing->AddComponent<WriteText>();
   wt->myTimer = timer;
   wt->TextPanel = textPanel;
-  Text* area = Label(s, textPanel, "textArea", "", Rect{290, 210, 700, 260}, 30);
+  Text* area = Label(s, textPanel, "textArea", "", Rect{290, 200, 700, 240}, 30);
   area->align = TextAlign::Left;
   wt->textArea = area;
-  ButtonTo(s, textPanel, "ClosePanel", "START", Rect{490, 500, 300, 70}, wt, &WriteText::ClosePanel);
+  ButtonTo(s, textPanel, "ClosePanel", "START", Rect{490, 450, 300, 66}, wt, &WriteText::ClosePanel);
   AudioSource* typing = Sound(s, briefing, "typeWriterSoud", "typewriter", true, true);
   typing->gameObject().SetActive(false);
   wt->typeWriterSoud = &typing->gameObject();
@@ -236,6 +202,44 @@ void BuildSession(BuildState& st, Scene& s) {
   closeSound->gameObject().SetActive(false);
   wt->mysound = &closeSound->gameObject();
   for (const LevelData& d : b.levels) wt->strings.push_back(d.mission);
+
+  // Pause panel: silent while shown; over the briefing, under the end panels.
+  GameObject* pause = Panel(s, canvas, "pausePanel", "PAUSED", false, true);
+  pause->AddComponent<SoundController>();
+  ButtonTo(s, pause, "Resume", "RESUME", Rect{390, 200, 500, 64}, gp, &GamePlay::Resume);
+  ButtonTo(s, pause, "Restart", "RESTART", Rect{390, 276, 240, 64}, gp, &GamePlay::Restart);
+  ButtonTo(s, pause, "Menu", "MENU", Rect{650, 276, 240, 64}, gp, &GamePlay::Menu);
+  // Wide enough that "MUSIC 100%" stays on one line.
+  ButtonTo(s, pause, "SoundLow", "MUSIC OFF", Rect{320, 352, 206, 56}, gp, &GamePlay::SoundLow);
+  ButtonTo(s, pause, "SoundMed", "MUSIC 50%", Rect{537, 352, 206, 56}, gp, &GamePlay::SoundMed);
+  ButtonTo(s, pause, "SoundHigh", "MUSIC 100%", Rect{754, 352, 206, 56}, gp, &GamePlay::SoundHigh);
+  ButtonTo(s, pause, "Buttons", "BUTTONS", Rect{320, 420, 206, 56}, gp, &GamePlay::Buttons);
+  ButtonTo(s, pause, "Tilt", "TILT", Rect{537, 420, 206, 56}, gp, &GamePlay::Tilt);
+  ButtonTo(s, pause, "Steering", "WHEEL", Rect{754, 420, 206, 56}, gp, &GamePlay::Steering);
+  gp->pausePanel = pause;
+
+  // Level failed: silent while shown; only its own buttons take taps.
+  GameObject* fail = Panel(s, canvas, "levelFailPanel", "LEVEL FAILED", false, true);
+  fail->AddComponent<SoundController>();
+  ButtonTo(s, fail, "Restart", "RESTART", Rect{390, 420, 240, 80}, gp, &GamePlay::Restart);
+  ButtonTo(s, fail, "Menu", "MENU", Rect{650, 420, 240, 80}, gp, &GamePlay::Menu);
+  gp->levelFailPanel = fail;
+
+  // Level complete: the reward, and the bus and level sounds cleared away.
+  GameObject* complete = Panel(s, canvas, "levelCompletePanel", "LEVEL COMPLETE", false, true);
+  auto* reward = complete->AddComponent<CompleteCashReward>();
+  st.completeSounds = complete->AddComponent<SoundControllerComplete>();
+  Label(s, complete, "CoinsLabel", "COINS", Rect{390, 200, 240, 40}, 26);
+  reward->Coins = Label(s, complete, "Coins", "0", Rect{650, 200, 240, 40}, 30);
+  Label(s, complete, "CashLabel", "CASH", Rect{390, 245, 240, 40}, 26);
+  reward->cash = Label(s, complete, "cash", "0", Rect{650, 245, 240, 40}, 30);
+  Label(s, complete, "BounusLabel", "BONUS", Rect{390, 290, 240, 40}, 26);
+  reward->Bounus = Label(s, complete, "Bounus", "0", Rect{650, 290, 240, 40}, 30);
+  ButtonTo(s, complete, "Next", "NEXT", Rect{390, 370, 500, 64}, gp, &GamePlay::Next);
+  ButtonTo(s, complete, "Restart", "RESTART", Rect{390, 448, 240, 64}, gp, &GamePlay::Restart);
+  ButtonTo(s, complete, "Menu", "MENU", Rect{650, 448, 240, 64}, gp, &GamePlay::Menu);
+  complete->AddComponent<LevelLock>();  // records the level's completion in "levels"
+  gp->levelCompletePanel = complete;
 
   // The finish door buttons (levels 3, 5, 8) and the level-2 fuel message; bound after the finish
   // line exists.

@@ -16,6 +16,7 @@
 #include "menu/MovingArrows.h"
 #include "menu/NameTransfer.h"
 #include "menu/ObjectRotation.h"
+#include "menu/ProfileMarks.h"
 #include "menu/Rotate.h"
 #include "menu/RotateCheckpoint.h"
 #include "menu/SettingController.h"
@@ -184,16 +185,17 @@ class MenuBuilder {
     Text* shown = Label(main, "TextDisplay", {40, 100, 400, 40}, "");
     shown->align = TextAlign::Left;
 
-    GameObject* panel = Box(main, "Profile_Panel", {290, 120, 700, 450}, kPanel, false);  // clear of Exit
+    // Left of the menu's column of buttons, so it never covers the way to Play.
+    GameObject* panel = Box(main, "Profile_Panel", {20, 150, 380, 460}, kPanel, false);
     menu_->Profile_Panel = panel;
     // After MainUIManager in creation order: it starts second and finds MainUIManager::Instance.
     auto* profile = main->AddComponent<NameTransfer>();
     profile->TextDisplay = &shown->gameObject();
-    Label(panel, "Title", {290, 130, 700, 50}, "Your profile", 36);
+    Label(panel, "Title", {20, 160, 380, 44}, "Your profile", 32);
 
     GameObject* entry = s_.CreateObject("InputField", panel);
     auto* field = entry->AddComponent<InputField>();
-    field->rect = {390, 200, 500, 50};
+    field->rect = {40, 215, 250, 50};
     field->placeholder = "Enter your name";
     field->characterLimit = 0;
     profile->InputField = entry;
@@ -203,15 +205,25 @@ class MenuBuilder {
         if (auto* p = w.get()) (p->*op)();
       };
     };
-    Btn(panel, "StorName", "OK", {900, 200, 80, 50}, {pcall(&NameTransfer::StorName)});
-    Btn(panel, "ResetName", "Reset", {900, 260, 80, 50}, {pcall(&NameTransfer::ResetName)});
-    Button* age = Btn(panel, "Age_", "Age", {390, 280, 160, 50}, {pcall(&NameTransfer::Age_)});
-    Button* character = Btn(panel, "character_", "Character", {560, 280, 160, 50}, {pcall(&NameTransfer::character_)});
-    Button* gender = Btn(panel, "Gender_", "Gender", {730, 280, 160, 50}, {pcall(&NameTransfer::Gender_)});
-    Button* save = Btn(panel, "Save_Button", "Save", {540, 500, 200, 60}, {pcall(&NameTransfer::Save)});
+    // The profile's Save and Back close it (the profile component itself only records).
+    auto close = [w = Weak<GameObject>(panel)] {
+      if (GameObject* p = w.get()) p->SetActive(false);
+    };
+    Button* ok = Btn(panel, "StorName", "OK", {300, 215, 80, 50}, {pcall(&NameTransfer::StorName)});
+    Btn(panel, "ResetName", "Reset", {300, 275, 80, 44}, {pcall(&NameTransfer::ResetName)});
+    Button* age = Btn(panel, "Age_", "[ ] Age", {40, 335, 340, 46}, {pcall(&NameTransfer::Age_)});
+    Button* character = Btn(panel, "character_", "[ ] Character", {40, 391, 340, 46}, {pcall(&NameTransfer::character_)});
+    Button* gender = Btn(panel, "Gender_", "[ ] Gender", {40, 447, 340, 46}, {pcall(&NameTransfer::Gender_)});
+    Button* save = Btn(panel, "Save_Button", "Save", {220, 530, 160, 56}, {pcall(&NameTransfer::Save), close});
     save->gameObject().SetActive(false);
     profile->Save_Button = &save->gameObject();
-    Btn(panel, "BackFromPrfile", "Back", {300, 505, 120, 50}, {pcall(&NameTransfer::BackFromPrfile)});
+    Btn(panel, "BackFromPrfile", "Back", {40, 530, 160, 56}, {pcall(&NameTransfer::BackFromPrfile), close});
+    auto* marks = panel->AddComponent<ProfileMarks>();
+    marks->profile = profile;
+    marks->nameButton = ok;
+    marks->age = age;
+    marks->character = character;
+    marks->gender = gender;
 
     // Keyboard focus: the name entry first; Shift+Tab moves up the column.
     field->navDown = age;

@@ -139,6 +139,7 @@ struct ConsoleObjects : ConsoleScript {
     Engine& e = app.engine();
     panel = e.CreateObject("panel");
     button = e.CreateObject("play", panel)->AddComponent<Button>();
+    button->rect = Rect{100, 100, 200, 80};  // a tap at its centre reaches it
     button->AddListener([this] { ++clicks; });
     e.CreateObject("label", panel)->AddComponent<Text>()->text = "line one\nline two";
     Image* bar = e.CreateObject("bar", panel)->AddComponent<Image>();
@@ -168,6 +169,28 @@ TEST_F(ConsoleObjects, ClickPressesOnlyAButtonThatIsActiveAndInteractable) {
   EXPECT_EQ(Run("click play\nclick label\n"),
             "error: button 'play' is not active (line 1)\nerror: 'label' has no button (line 2)\n");
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ConsoleObjects, ClickIsATapThatAWidgetOnTopTakes) {
+  Image* cover = app.engine().CreateObject("cover")->AddComponent<Image>();
+  cover->rect = Rect{150, 120, 300, 100};  // over the button's centre (200, 140)
+  EXPECT_EQ(Run("click play\nget covered\n"),
+            "error: 'play' is covered by 'cover' (line 1)\nplay cover\nend\n");
+  EXPECT_EQ(clicks, 0);
+  cover->color.a = 0;  // an invisible image lets the tap through
+  EXPECT_EQ(Run("click play\n"), "");
+  cover->color.a = 1;
+  cover->rect = Rect{600, 400, 100, 100};
+  cover->modal = true;  // a modal panel takes every tap outside it too
+  EXPECT_EQ(Run("click play\n"), "error: 'play' is covered by 'cover' (line 1)\n");
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ConsoleObjects, ClickUsesTheScreenSizeOfTheLayout) {
+  button->rect = Rect{1100, 600, 150, 80};  // the bottom right corner
+  EXPECT_EQ(Run("set screen 720 1280\nclick play\n"), "");
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Run("set screen 10 10\n"), "error: screen size out of range: 10x10 (line 1)\n");
 }
 
 TEST_F(ConsoleObjects, TreeListsTheSubtreeThenEnd) {

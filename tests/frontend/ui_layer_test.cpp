@@ -88,13 +88,16 @@ TEST_F(UiFixture, WidgetsDrawByCanvasOrderThenHierarchy) {
 }
 
 TEST_F(UiFixture, HitTestFindsTheTopmostSelectableOrWhatBlocksIt) {
-  auto w = VisibleWidgets(h.engine);
-  EXPECT_EQ(HitTest(w, {150, 120}), play) << "the label text belongs to its button";
-  EXPECT_EQ(HitTest(w, {800, 120}), slider);
-  EXPECT_EQ(HitTest(w, {650, 500}), nullptr) << "the panel blocks what lies under it";
-  EXPECT_EQ(HitTest(w, {50, 50}), nullptr);
+  const UiLayout l;
+  auto at = [&](float x, float y) { return HitTest(h.engine, l, {x, y}); };
+  EXPECT_EQ(at(150, 120).selectable, play) << "the label text belongs to its button";
+  EXPECT_EQ(at(800, 120).selectable, slider);
+  EXPECT_EQ(at(650, 500).selectable, nullptr) << "the panel blocks what lies under it";
+  EXPECT_EQ(at(650, 500).blocker, panel);
+  EXPECT_EQ(at(50, 50).selectable, nullptr);
+  EXPECT_EQ(at(50, 50).blocker, nullptr);
   play->rect = Rect{550, 100, 200, 80};
-  EXPECT_EQ(HitTest(VisibleWidgets(h.engine), {650, 120}), nullptr) << "a button under the panel is covered";
+  EXPECT_EQ(at(650, 120).selectable, nullptr) << "a button under the panel is covered";
 }
 
 TEST_F(UiFixture, ButtonClicksWhenReleasedOverItself) {
@@ -106,7 +109,7 @@ TEST_F(UiFixture, ButtonClicksWhenReleasedOverItself) {
   EXPECT_EQ(clicks, 1);
 
   input.PointerDown(h.engine, {150, 120});
-  input.PointerMove({50, 50});
+  input.PointerMove(h.engine, {50, 50});
   input.PointerUp(h.engine, {50, 50});
   EXPECT_EQ(clicks, 1) << "sliding off cancels";
 
@@ -121,12 +124,12 @@ TEST_F(UiFixture, SliderFollowsTheDragWithinItsRange) {
   slider->maxValue = 10;
   input.PointerDown(h.engine, {800, 120});
   EXPECT_FLOAT_EQ(lastValue, 2.5f);
-  input.PointerMove({1000, 500});
+  input.PointerMove(h.engine, {1000, 500});
   EXPECT_FLOAT_EQ(slider->value(), 7.5f) << "dragging off the slider keeps the horizontal position";
-  input.PointerMove({5000, 120});
+  input.PointerMove(h.engine, {5000, 120});
   EXPECT_FLOAT_EQ(slider->value(), 10);
   input.PointerUp(h.engine, {5000, 120});
-  input.PointerMove({700, 120});
+  input.PointerMove(h.engine, {700, 120});
   EXPECT_FLOAT_EQ(slider->value(), 10) << "released: moves change nothing";
 }
 

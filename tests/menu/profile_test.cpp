@@ -97,6 +97,54 @@ TEST_F(Profile, SaveShowsTheSoundHolderOnlyOnceANameWasStored) {
   profile().BackFromPrfile();
 }
 
+// A first-time player meets the profile panel; it must never lock them out of the menu.
+TEST_F(Profile, AFreshSaveReachesPlayWithTheProfilePanelUp) {
+  OpenMenu();
+  ASSERT_TRUE(Shown("Profile_Panel"));
+  Press("MainPanel/play");
+  EXPECT_EQ(Panels(), "0000001") << "play opens the mode panel";
+}
+
+TEST_F(Profile, BackClosesThePanel) {
+  OpenMenu();
+  Press("MainPanel/Profile_Panel/BackFromPrfile");
+  h.Frames(1);
+  EXPECT_FALSE(Shown("Profile_Panel"));
+  EXPECT_TRUE(Shown("MainPanel"));
+}
+
+TEST_F(Profile, SaveAfterNameAgeAndCharacterClosesThePanelAndKeepsTheName) {
+  OpenMenu();
+  Type("Ada");
+  Press("MainPanel/Profile_Panel/StorName");
+  Press("MainPanel/Profile_Panel/Age_");
+  Press("MainPanel/Profile_Panel/character_");
+  h.Frames(1);
+  Press("MainPanel/Profile_Panel/Save_Button");
+  h.Frames(1);
+  EXPECT_FALSE(Shown("Profile_Panel"));
+  EXPECT_EQ(h.store.GetString(keys::kName), "Ada");
+  EXPECT_EQ(TextOf("TextDisplay"), "Ada");
+}
+
+TEST_F(Profile, EachMadeChoiceShowsOnItsButton) {
+  OpenMenu();
+  auto label = [&](const std::string& b) { return Obj("MainPanel/Profile_Panel/" + b).GetComponent<Button>()->label; };
+  h.Frames(1);
+  EXPECT_EQ(label("Age_"), "[ ] Age");
+  Press("MainPanel/Profile_Panel/Age_");
+  Press("MainPanel/Profile_Panel/Gender_");
+  Type("Ada");
+  Press("MainPanel/Profile_Panel/StorName");
+  h.Frames(1);
+  EXPECT_EQ(label("Age_"), "[x] Age");
+  EXPECT_EQ(label("Gender_"), "[x] Gender");
+  EXPECT_EQ(label("character_"), "[ ] Character") << "not chosen yet";
+  EXPECT_EQ(label("StorName"), "Saved");
+  EXPECT_NE(Obj("MainPanel/Profile_Panel/Age_").GetComponent<Button>()->color.g,
+            Obj("MainPanel/Profile_Panel/character_").GetComponent<Button>()->color.g);
+}
+
 class Focus : public Profile {
  protected:
   Keyboard& kb() { return h.engine.Service<Keyboard>(); }

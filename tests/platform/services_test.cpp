@@ -114,6 +114,7 @@ struct Widgets : ::testing::Test {
     h.Scene([this](Scene& s) {
       panel = s.CreateObject("panel");
       button = s.CreateObject("play", panel)->AddComponent<Button>();
+      button->rect = Rect{100, 100, 200, 80};  // a tap at its centre reaches it
     });
     button->AddListener([this] { ++clicks; });
   }

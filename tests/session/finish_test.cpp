@@ -262,7 +262,8 @@ TEST_F(Finish, SoundIsPausedWhileASilentPanelIsUp) {
   gp()->LevelFail();
   h.Frames(1);
   ASSERT_TRUE(Shown("levelFailPanel"));
-  Click("pausePanel/Resume");  // the failure panel is still up
+  EXPECT_FALSE(h.Press("pausePanel/Resume")) << "the failure panel takes every tap but its own buttons'";
+  gp()->Resume();  // the pause panel goes; the failure panel is still up
   EXPECT_TRUE(h.engine.listener().paused);
   Click("levelFailPanel/Restart");
   Run(3.05);

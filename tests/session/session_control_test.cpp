@@ -10,6 +10,7 @@
 #include "session/GamePlay.h"
 #include "session/TimerTest.h"
 #include "state/game_state.h"
+#include "platform/ui_layout.h"
 #include "support/gameplay_fixture.h"
 
 namespace bg::test {
@@ -81,6 +82,52 @@ TEST_F(Session, MasterVolumeFollowsSfxVolumeEveryFrame) {
   EXPECT_FLOAT_EQ(h.engine.listener().volume, 0.75f);
 }
 
+// While an end panel (or the pause panel) is up, only its own buttons take taps: the HUD and the
+// driving controls behind it are out of reach.
+struct EndPanelCase {
+  const char* panel;
+  std::vector<const char*> own;
+};
+class EndPanels : public Session, public ::testing::WithParamInterface<EndPanelCase> {};
+TEST_P(EndPanels, OnlyThePanelsOwnButtonsTakeTaps) {
+  Play(3);
+  const EndPanelCase& c = GetParam();
+  const std::string panel = c.panel;
+  if (panel == "levelCompletePanel") gp()->LevelComplete();
+  if (panel == "levelFailPanel") gp()->LevelFail();
+  if (panel == "pausePanel") gp()->Pause();
+  h.Frames(1);
+  ASSERT_TRUE(Shown(panel));
+  Obj("ControlButtons")->SetActive(true);  // as the level-3 terminal brings the pads back
+  for (const char* hud : {"Pause", "CarHoodCamera", "ChangeControl", "ControlButtons/Gas", "ControlButtons/Left"}) {
+    EXPECT_FALSE(h.Press(hud)) << hud << " took a tap under " << panel;
+    EXPECT_NE(h.lastPress.find("covered by '" + panel + "'"), std::string::npos) << h.lastPress;
+  }
+  for (const char* own : c.own) {
+    const std::string path = panel + "/" + own;
+    Button* b = Obj(path)->GetComponent<Button>();
+    const Tap t = HitTest(h.engine, UiLayout{}, Vec2(b->rect.x + b->rect.w / 2, b->rect.y + b->rect.h / 2));
+    EXPECT_EQ(t.selectable, b) << path << " is covered by " << t.TakerName();
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Panels, EndPanels,
+                         ::testing::Values(EndPanelCase{"levelCompletePanel", {"Next", "Restart", "Menu"}},
+                                           EndPanelCase{"levelFailPanel", {"Restart", "Menu"}},
+                                           EndPanelCase{"pausePanel", {"Resume", "Restart", "Menu", "SoundLow", "SoundMed",
+                                                                       "SoundHigh", "Buttons", "Tilt", "Steering"}}));
+
+TEST_F(Session, ThePausePanelIsAboveTheBriefingAndTheEndPanelsAboveBoth) {
+  Load(1);
+  Click("Pause");
+  h.Frames(1);
+  ASSERT_TRUE(Shown("TextPanel"));
+  for (const char* b : {"pausePanel/Resume", "pausePanel/SoundHigh", "pausePanel/Steering"}) {
+    Button* btn = Obj(b)->GetComponent<Button>();
+    const Tap t = HitTest(h.engine, UiLayout{}, Vec2(btn->rect.x + btn->rect.w / 2, btn->rect.y + btn->rect.h / 2));
+    EXPECT_EQ(t.selectable, btn) << b << " is covered by " << t.TakerName();
+  }
+}
+
 TEST_F(Session, PauseStopsTimerAndBusAFrameLaterAndKeepsTheTimeLeft) {
   Play(3);
   Click("Pause");
@@ -129,7 +176,10 @@ TEST_F(Session, BriefingClosedWhilePausedLeavesTheCountdownForResume) {
   Load(4);
   Click("Pause");
   h.Frames(1);
-  CloseBriefing();  // the close button stays reachable behind the pause panel
+  EXPECT_FALSE(h.Press("ClosePanel")) << "the pause panel takes the taps";
+  // The briefing closes by itself, two seconds after its text is typed out.
+  for (int i = 0; i < 600 && Shown("TextPanel"); ++i) Run(0.5);
+  ASSERT_FALSE(Shown("TextPanel"));
   Run(5);
   EXPECT_FALSE(timer()->enabled());
   EXPECT_EQ(timer()->timer, 440);

@@ -15,6 +15,7 @@
 #include "menu/MainUIManager.h"
 #include "platform/vehicle/vehicle.h"
 #include "state/game_state.h"
+#include "platform/ui_layout.h"
 
 namespace bg::test {
 
@@ -77,7 +78,8 @@ void GameplayFixture::Click(const std::string& where) {
   GameObject* o = Obj(where);
   Button* b = o ? o->GetComponent<Button>() : nullptr;
   ASSERT_NE(b, nullptr) << where << " is not a button";
-  ASSERT_TRUE(b->Click()) << where << " cannot be pressed";
+  const std::string why = TapButton(h.engine, *b, where);
+  ASSERT_TRUE(why.empty()) << why;
 }
 
 std::string GameplayFixture::TextOf(const std::string& where) const {

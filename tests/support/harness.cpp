@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "scenes/scenes.h"
 
 namespace bg::test {
@@ -86,7 +87,8 @@ bool Harness::Press(const std::string& where) {
     ADD_FAILURE() << "'" << where << "' has no button";
     return false;
   }
-  return b->Click();
+  lastPress = TapButton(engine, *b, where);
+  return lastPress.empty();
 }
 
 bool Harness::Active(const std::string& where) const {

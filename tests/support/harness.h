@@ -68,9 +68,11 @@ class Harness {
     GameObject* o = Need(where);
     return o ? o->GetComponent<T>() : nullptr;
   }
-  // Presses the object's button as a player would: only when it is active in hierarchy, enabled
-  // and interactable. Returns whether it was pressed.
+  // Presses the object's button as a player's tap at its centre would (through the UI's hit test:
+  // active, enabled, interactable and not covered). Returns whether it was pressed; lastPress says
+  // why not.
   bool Press(const std::string& where);
+  std::string lastPress;
   bool Active(const std::string& where) const;  // active in hierarchy
   std::string TextOf(const std::string& where) const;  // its Text (or InputField) text
   float FillOf(const std::string& where) const;        // its Image fill amount

@@ -4,6 +4,7 @@
 #include "scenes/builders.h"
 #include "scenes/scenes.h"
 #include "state/game_state.h"
+#include "platform/ui_layout.h"
 
 namespace bg::test {
 
@@ -66,7 +67,8 @@ std::string MenuFixture::TextOf(const std::string& where) {
 void MenuFixture::Press(const std::string& where) {
   auto* b = Obj(where).GetComponent<Button>();
   ASSERT_NE(b, nullptr) << where << " is not a button";
-  ASSERT_TRUE(b->Click()) << where << " could not be pressed (hidden or not interactable)";
+  const std::string why = TapButton(h.engine, *b, where);
+  ASSERT_TRUE(why.empty()) << why;
 }
 
 }  // namespace bg::test

@@ -1,0 +1,126 @@
+#pragma once
+// Where the UI's widgets and the driving controls sit in a window, and what a tap at a point reaches.
+// One place for the window's input, its drawing and the headless presses of the console and the
+// tests, so a press by name meets exactly what a player's tap meets.
+//
+// Widgets carry rectangles on the 1280x720 reference canvas. A window of that aspect shows them
+// scaled; another aspect (a phone held upright, a wide screen) keeps what sits near an edge or a
+// corner at that edge or corner, spreads the rest with the window, and moves a panel with everything
+// on it as one piece. Sizes scale by the same factor everywhere, never by more than positions do,
+// so widgets apart on the reference canvas stay apart at every size.
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace bg {
+
+// The size of the screen the UI is shown on, in pixels; the window keeps it current. Headless it
+// stays at the reference size unless a test or the console sets another.
+struct Screen {
+  explicit Screen(Engine&) {}
+  int width = static_cast<int>(kCanvasWidth), height = static_cast<int>(kCanvasHeight);
+};
+
+class UiLayout {
+ public:
+  explicit UiLayout(float width = kCanvasWidth, float height = kCanvasHeight);
+  static UiLayout Of(Engine& engine);  // for the engine's Screen
+
+  float width() const { return w_; }
+  float height() const { return h_; }
+  // Pixels per reference unit for sizes: fonts, rounding, line widths.
+  float scale() const { return k_; }
+
+  // A rectangle that stands alone: anchored to the edge it is near on each axis (within 15% of the
+  // canvas), else centred by the window's proportion; one spanning the whole canvas stretches.
+  Rect Place(const Rect& ref) const;
+  // A widget: one on a panel keeps its place on the panel (the panel's topmost widget ancestor is
+  // placed as a rectangle); a full-canvas backdrop stretches and does not carry what is on it.
+  Rect Place(const Widget& w) const;
+  // A point of a rectangle placed alone (the driving controls' circles).
+  Vec2 PlacePoint(const Rect& ref, Vec2 p) const;
+
+ private:
+  float PlaceAxis(float pos, float size, float refSize, float screen, float spread) const;
+  bool Stretches(const Rect& r, bool xAxis) const;
+  float w_, h_, k_, ax_, ay_;
+};
+
+// Widgets that draw this frame, back to front: canvases by sort order (stable), widgets of a canvas
+// in hierarchy order. Only enabled widgets on objects active in hierarchy.
+struct ShownWidget {
+  Widget* widget;
+  int canvasOrder;
+};
+std::vector<ShownWidget> ShownWidgets(Engine& engine);
+
+// The vehicle package's touch controls as they show this frame: the driving-controls canvas's
+// groups for the control mode, or the scene's "ControlButtons" pads ("Left", "Right", "Brake",
+// "Gas", held rather than clicked), with the steering wheel or joystick of the mode.
+enum class DrivePart { None, Left, Right, Brake, Gas, Wheel, Stick };
+const char* DrivePartName(DrivePart p);
+
+struct DriveLayout {
+  // Reference shapes of the controls a scene does not build as pads.
+  static constexpr Rect kLeft{40, 560, 110, 110}, kRight{170, 560, 110, 110};
+  static constexpr Rect kBrake{1000, 545, 100, 140}, kGas{1125, 520, 115, 165};
+  static constexpr Vec2 kWheelCentre{175, 565};
+  static constexpr float kWheelRadius = 115;
+  static constexpr float kStickRadius = 95;
+  static constexpr float kStickReach = kStickRadius * 1.2f;  // a press this near grabs the stick
+
+  struct Groups {
+    bool steerButtons = false, pedals = false, wheel = false, joystick = false;
+  };
+  static Groups ModeGroups(MobileControlMode mode);
+  static Groups VisibleGroups(const DrivingControls& dc, MobileControlMode mode);
+
+  static DriveLayout Find(Engine& engine);
+
+  bool shown = false;
+  Groups groups;
+  int canvasOrder = 0;     // the sort order of the canvas the controls sit on
+  Weak<Button> pads[4];    // scene pads: left, right, brake, gas
+  // A scene pad the current mode does not use (not drawn, not pressable).
+  bool Hides(const Widget* w) const;
+  // The controls that show, each with its reference rectangle (a circle's bounding square).
+  std::vector<DrivePart> Parts() const;
+  Rect RefRect(DrivePart p) const;
+  // Placed in the layout: the rectangle, and for the wheel and stick the centre and radius.
+  Rect ScreenRect(const UiLayout& l, DrivePart p) const;
+  Vec2 ScreenCentre(const UiLayout& l, DrivePart p) const;
+  float ScreenRadius(const UiLayout& l, DrivePart p) const;
+  DrivePart PartAt(const UiLayout& l, Vec2 px) const;
+};
+
+// What a tap at screen point px reaches: the topmost widget or driving control under it that does
+// not let the pointer through. `selectable` is the control it presses (a widget's owning
+// selectable; a scene pad is reported as its drive part instead), `drive` a driving control,
+// `blocker` the widget that took the tap when it is not part of any selectable.
+struct Tap {
+  Selectable* selectable = nullptr;
+  DrivePart drive = DrivePart::None;
+  Widget* blocker = nullptr;
+  // The name of what takes the tap ("" when nothing does).
+  std::string TakerName() const;
+};
+Tap HitTest(Engine& engine, const UiLayout& layout, Vec2 px);
+// The same over a given list of shown widgets (hidden pads already taken out) and driving controls.
+Tap HitTest(const std::vector<ShownWidget>& widgets, const DriveLayout& drive, const UiLayout& layout, Vec2 px);
+
+// Presses a button as a tap at its centre would, through the hit test. Returns "" when the button
+// was pressed, else why not ("'X' is covered by 'Y'", not active, not interactable, off screen).
+std::string TapButton(Engine& engine, Button& b, const std::string& name);
+// The buttons a tap at their centre reaches now (the monkey's choices).
+std::vector<Button*> ReachableButtons(Engine& engine);
+// Each shown, interactable button whose centre tap another widget takes, with what takes it.
+struct Covered {
+  Button* button;
+  std::string by;
+  GameObject* byObject;
+};
+std::vector<Covered> CoveredButtons(Engine& engine);
+
+}  // namespace bg
