@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Front-end figures under Xvfb with Mesa's llvmpipe on two cores, side by side with a bare SDL2 +
-# OpenGL program that clears a 1280x720 window (bench/frontend/minimal_window.cpp):
+# Front-end figures as the player sees them, under Xvfb with Mesa's llvmpipe on two cores
+# (taskset -c 0,1, LP_NUM_THREADS=2, 1280x720), side by side with a bare SDL2 + OpenGL program that
+# clears a 1280x720 window (bench/frontend/minimal_window.cpp), in one run:
 #   - time from process start to the first frame (ours: the first menu frame), both programs;
-#   - frames per second of the menu and of every level at 1280x720 (the slowest level is the busiest);
-#   - peak memory of the game.
+#   - frame times (median, 99th percentile, worst) of the bare window, of the menu and of every level
+#     while the autopilot drives it with its briefing closed; the level's worst frame also covers the
+#     way there (menu presses, the background load, the briefing);
+#   - peak memory of the game (resident set, Mesa included).
 # Usage: bench/frontend/frontend_bench.sh [BUILD_DIR]   (default build-bench-frontend)
+#   REPEAT=N runs the whole measurement N times (default 2) to show the noise; JOBS=N compile jobs
+#   (default 2); DRIVE_FRAMES=N frames measured while driving (default 600, 10 s of game time);
+#   BUILD=0 measures the build directory as it is.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${1:-build-bench-frontend}
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUSGAME_BENCH=OFF >/dev/null
-cmake --build "$dir" --target busgame frontend_minimal_window >/dev/null
+repeat=${REPEAT:-2}
+drive_frames=${DRIVE_FRAMES:-600}
+if [ "${BUILD:-1}" != 0 ]; then
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUSGAME_BENCH=OFF >/dev/null
+  cmake --build "$dir" --parallel "${JOBS:-2}" --target busgame frontend_minimal_window >/dev/null
+fi
 
 xvfb_pid=""
-cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi; }
+tmp=$(mktemp -d)
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$tmp"
+}
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 121 140); do
@@ -28,57 +42,91 @@ fi
 export LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy
 pin=(taskset -c 0,1)
 now() { date +%s.%N; }
-sub() { python3 -c "print(f'{$1 - $2:.3f}')"; }
-field() { sed -n "s/.*$1 \([0-9.]*\).*/\1/p" | head -1; }
 
-# Three runs each; the median start-up time counts.
-median() { sort -n | sed -n 2p; }
-mini_first=(); game_first=()
-for i in 1 2 3; do
-  t0=$(now); out=$("${pin[@]}" "$dir/src/frontend/frontend_minimal_window")
-  mini_first+=("$(sub "$(echo "$out" | field first_frame_unix)" "$t0")")
-done
-script=$(mktemp)
-levels_script=$(mktemp)
-trap 'cleanup; rm -f "$script" "$levels_script"' EXIT
-{ for _ in $(seq 240); do echo "step 1"; done; echo "scene"; echo "window stats"; } > "$script"
-for i in 1 2 3; do
-  t0=$(now); out=$("${pin[@]}" "$dir/busgame" --window --memory-store --script "$script" 2>/dev/null || true)
-  menu_at=$(echo "$out" | field first_menu_frame_unix)
-  if [ -z "$menu_at" ] || [ "$menu_at" = "0.000" ]; then echo "frontend_bench: the menu never showed ($out)" >&2; exit 1; fi
-  game_first+=("$(sub "$menu_at" "$t0")")
-done
-m=$(printf '%s\n' "${mini_first[@]}" | median)
-g=$(printf '%s\n' "${game_first[@]}" | median)
-echo "first frame: minimal ${m}s, busgame menu ${g}s, ratio $(python3 -c "print(f'{$g/$m:.2f}')")"
+echo "conditions: taskset -c 0,1, LP_NUM_THREADS=2, llvmpipe, Xvfb 1280x720x24, $(nproc) cores on the machine," \
+  "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
-mini_fps=$("${pin[@]}" "$dir/src/frontend/frontend_minimal_window" 600 | field fps)
-echo "minimal window: $mini_fps fps"
-
+# The levels script: the menu, then each level played by the console's autopilot from the menu
+# (its buttons, the loading panel's background load, the briefing's close), frame times to files.
+levels_script="$tmp/levels.txt"
 {
-  for _ in $(seq 240); do echo "step 1"; done
-  echo "render 300"
+  echo "set save levels int 10"
+  echo "set ads interstitial fill off"
+  for _ in $(seq 120); do echo "step 1"; done
+  echo "render 300 $tmp/menu.txt"
   for n in $(seq 1 10); do
-    echo "set var MainUIManager.mode 1"
-    echo "set var MainUIManager.levelNo $n"
-    echo "load GamePlay"
-    echo "step 30"
-    echo "scene"
-    echo "render 300"
+    echo "load MainMenu"
+    echo "step 2"
+    echo "autopilot $n"
+    # Enough for the way to the level and then DRIVE_FRAMES of driving.
+    echo "render $((drive_frames + 600)) $tmp/level$n.txt"
+    echo "get autopilot"
+    echo "autopilot off"
   done
   echo "window stats"
 } > "$levels_script"
-out=$(/usr/bin/time -f "maxrss_kb %M" "${pin[@]}" "$dir/busgame" --window --memory-store --script "$levels_script" 2>&1 || true)
-menu_fps=$(echo "$out" | grep '^frames' | head -1 | field fps)
-echo "menu: $menu_fps fps"
-n=0
-slowest=""
-while read -r line; do
-  n=$((n + 1))
-  fps=$(echo "$line" | field fps)
-  echo "level $n: $fps fps"
-  if [ -z "$slowest" ] || python3 -c "import sys; sys.exit(0 if $fps < $slowest else 1)"; then slowest=$fps; busiest=$n; fi
-done < <(echo "$out" | grep '^frames' | tail -n +2)
-echo "busiest level: $busiest at $slowest fps"
-echo "peak memory: $(echo "$out" | field maxrss_kb | python3 -c "import sys; print(f'{int(sys.stdin.read())/1024:.1f}')") MB"
-echo "$out" | grep -i error >&2 || true
+
+first_script="$tmp/first.txt"
+{ for _ in $(seq 240); do echo "step 1"; done; echo "window stats"; } > "$first_script"
+
+stats() {  # FILE [FROM_FRAME [UNTIL_FRAME]] -> "median_ms M p99_ms P worst_ms W fps F frames N"
+  python3 - "$@" <<'EOF'
+import math, sys
+path = sys.argv[1]
+start = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+until = int(sys.argv[3]) if len(sys.argv) > 3 else 10**18
+rows = [l.split() for l in open(path) if l.strip()]
+ms = [float(r[1]) for r in rows if start <= int(r[0]) < until]
+if not ms:
+    print("no frames"); sys.exit()
+s = sorted(ms)
+rank = lambda q: s[min(len(s), max(1, math.ceil(q * len(s)))) - 1]
+print(f"median_ms {rank(0.5):.2f} p99_ms {rank(0.99):.2f} worst_ms {s[-1]:.2f} fps {1000 / rank(0.5):.1f} frames {len(s)}")
+EOF
+}
+field() { sed -n "s/.*$1 \([0-9.]*\).*/\1/p" | head -1; }
+
+for run in $(seq 1 "$repeat"); do
+  echo "== run $run of $repeat"
+  # First frames: three starts of each program, alternating; the median counts.
+  mini_first=(); game_first=()
+  for i in 1 2 3; do
+    t0=$(now); out=$("${pin[@]}" "$dir/src/frontend/frontend_minimal_window")
+    mini_first+=("$(python3 -c "print(f'{$(echo "$out" | field first_frame_unix) - $t0:.3f}')")")
+    t0=$(now); out=$("${pin[@]}" "$dir/busgame" --window --memory-store --script "$first_script" 2>/dev/null || true)
+    menu_at=$(echo "$out" | field first_menu_frame_unix)
+    if [ -z "$menu_at" ] || [ "$menu_at" = "0.000" ]; then echo "frontend_bench: the menu never showed ($out)" >&2; exit 1; fi
+    game_first+=("$(python3 -c "print(f'{$menu_at - $t0:.3f}')")")
+  done
+  m=$(printf '%s\n' "${mini_first[@]}" | sort -n | sed -n 2p)
+  g=$(printf '%s\n' "${game_first[@]}" | sort -n | sed -n 2p)
+  echo "first frame: bare window ${m}s, busgame menu ${g}s, ratio $(python3 -c "print(f'{$g/$m:.2f}')")"
+
+  "${pin[@]}" "$dir/src/frontend/frontend_minimal_window" 600 | grep '^frames' | sed 's/^/bare window: /'
+
+  out=$(/usr/bin/time -f "maxrss_kb %M" "${pin[@]}" "$dir/busgame" --window --memory-store --strict \
+    --script "$levels_script" 2>"$tmp/stderr" || true)
+  cat "$tmp/stderr" >> "$tmp/all_stderr"
+  echo "menu: $(stats "$tmp/menu.txt")"
+  mapfile -t phases < <(echo "$out" | grep -E '^(menu|locked|loading|briefing|driving|stop|end|off) [0-9]+$')
+  worst_fps=""
+  for n in $(seq 1 10); do
+    phase=${phases[$((n - 1))]:-none 0}
+    from=${phase#* }
+    if [ "$from" = "0" ]; then
+      echo "level $n: never drove (autopilot: $phase)"
+      continue
+    fi
+    drive=$(stats "$tmp/level$n.txt" "$from" $((from + drive_frames)))
+    all_worst=$(stats "$tmp/level$n.txt" 0 $((from + drive_frames)) | field worst_ms)
+    echo "level $n driving: $drive; worst frame from the menu on (load included) ${all_worst} ms"
+    fps=$(echo "$drive" | field fps)
+    if [ -z "$worst_fps" ] || python3 -c "import sys; sys.exit(0 if $fps < $worst_fps else 1)"; then
+      worst_fps=$fps; busiest=$n
+    fi
+  done
+  echo "busiest level: $busiest at $worst_fps fps median"
+  echo "peak memory: $(field maxrss_kb < "$tmp/stderr" | python3 -c "import sys; print(f'{int(sys.stdin.read())/1024:.1f}')") MB"
+  echo "window stats: $(echo "$out" | grep '^frames' | tail -1)"
+done
+grep -i error "$tmp/all_stderr" >&2 || true

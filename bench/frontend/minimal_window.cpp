@@ -1,13 +1,17 @@
 // The yardstick of frontend_bench.sh: the least an SDL2 + OpenGL 3.3 program does to show a cleared
-// 1280x720 window. Prints when its first frame was on screen, then the rate of N cleared frames.
+// 1280x720 window. Prints when its first frame was on screen, then the rate and frame times of N
+// cleared frames, in the same form as busgame's `render N`.
 //   frontend_minimal_window [FRAMES]
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 int main(int argc, char** argv) {
   int frames = argc > 1 ? std::atoi(argv[1]) : 0;
@@ -42,11 +46,24 @@ int main(int argc, char** argv) {
   double first = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   std::printf("first_frame_unix %.3f\n", first);
   if (frames > 0) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) frame();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ms;
+    auto t0 = Clock::now(), last = t0;
+    for (int i = 0; i < frames; ++i) {
+      frame();
+      auto now = Clock::now();
+      ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+    }
     glFinish();
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("frames %d seconds %.3f fps %.1f\n", frames, s, frames / s);
+    double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::sort(ms.begin(), ms.end());
+    auto rank = [&](double q) {
+      size_t k = static_cast<size_t>(std::ceil(q * static_cast<double>(ms.size())));
+      return ms[std::clamp<size_t>(k, 1, ms.size()) - 1];
+    };
+    std::printf("frames %d seconds %.3f fps %.1f median_ms %.2f p99_ms %.2f worst_ms %.2f\n", frames, s, frames / s,
+                rank(0.5), rank(0.99), ms.back());
   }
   std::fflush(stdout);
   SDL_GL_DeleteContext(gl);

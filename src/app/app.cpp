@@ -172,7 +172,10 @@ void App::Restart() {
 }
 
 void App::Step(int frames) {
-  for (int i = 0; i < frames; ++i) engine_->Tick(frameTime());
+  for (int i = 0; i < frames; ++i) {
+    if (everyFrame) everyFrame();
+    engine_->Tick(frameTime());
+  }
 }
 
 namespace {

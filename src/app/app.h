@@ -58,6 +58,8 @@ class App {
   std::vector<std::function<void(Engine&)>> onEngineCreated;
   // Run by the window before each frame (the autopilot's demo); returning false ends the run.
   std::function<bool()> beforeFrame;
+  // Run by Step() before each frame it ticks (the console's `autopilot`); null when nothing drives.
+  std::function<void()> everyFrame;
   Device device;  // device facts, kept across restarts
 
  private:

@@ -49,8 +49,48 @@ const bool kRunnerSet = (SetAutoplayRunner(&RunPlayModes), SetWindowAutoplay(&Pr
 
 }  // namespace
 
+// The console's autopilot: plays from the menu, one decision before every frame the console runs
+// (step, wait, and the window's render), while the script goes on.
+struct ConsolePilot {
+  std::unique_ptr<Autopilot> pilot;
+  uint64_t droveFrom = 0;
+  App* app = nullptr;  // the engine frame of the play's first driving decision (0: not yet)
+};
+
 void RegisterPlayCommands(Console& c) {
   (void)kRunnerSet;
+  auto state = std::make_shared<ConsolePilot>();
+  c.Register({"autopilot"}, "autopilot LEVEL|off  (plays LEVEL from the menu, one decision a frame, while the script goes on)",
+             [state](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 1, 1, "autopilot LEVEL|off");
+               App& app = con.app();
+               if (args[0] == "off") {
+                 app.everyFrame = nullptr;
+                 state->pilot.reset();
+                 return;
+               }
+               int n = Console::ParseInt(args[0], "level");
+               if (n < 1 || n > 10) throw ConsoleError("autopilot: no level " + args[0] + " (1..10 or off)");
+               state->pilot = std::make_unique<Autopilot>(app);
+               state->pilot->Play(n);
+               state->droveFrom = 0;
+               state->app = &app;
+               Autopilot* pilot = state->pilot.get();
+               std::weak_ptr<ConsolePilot> weak = state;
+               app.everyFrame = [pilot, weak] {
+                 auto st = weak.lock();
+                 if (!st || st->pilot.get() != pilot) return;
+                 pilot->Update();
+                 if (st->droveFrom == 0 && pilot->phase() == "driving") st->droveFrom = st->app->engine().frameCount();
+               };
+             });
+  c.Register({"get", "autopilot"},
+             "get autopilot  (PHASE FRAME: what the console's autopilot does (menu, locked, loading, briefing, driving, "
+             "stop, end, or off) and the frame count when it first drove, 0 before)",
+             [state](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "get autopilot");
+               con.Print((state->pilot ? state->pilot->phase() : std::string("off")) + " " + std::to_string(state->droveFrom));
+             });
   c.Register({"autoplay"}, "autoplay LEVEL|all  (plays from the menu by itself; one line per level, then end)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 1, 1, "autoplay LEVEL|all");
