@@ -10,8 +10,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 // Low-poly on purpose: llvmpipe shades every pixel on the CPU, and the art style is faceted anyway.
-constexpr int kRoundSegments = 10;
-constexpr int kSphereRings = 4;
+constexpr int kRoundSegments = 8;
+constexpr int kSphereRings = 3;
 
 struct LocalVertex {
   Vec3 p, n;
@@ -82,7 +82,7 @@ LocalMesh MakeCapsule() {
   // stay round enough for the people it draws.
   LocalMesh m;
   std::vector<std::pair<float, float>> rings;  // (y, radius) from the top
-  const int capSteps = kSphereRings / 2;
+  const int capSteps = 2;
   for (int i = 0; i <= capSteps; ++i) {
     float theta = 0.5f * kPi * i / capSteps;
     rings.push_back({0.25f + 0.25f * std::cos(theta), 0.5f * std::sin(theta)});
@@ -167,7 +167,16 @@ void PackColor(const Color& c, uint8_t out[4]) {
 
 size_t ShapeVertexCount(Shape shape) { return Mesh(shape).size(); }
 
-void AppendShape(Shape shape, const glm::mat4& model, const Color& c, std::vector<Vertex>& out) {
+Material MaterialOf(const std::string& texture) {
+  static const std::pair<const char*, Material> names[] = {
+      {"facade", Material::Facade}, {"dashes", Material::Dashes}, {"zebra", Material::Zebra},
+      {"glow", Material::Glow},     {"lamp", Material::NightLamp}, {"paving", Material::Paving}};
+  for (const auto& [name, m] : names)
+    if (texture == name) return m;
+  return Material::Plain;
+}
+
+void AppendShape(Shape shape, const glm::mat4& model, const Color& c, std::vector<Vertex>& out, Material material) {
   const LocalMesh& mesh = Mesh(shape);
   glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
   uint8_t rgba[4];
@@ -177,6 +186,14 @@ void AppendShape(Shape shape, const glm::mat4& model, const Color& c, std::vecto
   size_t base = out.size();
   out.resize(base + mesh.size());
   Vertex* dst = out.data() + base;
+  // Face coordinates need the size of each side in metres: the lengths of the model's axes.
+  const Vec3 size(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2])));
+  auto deci = [](float metres) { return static_cast<uint16_t>(std::clamp(metres * 10.0f, 0.0f, 65535.0f)); };
+  // The object's position picks its pattern's variant, the same on every run.
+  uint32_t h = static_cast<uint32_t>(std::lround(model[3].x * 10)) * 73856093u ^
+               static_cast<uint32_t>(std::lround(model[3].z * 10)) * 19349663u;
+  const uint8_t seed = static_cast<uint8_t>((h ^ (h >> 13)) & 255);
+  const bool faces = shape == Shape::Cube;
   for (size_t i = 0; i < mesh.size(); ++i) {
     const LocalVertex& v = mesh[i];
     Vec3 p = Vec3(model * glm::vec4(v.p, 1));
@@ -185,7 +202,22 @@ void AppendShape(Shape shape, const glm::mat4& model, const Color& c, std::vecto
     if (len > 1e-8f) n /= len;
     size_t k = i;
     if (mirrored) k = (i % 3 == 1) ? i + 1 : (i % 3 == 2 ? i - 1 : i);
-    dst[k] = Vertex{p.x, p.y, p.z, n.x, n.y, n.z, rgba[0], rgba[1], rgba[2], rgba[3]};
+    Vertex out{p.x, p.y, p.z, n.x, n.y, n.z, rgba[0], rgba[1], rgba[2], rgba[3]};
+    if (faces) {
+      // Sides: across (x or z) and up (y); top and bottom: x and z.
+      int across = std::fabs(v.n.x) > 0.5f ? 2 : 0;
+      int up = std::fabs(v.n.y) > 0.5f ? 2 : 1;
+      out.u = v.p[across] * size[across];
+      out.v = v.p[up] * size[up];
+      out.halfW = deci(size[across] / 2);
+      out.halfH = deci(size[up] / 2);
+      bool side = std::fabs(v.n.y) < 0.5f;
+      out.material = static_cast<uint8_t>(material == Material::Facade && !side ? Material::Plain : material);
+      out.seed = seed;
+    } else if (material == Material::Glow || material == Material::NightLamp) {
+      out.material = static_cast<uint8_t>(material);
+    }
+    dst[k] = out;
   }
 }
 

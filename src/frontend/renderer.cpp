@@ -1,5 +1,7 @@
 #include "frontend/renderer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -19,32 +21,108 @@ const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aFace;      // metres from the face's centre
+layout(location = 4) in vec2 aHalf;      // half the face's size, decimetres
+layout(location = 5) in vec2 aMaterial;  // material, seed
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
+uniform vec2 uFogRange;  // metres where the fog begins and where it hides everything (0 0: none)
 uniform float uLit;
-out vec4 vColor;
+uniform float uNight;
+uniform float uSky;      // 1: at infinity, behind everything drawn before
+out vec4 vBase;
+out vec3 vLight;
+out float vFog;
+out vec4 vFace;
+flat out vec2 vMaterial;
 void main() {
   gl_Position = uViewProj * vec4(aPos, 1.0);
+  if (uSky > 0.5) gl_Position.z = gl_Position.w;
   vec3 n = aNormal;
   // Sky-facing surfaces get more of the ambient light: a cheap depth cue for flat shapes.
   vec3 ambient = uAmbient * (0.65 + 0.35 * n.y);
   float sun = max(dot(n, -uSunDir), 0.0);
-  vec3 lit = aColor.rgb * (ambient + uSunColor * sun);
-  vec3 c = mix(aColor.rgb, lit, uLit);
-  float fog = clamp(exp(-uFogDensity * length(aPos - uEye)), 0.0, 1.0);
-  vColor = vec4(mix(uFogColor, c, fog), aColor.a);
+  int m = int(aMaterial.x + 0.5);
+  // Lights shine by themselves: glowing ones always, lamps at night.
+  bool lamp = m == 5 && uNight > 0.5;
+  bool shines = m == 4 || lamp;
+  vLight = shines ? vec3(1.0) : mix(vec3(1.0), ambient + uSunColor * sun, uLit);
+  vBase = lamp ? vec4(1.0, 0.9, 0.62, aColor.a) : aColor;
+  float d = length(aPos - uEye);
+  vFog = uFogRange.y > 0.0 ? clamp((uFogRange.y - d) / (uFogRange.y - uFogRange.x), 0.0, 1.0) : 1.0;
+  vFace = vec4(aFace, aHalf * 0.1);
+  vMaterial = aMaterial;
 }
 )";
 
-const char* kFragmentBody = R"(
-in vec4 vColor;
+// Plain surfaces: the colour as lit per vertex. Patterned ones paint windows, dashes, stripes and
+// slabs per pixel from the face coordinates, so detail costs pixels rather than vertices; the
+// software driver shades every pixel on the CPU, so the plain majority keeps the cheap shader.
+const char* kPlainFragment = R"(
+in vec4 vBase;
+in vec3 vLight;
+in float vFog;
+uniform vec3 uFogColor;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() { fragColor = vec4(mix(uFogColor, vBase.rgb * vLight, vFog), vBase.a); }
+)";
+
+const char* kPatternFragment = R"(
+in vec4 vBase;
+in vec3 vLight;
+in float vFog;
+in vec4 vFace;
+flat in vec2 vMaterial;
+uniform vec3 uFogColor;
+uniform float uNight;
+out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+const vec3 kAsphalt = vec3(0.22, 0.22, 0.24);
+void main() {
+  vec3 base = vBase.rgb;
+  vec3 emit = vec3(0.0);
+  int m = int(vMaterial.x + 0.5);
+  if (m == 1) {
+    // Facade: a grid of windows centred on the wall, floors of about 3 m, a door in the middle of
+    // the ground floor; the seed picks the building's floor height and window spacing.
+    float seed = vMaterial.y;
+    float floorH = 3.0 + mod(seed, 3.0) * 0.35;
+    float colW = 2.6 + mod(floor(seed / 3.0), 3.0) * 0.6;
+    float w = 2.0 * vFace.z, h = vFace.y + vFace.w, top = 2.0 * vFace.w;
+    float cols = max(1.0, floor((w - 1.2) / colW));
+    float x = vFace.x + cols * colW * 0.5;
+    float col = floor(x / colW), fx = fract(x / colW);
+    float row = floor(h / floorH), fy = fract(h / floorH);
+    float rows = floor((top - 0.8) / floorH);
+    bool inGrid = x >= 0.0 && col < cols && row < rows;
+    bool door = row == 0.0 && col == floor(cols * 0.5) && fx > 0.25 && fx < 0.75 && h < 2.3;
+    bool glass = inGrid && fx > 0.2 && fx < 0.8 && fy > (row == 0.0 ? 0.12 : 0.3) && fy < 0.82;
+    if (inGrid && row > 0.0 && fy < 0.07) base *= 0.8;  // the band between floors
+    if (door) {
+      base = vec3(0.3, 0.2, 0.12);
+      if (uNight > 0.5) emit = vec3(0.3, 0.22, 0.1);
+    } else if (glass) {
+      float on = hash(vec2(col + seed * 7.0, row + seed));
+      if (uNight > 0.5 && on > 0.4) {
+        base = vec3(0.0);
+        emit = vec3(1.0, 0.8, 0.45) * (0.7 + 0.3 * on);
+      } else {
+        base = mix(vec3(0.13, 0.18, 0.26), vec3(0.42, 0.52, 0.62), fy * fy);  // glass catching the sky
+      }
+    }
+  } else if (m == 2) {
+    if (fract((vFace.y + vFace.w) / 6.0) > 0.5) base = kAsphalt;  // 3 m dashes, 3 m gaps
+  } else if (m == 3) {
+    if (fract((vFace.x + vFace.z) / 1.2) > 0.5) base = kAsphalt;
+  } else if (m == 6) {
+    vec2 slab = fract((vFace.xy + vFace.zw) / 1.25);
+    if (min(slab.x, slab.y) < 0.06) base *= 0.8;
+  }
+  fragColor = vec4(mix(uFogColor, base * vLight + emit, vFog), vBase.a);
+}
 )";
 
 unsigned Compile(unsigned type, const std::string& src, std::string* error) {
@@ -66,62 +144,138 @@ unsigned Compile(unsigned type, const std::string& src, std::string* error) {
 
 }  // namespace
 
+void SkyDome(const FrameLight& l, std::vector<Vertex>& out) {
+  // Rings from below the horizon (the horizon's colour, under the far end of the streets) up to
+  // the zenith; the gradient comes from the vertex colours alone.
+  out.clear();
+  constexpr int kSegments = 16;
+  constexpr float kPi = 3.14159265f;
+  const float rings[] = {-0.5f, 0.0f, 0.08f, 0.25f, 0.55f, 1.0f};  // sine of the elevation
+  auto colour = [&](float e) {
+    float t = std::clamp(e, 0.0f, 1.0f);
+    t = std::sqrt(t);
+    Color c{l.sky.r + (l.zenith.r - l.sky.r) * t, l.sky.g + (l.zenith.g - l.sky.g) * t,
+            l.sky.b + (l.zenith.b - l.sky.b) * t, 1};
+    uint8_t b[4];
+    PackColor(c, b);
+    return std::array<uint8_t, 4>{b[0], b[1], b[2], b[3]};
+  };
+  auto at = [&](float e, int seg) {
+    float a = 2 * kPi * seg / kSegments, r = std::sqrt(std::max(0.0f, 1 - e * e)) * 400;
+    auto c = colour(e);
+    return Vertex{r * std::cos(a), e * 400, r * std::sin(a), 0, 1, 0, c[0], c[1], c[2], c[3]};
+  };
+  for (size_t i = 0; i + 1 < std::size(rings); ++i)
+    for (int sgm = 0; sgm < kSegments; ++sgm) {
+      Vertex a = at(rings[i], sgm), b = at(rings[i], sgm + 1), c = at(rings[i + 1], sgm + 1), d = at(rings[i + 1], sgm);
+      out.insert(out.end(), {a, b, c, a, c, d});
+    }
+  if (!l.night) {
+    // The sun, where its light comes from.
+    Vec3 toSun = -l.sunDir;
+    Vec3 side = glm::normalize(glm::cross(toSun, Vec3(0, 0, 1))), up = glm::cross(side, toSun);
+    Vec3 c = toSun * 380.0f;
+    auto rim = [&](int k) {
+      float a = 2 * kPi * k / 12;
+      Vec3 p = c + (side * std::cos(a) + up * std::sin(a)) * 14.0f;
+      return Vertex{p.x, p.y, p.z, 0, 1, 0, 255, 246, 210, 255};
+    };
+    for (int k = 0; k < 12; ++k) out.insert(out.end(), {Vertex{c.x, c.y, c.z, 0, 1, 0, 255, 252, 235, 255}, rim(k), rim(k + 1)});
+  }
+}
+
 FrameLight LightFor(const RenderSettings& rs) {
   FrameLight l;
   l.night = IsNightSky(rs.skybox);
   l.ambient = rs.ambient;
   if (l.night) {
-    l.sky = Color{0.03f, 0.04f, 0.10f, 1};
+    l.sky = Color{0.07f, 0.09f, 0.17f, 1};
+    l.zenith = Color{0.01f, 0.015f, 0.05f, 1};
     l.sunColor = Vec3(0.30f, 0.33f, 0.45f);  // moonlight, so a black ambient still shows the road
     l.sunDir = glm::normalize(Vec3(0.3f, -1.0f, 0.5f));
+    l.fogStart = 60, l.fogEnd = 240;
+    // Street light and lit windows: a night street is never pitch black, even with a black ambient.
+    l.ambient = Color{std::max(rs.ambient.r, 0.2f), std::max(rs.ambient.g, 0.22f), std::max(rs.ambient.b, 0.3f), 1};
   } else {
-    l.sky = Color{0.55f, 0.75f, 0.95f, 1};
+    l.sky = Color{0.74f, 0.84f, 0.93f, 1};
+    l.zenith = Color{0.30f, 0.52f, 0.86f, 1};
     l.sunColor = Vec3(0.75f, 0.72f, 0.65f);
     l.sunDir = glm::normalize(Vec3(-0.4f, -1.0f, 0.6f));
+  }
+  if (rs.fog) {
+    // Rain: a grey sky and a street that fades out within a couple of blocks.
+    l.sky = l.night ? Color{0.10f, 0.11f, 0.14f, 1} : Color{0.58f, 0.61f, 0.66f, 1};
+    l.zenith = l.night ? Color{0.04f, 0.045f, 0.06f, 1} : Color{0.40f, 0.43f, 0.49f, 1};
+    l.sunColor *= 0.6f;
+    l.fogStart = 25, l.fogEnd = 170;
   }
   return l;
 }
 
 Renderer::~Renderer() {
   if (!ready_) return;
-  for (Buffer* b : {&static_, &dynamic_, &transparent_, &lines_, &stars_}) {
+  for (Buffer* b : {&static_, &dynamic_, &transparent_, &lines_, &stars_, &sky_}) {
     glDeleteBuffers(1, &b->vbo);
     glDeleteVertexArrays(1, &b->vao);
   }
-  glDeleteProgram(program_);
+  glDeleteProgram(plain_.id);
+  glDeleteProgram(pattern_.id);
 }
 
-bool Renderer::Init(bool gles, std::string* error) {
-  std::string head = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+bool Renderer::Link(Program& p, const std::string& head, const char* fragment, std::string* error) {
   unsigned vs = Compile(GL_VERTEX_SHADER, head + kVertexBody, error);
-  unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, head + kFragmentBody, error) : 0;
+  unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, head + fragment, error) : 0;
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     return false;
   }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
+  p.id = glCreateProgram();
+  glAttachShader(p.id, vs);
+  glAttachShader(p.id, fs);
+  glLinkProgram(p.id);
   glDeleteShader(vs);
   glDeleteShader(fs);
   int ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
   if (!ok) {
     char log[1024] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
     if (error) *error = std::string("shader link failed: ") + log;
     return false;
   }
-  uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-  uEye_ = glGetUniformLocation(program_, "uEye");
-  uSunDir_ = glGetUniformLocation(program_, "uSunDir");
-  uSunColor_ = glGetUniformLocation(program_, "uSunColor");
-  uAmbient_ = glGetUniformLocation(program_, "uAmbient");
-  uFogColor_ = glGetUniformLocation(program_, "uFogColor");
-  uFogDensity_ = glGetUniformLocation(program_, "uFogDensity");
-  uLit_ = glGetUniformLocation(program_, "uLit");
-  for (Buffer* b : {&static_, &dynamic_, &transparent_, &lines_, &stars_}) InitBuffer(*b);
+  auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+  p.viewProj = at("uViewProj");
+  p.eye = at("uEye");
+  p.sunDir = at("uSunDir");
+  p.sunColor = at("uSunColor");
+  p.ambient = at("uAmbient");
+  p.fogColor = at("uFogColor");
+  p.fogRange = at("uFogRange");
+  p.night = at("uNight");
+  p.lit = at("uLit");
+  p.sky = at("uSky");
+  return true;
+}
+
+void Renderer::Use(Program& p, const FrameLight& l, const glm::mat4& viewProj, Vec3 eye, bool fog, bool lit, bool sky) {
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  glUniform3f(p.eye, eye.x, eye.y, eye.z);
+  glUniform3f(p.sunDir, l.sunDir.x, l.sunDir.y, l.sunDir.z);
+  glUniform3f(p.sunColor, l.sunColor.x, l.sunColor.y, l.sunColor.z);
+  glUniform3f(p.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+  glUniform3f(p.fogColor, l.sky.r, l.sky.g, l.sky.b);
+  if (fog) glUniform2f(p.fogRange, l.fogStart, l.fogEnd);
+  else glUniform2f(p.fogRange, 0, 0);
+  glUniform1f(p.night, l.night ? 1.0f : 0.0f);
+  glUniform1f(p.lit, lit ? 1.0f : 0.0f);
+  glUniform1f(p.sky, sky ? 1.0f : 0.0f);
+}
+
+bool Renderer::Init(bool gles, std::string* error) {
+  std::string head = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+  if (!Link(plain_, head, kPlainFragment, error) || !Link(pattern_, head, kPatternFragment, error)) return false;
+  for (Buffer* b : {&static_, &dynamic_, &transparent_, &lines_, &stars_, &sky_}) InitBuffer(*b);
 
   // A fixed star field on a sphere, drawn around the eye at night.
   std::vector<Vertex> stars;
@@ -141,7 +295,28 @@ bool Renderer::Init(bool gles, std::string* error) {
   }
   Upload(stars_, stars, false);
   ready_ = true;
+  Warm();
   return true;
+}
+
+void Renderer::Warm() {
+  // The driver compiles a program's code for a set of states the first time it draws with them;
+  // drawing one tiny triangle now keeps that out of the frame where a town first shows.
+  std::vector<Vertex> tri = {Vertex{0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 255}, Vertex{0.001f, 0, 0.5f, 0, 1, 0, 0, 0, 0, 255},
+                             Vertex{0, 0.001f, 0.5f, 0, 1, 0, 0, 0, 0, 255}};
+  tri[0].material = tri[1].material = tri[2].material = 1;
+  Upload(dynamic_, tri, true);
+  FrameLight l;
+  glm::mat4 id(1);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  for (Program* p : {&plain_, &pattern_}) {
+    Use(*p, l, id, Vec3(0), true, true, false);
+    Draw(dynamic_, GL_TRIANGLES);
+  }
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  dynamic_.count = 0;
 }
 
 void Renderer::InitBuffer(Buffer& b) {
@@ -155,6 +330,12 @@ void Renderer::InitBuffer(Buffer& b) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, nx)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 2, GL_UNSIGNED_SHORT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, halfW)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 2, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, material)));
   glBindVertexArray(0);
 }
 
@@ -181,15 +362,25 @@ void Renderer::Draw(Buffer& b, unsigned mode) {
   ++drawCalls_;
 }
 
-void Renderer::DrawStatic(const glm::mat4& viewProj) {
+void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, float farthest, bool patterned) {
+  // Nearest first, so the depth test spares the pixels behind; the ground (one chunk as large as
+  // the town, under everything) last.
+  order_.clear();
+  for (const StaticChunk& ch : batches_.staticChunks) {
+    if (ch.count == 0 || ch.patterned != patterned) continue;
+    float dist = glm::length(glm::clamp(eye, ch.min, ch.max) - eye);
+    if (dist >= farthest || !BoxInView(viewProj, ch.min, ch.max)) continue;
+    bool huge = ch.max.x - ch.min.x > 200 || ch.max.z - ch.min.z > 200;
+    order_.push_back({huge ? 1e9f : glm::length((ch.min + ch.max) * 0.5f - eye), &ch});
+  }
+  if (order_.empty()) return;
+  std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   firsts_.clear();
   counts_.clear();
-  for (const StaticChunk& ch : batches_.staticChunks)
-    if (ch.count > 0 && BoxInView(viewProj, ch.min, ch.max)) {
-      firsts_.push_back(static_cast<GLint>(ch.first));
-      counts_.push_back(static_cast<GLsizei>(ch.count));
-    }
-  if (firsts_.empty()) return;
+  for (const auto& [d, ch] : order_) {
+    firsts_.push_back(static_cast<GLint>(ch->first));
+    counts_.push_back(static_cast<GLsizei>(ch->count));
+  }
   glBindVertexArray(static_.vao);
   glMultiDrawArrays(GL_TRIANGLES, firsts_.data(), counts_.data(), static_cast<GLsizei>(firsts_.size()));
   ++drawCalls_;
@@ -212,28 +403,14 @@ void Renderer::Render(Engine& engine, int width, int height) {
   const glm::mat4& viewProj = cv.viewProj;
 
   CollectScene(engine, engine.time().time, eye, batches_);
-  if (batches_.staticRebuilt) Upload(static_, batches_.staticOpaque, false);
+  if (batches_.staticRebuilt) {
+    Upload(static_, batches_.staticOpaque, false);
+    // The driver keeps its own copy; ours would only double the memory of the town.
+    std::vector<Vertex>().swap(batches_.staticOpaque);
+  }
   Upload(dynamic_, batches_.dynamicOpaque, true);
   Upload(transparent_, batches_.transparent, true);
   Upload(lines_, batches_.lines, true);
-
-  glUseProgram(program_);
-  float fogDensity = engine.renderSettings().fog ? 0.012f : 0.0025f;
-  glUniform3f(uSunDir_, light.sunDir.x, light.sunDir.y, light.sunDir.z);
-  glUniform3f(uSunColor_, light.sunColor.x, light.sunColor.y, light.sunColor.z);
-  glUniform3f(uAmbient_, light.ambient.r, light.ambient.g, light.ambient.b);
-  glUniform3f(uFogColor_, light.sky.r, light.sky.g, light.sky.b);
-
-  if (light.night) {
-    // Stars sit at infinity: view without translation, no fog, behind everything.
-    glm::mat4 sky = proj * glm::mat4(glm::mat3(view));
-    glDisable(GL_DEPTH_TEST);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &sky[0][0]);
-    glUniform3f(uEye_, 0, 0, 0);
-    glUniform1f(uFogDensity_, 0);
-    glUniform1f(uLit_, 0);
-    Draw(stars_, GL_POINTS);
-  }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -244,19 +421,31 @@ void Renderer::Render(Engine& engine, int width, int height) {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
-  glUniform3f(uEye_, eye.x, eye.y, eye.z);
-  glUniform1f(uFogDensity_, fogDensity);
-  glUniform1f(uLit_, 1);
-  DrawStatic(viewProj);
+  // Opaque things near to far: the bus and what moves, then the town.
+  Use(plain_, light, viewProj, eye, true, true, false);
   Draw(dynamic_, GL_TRIANGLES);
+  DrawStatic(viewProj, eye, light.fogEnd, false);
+  Use(pattern_, light, viewProj, eye, true, true, false);
+  DrawStatic(viewProj, eye, light.fogEnd, true);
 
+  {
+    // The sky dome and the stars at infinity (view without translation), only where nothing was
+    // drawn.
+    glm::mat4 sky = proj * glm::mat4(glm::mat3(view));
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    Use(plain_, light, sky, Vec3(0), false, false, true);
+    SkyDome(light, skyVerts_);
+    Upload(sky_, skyVerts_, true);
+    Draw(sky_, GL_TRIANGLES);
+    if (light.night && !engine.renderSettings().fog) Draw(stars_, GL_POINTS);
+  }
+
+  Use(plain_, light, viewProj, eye, true, true, false);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
   Draw(transparent_, GL_TRIANGLES);  // contact shadows are black, so lighting leaves them as they are
-  glUniform1f(uLit_, 0);
+  Use(plain_, light, viewProj, eye, true, false, false);
   Draw(lines_, GL_LINES);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

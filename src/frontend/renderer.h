@@ -10,15 +10,21 @@
 namespace bg::frontend {
 
 struct FrameLight {
-  Color sky;        // clear and fog colour
+  Color sky;        // clear and fog colour: the sky at the horizon
+  Color zenith;     // the sky overhead
   Color ambient;    // from the render settings
   Vec3 sunColor;
   Vec3 sunDir;      // direction the light travels
   bool night = false;
+  // Metres from the eye where the fog begins and where it hides everything; nothing further away
+  // is drawn.
+  float fogStart = 80, fogEnd = 280;
 };
 
 // Sky and light for the render settings.
 FrameLight LightFor(const RenderSettings& rs);
+// The sky's gradient dome round the eye (and the sun by day), to draw without translation.
+void SkyDome(const FrameLight& light, std::vector<Vertex>& out);
 
 class Renderer {
  public:
@@ -41,16 +47,28 @@ class Renderer {
     size_t capacity = 0;  // bytes
     size_t count = 0;     // vertices
   };
+  struct Program {
+    unsigned id = 0;
+    int viewProj = -1, eye = -1, sunDir = -1, sunColor = -1, ambient = -1, fogColor = -1, fogRange = -1,
+        night = -1, lit = -1, sky = -1;
+  };
+  bool Link(Program& p, const std::string& head, const char* fragment, std::string* error);
+  // Binds the program with the frame's light; `fog` fades with distance, `lit` applies the light,
+  // `sky` draws at infinity.
+  void Use(Program& p, const FrameLight& light, const glm::mat4& viewProj, Vec3 eye, bool fog, bool lit, bool sky);
   void Upload(Buffer& b, const std::vector<Vertex>& v, bool stream);
   void Draw(Buffer& b, unsigned mode);
   void InitBuffer(Buffer& b);
-  void DrawStatic(const glm::mat4& viewProj);  // the chunks in view, in one call
+  void Warm();
+  // The chunks of one kind (plain or patterned) in view and nearer than `farthest`, nearest first,
+  // in one call.
+  void DrawStatic(const glm::mat4& viewProj, Vec3 eye, float farthest, bool patterned);
   std::vector<int> firsts_, counts_;
+  std::vector<std::pair<float, const StaticChunk*>> order_;
 
-  unsigned program_ = 0;
-  int uViewProj_ = -1, uEye_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uFogColor_ = -1,
-      uFogDensity_ = -1, uLit_ = -1;
-  Buffer static_, dynamic_, transparent_, lines_, stars_;
+  Program plain_, pattern_;
+  Buffer static_, dynamic_, transparent_, lines_, stars_, sky_;
+  std::vector<Vertex> skyVerts_;
   SceneBatches batches_;
   int drawCalls_ = 0;
   bool ready_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "platform/media.h"
 #include "platform/physics.h"
@@ -34,10 +35,15 @@ float Smooth(float t) {
   return t * t * (3 - 2 * t);
 }
 
+bool Patterned(Material m) {
+  return m == Material::Facade || m == Material::Dashes || m == Material::Zebra || m == Material::Paving;
+}
+
 struct StaticEntry {
   Shape shape;
   glm::mat4 model;
   Color color;
+  Material material;
 };
 
 // A group whose footprint throws one contact shadow: a rigid body or an animated character.
@@ -77,14 +83,16 @@ class Collector {
       if (!mr || !mr->enabled() || !mr->isActiveAndEnabled()) continue;
       ++out_.rendererCount;
       bool transparent = mr->color.a < 0.999f;
+      Material mat = mr->texture.empty() ? Material::Plain : MaterialOf(mr->texture);
       if (mr->isStatic && !transparent) {
-        statics_.push_back({mr->shape, world, mr->color});
+        statics_.push_back({mr->shape, world, mr->color, mat});
+        sig_ = Mix(sig_, static_cast<uint64_t>(mat));
         sig_ = Mix(sig_, reinterpret_cast<uintptr_t>(mr));
         sig_ = Mix(sig_, o.poseVersion());
         sig_ = Mix(sig_, static_cast<uint64_t>(mr->shape));
         sig_ = Mix(sig_, Bits(mr->color.r) ^ (Bits(mr->color.g) << 1) ^ (Bits(mr->color.b) << 2));
       } else {
-        AppendShape(mr->shape, world, mr->color, transparent ? out_.transparent : out_.dynamicOpaque);
+        AppendShape(mr->shape, world, mr->color, transparent ? out_.transparent : out_.dynamicOpaque, mat);
       }
       if (g && mr->castShadow && mr->shape != Shape::Plane && mr->shape != Shape::Quad) g->Add(world);
     }
@@ -105,9 +113,11 @@ class Collector {
       // Grouped by ground cell so the renderer can skip the cells out of view: the software driver
       // transforms every vertex it is given on the main thread.
       constexpr float kCell = 40;
+      // Grouped by ground cell, and within a cell the plain from the patterned, so the renderer
+      // can draw each kind with its own shader.
       auto cell = [](const StaticEntry& e) {
-        return std::pair<int, int>(static_cast<int>(std::floor(e.model[3].x / kCell)),
-                                   static_cast<int>(std::floor(e.model[3].z / kCell)));
+        return std::tuple<int, int, bool>(static_cast<int>(std::floor(e.model[3].x / kCell)),
+                                          static_cast<int>(std::floor(e.model[3].z / kCell)), Patterned(e.material));
       };
       std::stable_sort(statics_.begin(), statics_.end(),
                        [&](const StaticEntry& a, const StaticEntry& b) { return cell(a) < cell(b); });
@@ -120,9 +130,10 @@ class Collector {
         if (i == 0 || cell(statics_[i]) != cell(statics_[i - 1])) {
           StaticChunk ch;
           ch.first = out_.staticOpaque.size();
+          ch.patterned = Patterned(statics_[i].material);
           out_.staticChunks.push_back(ch);
         }
-        AppendShape(statics_[i].shape, statics_[i].model, statics_[i].color, out_.staticOpaque);
+        AppendShape(statics_[i].shape, statics_[i].model, statics_[i].color, out_.staticOpaque, statics_[i].material);
       }
       for (size_t k = 0; k < out_.staticChunks.size(); ++k) {
         StaticChunk& ch = out_.staticChunks[k];
@@ -137,6 +148,7 @@ class Collector {
         ch.min = lo;
         ch.max = hi;
       }
+      out_.staticVertexCount = out_.staticOpaque.size();
       out_.staticSignature = sig_;
       out_.staticRebuilt = true;
     }

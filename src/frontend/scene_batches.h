@@ -14,6 +14,7 @@ namespace bg::frontend {
 struct StaticChunk {
   size_t first = 0, count = 0;  // vertices in staticOpaque
   Vec3 min{0}, max{0};          // bounds
+  bool patterned = false;       // its materials paint patterns per pixel (the costlier shader)
 };
 
 struct SceneBatches {
@@ -22,6 +23,7 @@ struct SceneBatches {
   std::vector<Vertex> dynamicOpaque;  // moving things, rebuilt every frame
   std::vector<Vertex> transparent;    // contact shadows and see-through colours, drawn last
   std::vector<Vertex> lines;          // rain streaks
+  size_t staticVertexCount = 0;       // staticOpaque's size when built (the renderer may free it)
   uint64_t staticSignature = 0;       // changes whenever the static set or a static pose changes
   bool staticRebuilt = false;         // this frame rebuilt staticOpaque
   size_t rendererCount = 0;           // visible mesh renderers this frame

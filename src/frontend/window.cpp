@@ -8,7 +8,9 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -373,6 +375,7 @@ void Window::Draw(Engine& engine) {
 
 void Window::Present() {
   SDL_GL_SwapWindow(impl_->win);
+  ++framesPresented_;
   double now = WallClock();
   if (firstFrameAt_ == 0) firstFrameAt_ = now;
   if (firstMenuFrameAt_ == 0 && impl_->lastScene == "MainMenu") firstMenuFrameAt_ = now;
@@ -433,6 +436,22 @@ class FramePacedLines : public std::streambuf {
   bool done_ = false;
 };
 
+// "frames N seconds S fps F median_ms M p99_ms P worst_ms W" for the frame times in milliseconds.
+std::string FrameTimesLine(std::vector<double> ms, double seconds) {
+  size_t n = ms.size();
+  std::sort(ms.begin(), ms.end());
+  // Nearest rank: the 99th percentile is the frame that 99% of the frames are no slower than.
+  auto rank = [&](double q) {
+    if (n == 0) return 0.0;
+    size_t k = static_cast<size_t>(std::ceil(q * static_cast<double>(n)));
+    return ms[std::clamp<size_t>(k, 1, n) - 1];
+  };
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "frames %zu seconds %.3f fps %.1f median_ms %.2f p99_ms %.2f worst_ms %.2f", n, seconds,
+                seconds > 0 ? n / seconds : 0.0, rank(0.5), rank(0.99), n ? ms.back() : 0.0);
+  return buf;
+}
+
 long PeakRssKb() {
   struct rusage ru {};
   getrusage(RUSAGE_SELF, &ru);
@@ -448,23 +467,37 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
                std::string err;
                if (!window.Screenshot(app.engine(), args[0], &err)) throw ConsoleError(err);
              });
-  c.Register({"render"}, "render N  (draws N frames, stepping the game one fixed frame each; prints the rate)",
+  c.Register({"render"},
+             "render N [FILE]  (draws N frames, stepping the game one fixed frame each; prints the rate and frame times; "
+             "FILE gets each frame's count and milliseconds, one frame a line)",
              [&app, &window](Console& con, const std::vector<std::string>& args) {
-               Console::ExpectArgs(args, 1, 1, "render N");
+               Console::ExpectArgs(args, 1, 2, "render N [FILE]");
+               std::ofstream times;
+               if (args.size() > 1) {
+                 times.open(args[1]);
+                 if (!times) throw ConsoleError("render: cannot write " + args[1]);
+               }
                int n = Console::ParseInt(args[0], "frame count");
                if (n <= 0) throw ConsoleError("frame count must be positive: " + args[0]);
-               auto t0 = std::chrono::steady_clock::now();
+               using Clock = std::chrono::steady_clock;
+               std::vector<double> ms;
+               ms.reserve(static_cast<size_t>(n));
+               auto t0 = Clock::now();
+               auto last = t0;
                for (int i = 0; i < n; ++i) {
                  if (!window.PollEvents(app.engine())) break;
                  app.Step(1);
                  window.ApplyDevice(app.engine());
                  window.Draw(app.engine());
                  window.Present();
+                 auto now = Clock::now();
+                 ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+                 last = now;
+                 if (times) times << app.engine().frameCount() << ' ' << ms.back() << '\n';
                }
                glFinish();
-               double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-               con.Print("frames " + std::to_string(n) + " seconds " + Console::Number(s) + " fps " +
-                         Console::Number(s > 0 ? std::round(n / s * 10) / 10 : 0));
+               double s = std::chrono::duration<double>(Clock::now() - t0).count();
+               con.Print(FrameTimesLine(ms, s));
              });
   c.Register({"window", "size"}, "window size W H  (resizes the window)",
              [&window](Console&, const std::vector<std::string>& args) {
@@ -480,13 +513,14 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
   c.Register({"window", "stats"}, "window stats  (first frame times, peak memory, draw calls)",
              [&window](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "window stats");
-               char buf[320];
+               char buf[360];
                const SceneBatches& b = window.batches();
                std::snprintf(buf, sizeof buf,
-                             "first_frame_unix %.3f first_menu_frame_unix %.3f peak_rss_mb %.1f draw_calls %d "
+                             "frames %llu first_frame_unix %.3f first_menu_frame_unix %.3f peak_rss_mb %.1f draw_calls %d "
                              "static_vertices %zu moving_vertices %zu renderers %zu",
-                             window.firstFrameAt(), window.firstMenuFrameAt(), PeakRssKb() / 1024.0, window.drawCalls(),
-                             b.staticOpaque.size(), b.dynamicOpaque.size() + b.transparent.size(), b.rendererCount);
+                             static_cast<unsigned long long>(window.framesPresented()), window.firstFrameAt(),
+                             window.firstMenuFrameAt(), PeakRssKb() / 1024.0, window.drawCalls(),
+                             b.staticVertexCount, b.dynamicOpaque.size() + b.transparent.size(), b.rendererCount);
                con.Print(buf);
              });
   // Pointer events go through the window's own event queue, exactly as a mouse's would.

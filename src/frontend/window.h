@@ -56,12 +56,15 @@ class Window {
   // frame of "MainMenu" was; 0 until then.
   double firstFrameAt() const { return firstFrameAt_; }
   double firstMenuFrameAt() const { return firstMenuFrameAt_; }
+  // Frames presented since the window opened.
+  uint64_t framesPresented() const { return framesPresented_; }
 
  private:
   Window() = default;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   double firstFrameAt_ = 0, firstMenuFrameAt_ = 0;
+  uint64_t framesPresented_ = 0;
 };
 
 // The executable's WindowRunner: opens the window and runs the game until it quits; with a console,

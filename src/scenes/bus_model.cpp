@@ -1,7 +1,9 @@
 #include "scenes/bus_model.h"
 
+#include <cmath>
 #include <string>
 
+#include "platform/vehicle/vehicle.h"
 #include "scenes/builder_kit.h"
 
 namespace bg {
@@ -19,6 +21,13 @@ constexpr Color kHeadlight{1.0f, 0.96f, 0.8f, 1};
 constexpr Color kTaillight{0.85f, 0.08f, 0.06f, 1};
 constexpr Color kSign{0.05f, 0.05f, 0.05f, 1};
 constexpr Color kSignText{1.0f, 0.62f, 0.1f, 1};
+constexpr Color kPlate{0.95f, 0.92f, 0.55f, 1};
+constexpr Color kPlateText{0.08f, 0.08f, 0.1f, 1};
+constexpr Color kRoof{0.85f, 0.86f, 0.88f, 1};
+constexpr Color kGrille{0.12f, 0.12f, 0.14f, 1};
+constexpr Color kBrakeOff{0.55f, 0.06f, 0.05f, 1};
+constexpr Color kBrakeOn{1.0f, 0.12f, 0.08f, 1};
+constexpr Color kBeam{1.0f, 0.95f, 0.75f, 0.09f};
 
 // A thin panel flat against the body; trim never casts a shadow of its own.
 void Panel(Scene& s, GameObject* parent, const std::string& name, Vec3 at, Vec3 size, Color c) {
@@ -51,19 +60,51 @@ GameObject* DressBus(Scene& s, GameObject* under, const BusBox& b) {
         Vec3(b.width - 0.6f, (winHigh - winLow) * 0.8f, 0.02f), kGlass);
 
   // Bumpers and lights.
+  auto* lights = trim->AddComponent<BusLights>();
   const float bumperY = b.bottom + 0.2f;
   Panel(s, trim, "FrontBumper", Vec3(0, bumperY, halfL + 0.06f), Vec3(b.width + 0.04f, 0.3f, 0.12f), kBumper);
   Panel(s, trim, "RearBumper", Vec3(0, bumperY, -halfL - 0.06f), Vec3(b.width + 0.04f, 0.3f, 0.12f), kBumper);
   for (int side : {-1, 1}) {
     const std::string s2 = side < 0 ? "Left" : "Right";
-    Panel(s, trim, "Headlight" + s2, Vec3(side * (halfW - 0.35f), bumperY + 0.35f, halfL + skin),
-          Vec3(0.4f, 0.22f, 0.03f), kHeadlight);
-    Panel(s, trim, "Taillight" + s2, Vec3(side * (halfW - 0.25f), bumperY + 0.45f, -halfL - skin),
-          Vec3(0.25f, 0.4f, 0.03f), kTaillight);
+    Mesh(Child(s, "Headlight" + s2, trim, Vec3(side * (halfW - 0.35f), bumperY + 0.35f, halfL + skin)), Shape::Cube,
+         kHeadlight, Vec3(0.4f, 0.22f, 0.03f));
+    lights->headlights.push_back(trim->children().back()->GetComponent<MeshRenderer>());
+    Mesh(Child(s, "Taillight" + s2, trim, Vec3(side * (halfW - 0.25f), bumperY + 0.45f, -halfL - skin)), Shape::Cube,
+         kBrakeOff, Vec3(0.25f, 0.4f, 0.03f));
+    lights->brakeLights.push_back(trim->children().back()->GetComponent<MeshRenderer>());
   }
+  for (MeshRenderer* m : lights->headlights) m->castShadow = false;
+  for (MeshRenderer* m : lights->brakeLights) m->castShadow = false;
+  // The high brake light under the rear window, the number plate and the engine grille.
+  Mesh(Child(s, "Taillight", trim, Vec3(0, winHigh + 0.08f, -halfL - skin)), Shape::Cube, kBrakeOff,
+       Vec3(0.6f, 0.08f, 0.03f))
+      ->castShadow = false;
+  lights->brakeLights.push_back(trim->children().back()->GetComponent<MeshRenderer>());
+  Panel(s, trim, "NumberPlate", Vec3(0, bumperY + 0.32f, -halfL - skin), Vec3(0.6f, 0.14f, 0.03f), kPlate);
+  for (int k = 0; k < 5; ++k)
+    Panel(s, trim, "PlateText", Vec3(-0.2f + 0.1f * k, bumperY + 0.32f, -halfL - 2 * skin), Vec3(0.05f, 0.08f, 0.02f),
+          kPlateText);
+  for (int k = 0; k < 3; ++k)
+    Panel(s, trim, "Grille", Vec3(0, b.bottom + height * 0.3f + 0.14f * k, -halfL - skin), Vec3(b.width * 0.55f, 0.05f, 0.02f),
+          kGrille);
+  // A pale roof with the air-conditioning box: what the chase camera sees most of.
+  Panel(s, trim, "RoofPanel", Vec3(0, b.top + skin, 0), Vec3(b.width - 0.1f, 0.02f, b.length - 0.2f), kRoof);
+  Panel(s, trim, "RoofUnit", Vec3(0, b.top + 0.15f, -halfL * 0.35f), Vec3(b.width * 0.6f, 0.3f, 2.4f), kRoof);
 
-  // Wheels: a tyre with a hub, axle across the bus; the bottom of each tyre on the ground.
+  // Beams on the road ahead at night: three layers, brightest near the bus.
+  GameObject* beams = Child(s, "Beams", trim);
+  for (int k = 0; k < 3; ++k) {
+    float len = 6 + 4 * k, wide = b.width * (0.9f + 0.35f * k);
+    Mesh(Child(s, "Beam", beams, Vec3(0, 0.05f + 0.005f * k, halfL + len / 2)), Shape::Plane, kBeam, Vec3(wide, 1, len))
+        ->castShadow = false;
+  }
+  beams->SetActive(false);
+  lights->beams = beams;
+
+  // Wheels: a tyre with a hub and a spoke bar that shows them turn, axle across the bus; the bottom
+  // of each tyre on the ground.
   const float radius = 0.5f;
+  lights->wheelRadius = radius;
   const float axles[2] = {halfL - 2.1f, -halfL + 2.4f};
   for (int a = 0; a < 2; ++a) {
     for (int side : {-1, 1}) {
@@ -71,12 +112,45 @@ GameObject* DressBus(Scene& s, GameObject* under, const BusBox& b) {
       GameObject* wheel = Child(s, "Wheel" + name, trim, Vec3(side * (halfW - 0.12f), radius, axles[a]));
       wheel->SetLocalEulerAngles(Vec3(0, 0, 90));
       Mesh(Child(s, "Tyre", wheel), Shape::Cylinder, kTyre, Vec3(2 * radius, 0.34f, 2 * radius));
-      for (float face : {-0.175f, 0.175f})  // both faces: the hub shows from either side
+      for (float face : {-0.175f, 0.175f}) {  // both faces: the hub shows from either side
         Mesh(Child(s, "Hub", wheel, Vec3(0, face, 0)), Shape::Cylinder, kHub, Vec3(radius, 0.02f, radius))
             ->castShadow = false;
+        Mesh(Child(s, "Spoke", wheel, Vec3(0, face * 1.08f, 0)), Shape::Cube, kTyre, Vec3(radius * 0.9f, 0.02f, 0.1f))
+            ->castShadow = false;
+      }
+      (a == 0 ? lights->frontWheels : lights->rearWheels).push_back(wheel);
     }
   }
   return trim;
+}
+
+void BusLights::OnUpdate() {
+  const VehicleController* vc = nullptr;
+  for (GameObject* o = gameObject().parent(); o && !vc; o = o->parent()) vc = o->GetComponent<VehicleController>();
+  const std::string& sky = engine().renderSettings().skybox;
+  // Night levels swap the sky for the night material.
+  const bool night = sky == "mat1" || sky.find("ight") != std::string::npos;
+  float speed = 0, steer = 0;
+  bool braking = false;
+  if (vc && vc->enabled()) {
+    DriveCommand in = vc->applied();
+    speed = vc->forwardSpeed();
+    steer = vc->steerAngle();
+    // The brake pedal, or the throttle pulled back while still rolling forward.
+    braking = in.brake > 0.05f || in.handbrake || (in.throttle < -0.05f && speed > 0.5f);
+  }
+  for (MeshRenderer* m : brakeLights) {
+    m->color = braking ? kBrakeOn : kBrakeOff;
+    m->texture = braking || (night && vc) ? "glow" : "";
+  }
+  for (MeshRenderer* m : headlights) m->texture = night && vc ? "glow" : "";
+  if (beams && beams->activeSelf() != (night && vc != nullptr)) beams->SetActive(night && vc != nullptr);
+  spin_ = std::fmod(spin_ + glm::degrees(speed * static_cast<float>(engine().time().deltaTime) / wheelRadius), 360.0f);
+  const Quat rest = FromEuler(Vec3(0, 0, 90));
+  const Quat roll = glm::angleAxis(glm::radians(spin_), Vec3(1, 0, 0));
+  for (GameObject* w : rearWheels) w->SetLocalRotation(roll * rest);
+  const Quat turn = glm::angleAxis(glm::radians(steer), Vec3(0, 1, 0));
+  for (GameObject* w : frontWheels) w->SetLocalRotation(turn * roll * rest);
 }
 
 }  // namespace bg

@@ -1,5 +1,6 @@
 #include "scenes/level_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -162,7 +163,7 @@ LevelWorld ParseLevelWorld(const json& level, const std::string& file) {
 namespace {
 
 GameObject* Piece(Scene& s, GameObject* parent, const char* name, Shape shape, Vec3 pos, Vec3 scale,
-                  float yawDeg, Color color) {
+                  float yawDeg, Color color, const char* pattern = "") {
   GameObject* o = s.CreateObject(name, parent);
   o->SetLocalPosition(pos);
   o->SetLocalEulerAngles(Vec3(0, yawDeg, 0));
@@ -171,6 +172,7 @@ GameObject* Piece(Scene& s, GameObject* parent, const char* name, Shape shape, V
   r->shape = shape;
   r->color = color;
   r->isStatic = true;
+  r->texture = pattern;  // the front end paints the pattern of this name (windows, dashes, ...)
   return o;
 }
 
@@ -183,6 +185,26 @@ constexpr Color kTrunk{0.4f, 0.28f, 0.18f, 1};
 constexpr Color kLeaves{0.2f, 0.45f, 0.2f, 1};
 constexpr Color kShelterFrame{0.3f, 0.35f, 0.45f, 1};
 constexpr Color kShelterGlass{0.6f, 0.75f, 0.85f, 0.5f};
+constexpr Color kLampPost{0.25f, 0.27f, 0.3f, 1};
+constexpr Color kLampHead{0.85f, 0.85f, 0.8f, 1};
+constexpr Color kStopSign{0.1f, 0.35f, 0.75f, 1};
+constexpr Color kStopSignMark{0.98f, 0.85f, 0.1f, 1};
+constexpr Color kCarColors[6] = {{0.75f, 0.1f, 0.1f, 1}, {0.15f, 0.3f, 0.65f, 1}, {0.9f, 0.9f, 0.9f, 1},
+                                 {0.2f, 0.2f, 0.22f, 1}, {0.2f, 0.5f, 0.3f, 1},  {0.8f, 0.6f, 0.15f, 1}};
+constexpr Color kCarGlass{0.15f, 0.2f, 0.27f, 1};
+constexpr Color kCarTyre{0.08f, 0.08f, 0.08f, 1};
+
+// A small car of boxes, nose along `yaw`: body, glasshouse, four wheels.
+void ParkedCar(Scene& s, GameObject* parent, Vec3 pos, float yaw, Color body) {
+  GameObject* car = s.CreateObject("ParkedCar", parent);
+  car->SetLocalPosition(pos);
+  car->SetLocalEulerAngles(Vec3(0, yaw, 0));
+  Piece(s, car, "Body", Shape::Cube, Vec3(0, 0.65f, 0), Vec3(1.8f, 0.7f, 4.2f), 0, body);
+  Piece(s, car, "Cabin", Shape::Cube, Vec3(0, 1.3f, -0.2f), Vec3(1.6f, 0.6f, 2.2f), 0, kCarGlass);
+  for (float x : {-0.8f, 0.8f})
+    for (float z : {-1.35f, 1.35f})
+      Piece(s, car, "Wheel", Shape::Cube, Vec3(x, 0.33f, z), Vec3(0.3f, 0.66f, 0.66f), 0, kCarTyre);
+}
 
 }  // namespace
 
@@ -193,7 +215,45 @@ void BuildLevelWorld(Scene& s, GameObject* parent, const LevelWorld& w) {
       ->GetComponent<MeshRenderer>()
       ->castShadow = false;
 
-  for (const RoadSegment& r : w.roads) {
+  // Where the roads cross: each road keeps the distances along it at which another road crosses
+  // it and that road's width. Pavements stop at the crossing roads; zebra crossings, lamps and
+  // parked cars go where the bus passes (near its route), so the town's far streets stay cheap.
+  struct Crossing {
+    float along, width;
+    Vec2 at;
+  };
+  std::vector<std::vector<Crossing>> crossings(w.roads.size());
+  for (size_t i = 0; i < w.roads.size(); ++i)
+    for (size_t j = 0; j < w.roads.size(); ++j) {
+      if (i == j) continue;
+      const RoadSegment &a = w.roads[i], &b = w.roads[j];
+      Vec2 da = a.to - a.from, db = b.to - b.from;
+      float den = da.x * db.y - da.y * db.x;
+      if (std::fabs(den) < 1e-4f) continue;  // parallel
+      Vec2 ab = b.from - a.from;
+      float ta = (ab.x * db.y - ab.y * db.x) / den, tb = (ab.x * da.y - ab.y * da.x) / den;
+      if (ta < 0 || ta > 1 || tb < 0 || tb > 1) continue;
+      crossings[i].push_back({ta * glm::length(da), b.width, a.from + da * ta});
+    }
+  auto nearRoute = [&](Vec2 p, float within) {
+    for (size_t k = 0; k + 1 < w.route.size(); ++k) {
+      Vec2 a = w.route[k], d = w.route[k + 1] - a;
+      float l2 = glm::dot(d, d);
+      float t = l2 > 1e-6f ? std::clamp(glm::dot(p - a, d) / l2, 0.0f, 1.0f) : 0;
+      if (glm::length(a + d * t - p) < within) return true;
+    }
+    return false;
+  };
+  uint32_t decorSeed = 2166136261u;  // the same town on every run
+  auto nextRandom = [&] {
+    decorSeed ^= decorSeed << 13;
+    decorSeed ^= decorSeed >> 17;
+    decorSeed ^= decorSeed << 5;
+    return (decorSeed & 0xffff) / 65536.0f;
+  };
+
+  for (size_t ri = 0; ri < w.roads.size(); ++ri) {
+    const RoadSegment& r = w.roads[ri];
     Vec2 d = r.to - r.from;
     float len = glm::length(d);
     if (len < 0.01f) continue;
@@ -206,21 +266,62 @@ void BuildLevelWorld(Scene& s, GameObject* parent, const LevelWorld& w) {
         ->castShadow = false;
     Vec2 dir = d / len;
     Vec2 side(dir.y, -dir.x);
-    for (float sign : {-1.0f, 1.0f}) {
-      Vec2 p = mid + side * (sign * (r.width * 0.5f + 1.25f));
-      Piece(s, root, "Pavement", Shape::Cube, Vec3(p.x, 0.0f, p.y), Vec3(2.5f, 0.2f, len), yaw, kPavement)
-          ->GetComponent<MeshRenderer>()
-          ->castShadow = false;
+    auto at = [&](float along, float across) { return r.from + dir * along + side * across; };
+    // Stretches of pavement between the crossing roads.
+    std::vector<Crossing> cs = crossings[ri];
+    std::sort(cs.begin(), cs.end(), [](const Crossing& a, const Crossing& b) { return a.along < b.along; });
+    std::vector<std::pair<float, float>> stretches;
+    float from = -r.width * 0.5f;
+    for (const Crossing& c : cs) {
+      stretches.push_back({from, c.along - c.width * 0.5f});
+      from = c.along + c.width * 0.5f;
     }
-    // A continuous centre line: one object per road rather than a dash every few metres, since
-    // every object costs the engine a little each frame.
-    Piece(s, root, "Marking", Shape::Cube, Vec3(mid.x, 0.02f, mid.y), Vec3(0.25f, 0.02f, len), yaw, kMarking)
+    stretches.push_back({from, len + r.width * 0.5f});
+    int lampSide = 1;
+    for (auto [a, b] : stretches) {
+      if (b - a < 1) continue;
+      for (float sign : {-1.0f, 1.0f}) {
+        Vec2 p = at((a + b) * 0.5f, sign * (r.width * 0.5f + 1.25f));
+        Piece(s, root, "Pavement", Shape::Cube, Vec3(p.x, 0.0f, p.y), Vec3(2.5f, 0.2f, b - a), yaw, kPavement, "paving")
+            ->GetComponent<MeshRenderer>()
+            ->castShadow = false;
+      }
+      // Street lamps every 30 m or so, alternating sides, on the stretches the bus drives past.
+      for (float t = a + 12; t < b - 6; t += 30) {
+        if (!nearRoute(at(t, 0), r.width)) continue;
+        lampSide = -lampSide;
+        Vec2 pole = at(t, lampSide * (r.width * 0.5f + 2.2f));
+        Vec2 head = at(t, lampSide * (r.width * 0.5f + 1.2f));
+        Piece(s, root, "LampPost", Shape::Cube, Vec3(pole.x, 2.9f, pole.y), Vec3(0.16f, 5.8f, 0.16f), yaw, kLampPost);
+        Piece(s, root, "Lamp", Shape::Cube, Vec3(head.x, 5.75f, head.y), Vec3(2.2f, 0.18f, 0.5f), yaw, kLampHead, "lamp");
+      }
+      // Now and then a car parked behind the pavement.
+      if (b - a > 30 && nearRoute(at((a + b) * 0.5f, 0), r.width) && nextRandom() < 0.45f) {
+        float sgn = nextRandom() < 0.5f ? -1.0f : 1.0f;
+        Vec2 p = at(a + (b - a) * (0.3f + 0.4f * nextRandom()), sgn * (r.width * 0.5f + 3.6f));
+        ParkedCar(s, root, Vec3(p.x, 0, p.y), yaw, kCarColors[static_cast<size_t>(nextRandom() * 6) % 6]);
+      }
+    }
+    // The centre line, in dashes, and the zebra crossings where the route meets a crossing road.
+    Piece(s, root, "Marking", Shape::Cube, Vec3(mid.x, 0.02f, mid.y), Vec3(0.25f, 0.02f, len), yaw, kMarking, "dashes")
         ->GetComponent<MeshRenderer>()
         ->castShadow = false;
+    for (const Crossing& c : cs) {
+      if (!nearRoute(c.at, r.width)) continue;
+      for (float sign : {-1.0f, 1.0f}) {
+        float t = c.along + sign * (c.width * 0.5f + 1.8f);
+        if (t < 0 || t > len) continue;
+        Vec2 p = at(t, 0);
+        Piece(s, root, "Zebra", Shape::Cube, Vec3(p.x, 0.025f, p.y), Vec3(r.width - 1.0f, 0.02f, 2.6f), yaw, kMarking, "zebra")
+            ->GetComponent<MeshRenderer>()
+            ->castShadow = false;
+      }
+    }
   }
 
   for (const Block& b : w.blocks) {
-    GameObject* o = Piece(s, root, "Building", Shape::Cube, Vec3(b.pos.x, b.size.y * 0.5f, b.pos.y), b.size, b.rot, b.color);
+    GameObject* o = Piece(s, root, "Building", Shape::Cube, Vec3(b.pos.x, b.size.y * 0.5f, b.pos.y), b.size, b.rot,
+                          b.color, "facade");
     if (b.solid) o->AddComponent<BoxCollider>();  // unit box, scaled with the object
     // A darker roof slab reads as a roof from the chase camera.
     Color roof{b.color.r * 0.6f, b.color.g * 0.6f, b.color.b * 0.6f, 1};
@@ -235,7 +336,8 @@ void BuildLevelWorld(Scene& s, GameObject* parent, const LevelWorld& w) {
   }
 
   for (const Tree& t : w.trees) {
-    GameObject* trunk = Piece(s, root, "Tree", Shape::Cylinder, Vec3(t.pos.x, 1.5f, t.pos.y), Vec3(0.5f, 3, 0.5f), 0, kTrunk);
+    // A square trunk: a third of a round one's vertices, and the crown hides it but for a stub.
+    GameObject* trunk = Piece(s, root, "Tree", Shape::Cube, Vec3(t.pos.x, 1.5f, t.pos.y), Vec3(0.45f, 3, 0.45f), 0, kTrunk);
     if (t.solid) trunk->AddComponent<CapsuleCollider>()->radius = 0.5f;
     Piece(s, root, "Leaves", Shape::Sphere, Vec3(t.pos.x, 4, t.pos.y), Vec3(3, 3, 3), 0, kLeaves);
   }
@@ -249,6 +351,10 @@ void BuildLevelWorld(Scene& s, GameObject* parent, const LevelWorld& w) {
     Piece(s, o, "PostL", Shape::Cube, Vec3(-1.9f, 1.3f, -0.8f), Vec3(0.12f, 2.6f, 0.12f), 0, kShelterFrame);
     Piece(s, o, "PostR", Shape::Cube, Vec3(1.9f, 1.3f, -0.8f), Vec3(0.12f, 2.6f, 0.12f), 0, kShelterFrame);
     Piece(s, o, "Bench", Shape::Cube, Vec3(0, 0.45f, 0.5f), Vec3(3, 0.1f, 0.5f), 0, kShelterFrame);
+    // The stop's sign on its pole, beside the shelter where the driver sees it coming.
+    Piece(s, o, "SignPost", Shape::Cube, Vec3(-2.8f, 1.5f, -0.6f), Vec3(0.1f, 3, 0.1f), 0, kLampPost);
+    Piece(s, o, "Sign", Shape::Cube, Vec3(-2.8f, 2.75f, -0.6f), Vec3(0.7f, 0.7f, 0.06f), 0, kStopSign);
+    Piece(s, o, "SignMark", Shape::Cube, Vec3(-2.8f, 2.75f, -0.6f), Vec3(0.4f, 0.4f, 0.08f), 0, kStopSignMark);
   }
 }
 
