@@ -200,7 +200,7 @@ int RunApp(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
-  if (!(o.assets.empty() ? LocateAssets(error) : SetAssetsDir(o.assets, error))) {
+  if (!(o.assets.empty() ? LocateAssets(error, argc > 0 ? argv[0] : nullptr) : SetAssetsDir(o.assets, error))) {
     std::cerr << "busgame: " << error << '\n';
     return 2;
   }

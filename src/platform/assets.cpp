@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace bg {
@@ -46,12 +47,14 @@ bool FindAssetsDir(const std::string& exe, std::string& dir, std::string& error)
   return false;
 }
 
-bool LocateAssets(std::string& error) {
+bool LocateAssets(std::string& error, const char* argv0) {
   if (g_dir) return true;
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0 && std::string_view(argv0).find('/') != std::string_view::npos)
+    exe = fs::absolute(argv0, ec);
   if (ec) {
-    error = "cannot tell where this program lies (/proc/self/exe: " + ec.message() +
+    error = "cannot tell where this program lies (" + ec.message() +
             "); give the data folder with --assets DIR";
     return false;
   }

@@ -15,9 +15,11 @@ std::string AssetPath(const std::string& relative);
 // folder that can be read.
 bool SetAssetsDir(const std::string& dir, std::string& error);
 
-// Settles AssetsDir() now: the folder given before, else the one beside this executable. False with
-// a message when there is none (the executable checks this before it reads anything).
-bool LocateAssets(std::string& error);
+// Settles AssetsDir() now: the folder given before, else the one beside this executable (from
+// /proc/self/exe; where that is missing, as in a browser's file system, from `argv0` when it holds a
+// folder). False with a message when there is none (the executable checks this before it reads
+// anything).
+bool LocateAssets(std::string& error, const char* argv0 = nullptr);
 
 // Finds the data beside the running executable `exe`: the folder named in the file
 // `busgame-data-dir` next to it (written into the build tree at configure time, relative to the
