@@ -181,6 +181,7 @@ void PlayerBusManager::StopArrival(GameObject& stop) {
   SetShown(GateOpenBtn, true);
   SetShown(GateCloseBtn, false);
   Play(busArrivedSound);
+  holdsBus_ = true;
   if (RigidBody* body = BusBody()) body->isKinematic = true;
   SetShown(BusCam, true);
 }
@@ -298,7 +299,9 @@ void PlayerBusManager::GateClose_1() {
 
 Sequence PlayerBusManager::switchCam() {
   co_await WaitSeconds{2};
-  if (RigidBody* body = BusBody()) body->isKinematic = false;
+  holdsBus_ = false;
+  // While paused the pause holds the bus; resume lets it go.
+  if (RigidBody* body = BusBody(); body && !session_link::Paused()) body->isKinematic = false;
   if (Camera* cam = MainCam.get()) cam->SetEnabled(true);
   SetShown(BusCam, false);
 }

@@ -68,6 +68,8 @@ class PlayerBusManager : public Component {
   bool fuelFailed() const { return fuelFailed_; }
   // Which dilog random_dilogs played last (1..4; 0 = none yet).
   int lastDilog() const { return lastDilog_; }
+  // A stop holds the bus from its arrival until the release 2 s after the doors closed.
+  bool holdsBus() const { return holdsBus_; }
 
   std::string_view TypeName() const override { return "PlayerBusManager"; }
 
@@ -106,6 +108,7 @@ class PlayerBusManager : public Component {
   std::vector<Weak<passenger>> pass_;
   std::vector<Weak<passenger_Drop>> pass_Drop_;
   bool fuelFailed_ = false;
+  bool holdsBus_ = false;
   int lastDilog_ = 0;
 };
 

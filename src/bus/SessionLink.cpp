@@ -21,6 +21,8 @@ void AddTime(float seconds) {
   if (TimerTest::Instance) TimerTest::Instance->timer += seconds;
 }
 
+bool Paused() { return GamePlay::Instance && GamePlay::Instance->paused(); }
+
 GameObject* PassengersParent(int levelNo) {
   auto* lc = LevelsController::Instance;
   return lc ? LevelsController::At(lc->PassengersParent, levelNo) : nullptr;

@@ -10,6 +10,7 @@ GameObject* ControlButtons();  // GamePlay.Instance's on-screen driving controls
 void LevelComplete();          // GamePlay.Instance->LevelComplete()
 void StartFail();              // starts loadFail on GamePlay.Instance
 void AddTime(float seconds);   // TimerTest.Instance->timer += seconds
+bool Paused();                 // GamePlay.Instance is paused (the pause holds the bus)
 // LevelsController.Instance's PassengersParent / ParkingPointsParent at index levelNo - 1.
 GameObject* PassengersParent(int levelNo);
 GameObject* ParkingPointsParent(int levelNo);

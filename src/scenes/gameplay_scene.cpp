@@ -363,6 +363,7 @@ void BuildWorld(BuildState& st, Scene& s) {
   trigger->size = Vec3(size.x, 3, size.y);
   trigger->center = Vec3(0, 1.5f, 0);
   st.finish = finish->AddComponent<FinishLine>();
+  gp->Finish = st.finish;
   GameObject* gate = Child(s, "FinishGate", finish);
   Mesh(Child(s, "Banner", gate, Vec3(0, 4.5f, 0)), Shape::Cube, Color{0.95f, 0.95f, 0.95f, 1}, Vec3(size.x, 0.8f, 0.3f));
   Mesh(Child(s, "PostL", gate, Vec3(-size.x / 2, 2.25f, 0)), Shape::Cylinder, Color{0.2f, 0.2f, 0.2f, 1},

@@ -30,6 +30,7 @@ void FinishLine::SetMainCam(bool on) {
 }
 
 void FinishLine::Freeze() {
+  holdsBus_ = true;
   if (GameObject* bus = PlayerBus.get())
     if (auto* body = bus->GetComponent<RigidBody>()) body->isKinematic = true;
 }
@@ -41,7 +42,7 @@ void FinishLine::Complete() {
 void FinishLine::OnTriggerEnter(GameObject& other) {
   if (!other.CompareTag("Player") || MainUIManager::mode != 1) return;
   int level = MainUIManager::levelNo;
-  if (level != 2 && level != 3 && level != 4 && level != 5 && level != 7 && level != 8 && level != 9) return;
+  if (!EndsLevel(level)) return;
   // One closing sequence per play, even when the bus carries more than one collider tagged "Player".
   if (arrived_) return;
   arrived_ = true;

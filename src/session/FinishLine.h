@@ -17,6 +17,12 @@ class FinishLine : public Component {
   void DoorOpenButton();
 
   bool arrived() const { return arrived_; }
+  // The closing sequence froze the bus; it stays held until the scene changes.
+  bool holdsBus() const { return holdsBus_; }
+  // Whether the level ends at this finish line's sequence (mission mode) rather than at a stop.
+  static bool EndsLevel(int level) {
+    return level == 2 || level == 3 || level == 4 || level == 5 || level == 7 || level == 8 || level == 9;
+  }
 
   std::string_view TypeName() const override { return "FinishLine"; }
 
@@ -32,6 +38,7 @@ class FinishLine : public Component {
 
   bool arrived_ = false;    // the finish sequence ran once this play
   bool doorsOpen_ = false;  // the door sequence ran once this play
+  bool holdsBus_ = false;
 };
 
 }  // namespace bg

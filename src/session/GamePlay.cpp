@@ -6,6 +6,7 @@
 #include "platform/music/music_player.h"
 #include "platform/physics.h"
 #include "platform/vehicle/vehicle.h"
+#include "session/FinishLine.h"
 #include "session/TimerTest.h"
 #include "state/game_state.h"
 
@@ -51,6 +52,8 @@ void GamePlay::OnUpdate() {
       t->SetEnabled(false);
       timerWasRunning_ = true;
     }
+    // The pause holds the bus even when a stop lets go of it meanwhile.
+    if (!BusKinematic()) SetBusKinematic(true);
   }
 }
 
@@ -81,7 +84,8 @@ void GamePlay::Resume() {
   paused_ = false;
   engine().time().timeScale = 1;
   Show(pausePanel, false);
-  SetBusKinematic(false);
+  // A bus standing at a stop or at the finish stays there: only its holder lets it go.
+  SetBusKinematic(BusHeld());
 }
 
 // --- endings -----------------------------------------------------------------------------------------
@@ -229,6 +233,19 @@ void GamePlay::SetBusKinematic(bool on) {
   PlayerBusManager* bus = PlayerBusManager::Instance;
   GameObject* player = bus ? bus->Player.get() : nullptr;
   if (RigidBody* body = player ? player->GetComponent<RigidBody>() : nullptr) body->isKinematic = on;
+}
+
+bool GamePlay::BusKinematic() const {
+  PlayerBusManager* bus = PlayerBusManager::Instance;
+  GameObject* player = bus ? bus->Player.get() : nullptr;
+  RigidBody* body = player ? player->GetComponent<RigidBody>() : nullptr;
+  return body && body->isKinematic;
+}
+
+bool GamePlay::BusHeld() const {
+  if (PlayerBusManager* bus = PlayerBusManager::Instance; bus && bus->holdsBus()) return true;
+  FinishLine* finish = Finish.get();
+  return finish && finish->holdsBus();
 }
 
 }  // namespace bg

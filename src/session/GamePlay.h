@@ -8,6 +8,8 @@
 
 namespace bg {
 
+class FinishLine;
+
 class GamePlay : public Component {
  public:
   // The running instance; set at start, cleared when it is destroyed.
@@ -22,12 +24,15 @@ class GamePlay : public Component {
   Weak<GameObject> Cam;             // camera rig; the chase camera is the first child of its first child
   Weak<GameObject> LeftRightCamera; // shown and hidden together with the hood view
   Weak<GameObject> Music;           // carries an AudioSource and a MusicPlayer
+  Weak<FinishLine> Finish;          // the level's finish line: its hold on the bus outlives a pause
 
   float SfxVolume = 0.4f;  // master volume of the scene, applied to the listener every frame
 
   // Buttons and other components.
   void Pause();          // interstitial request, then the pause sequence (timer off, bus frozen, panel)
-  void Resume();         // timer on, time scale 1, panel hidden, bus back to the physics
+  // Timer on, time scale 1, panel hidden; the bus goes back to the physics unless a stop or the
+  // finish line holds it.
+  void Resume();
   void Restart();        // reloads the gameplay scene 3 s later
   void Menu();           // loads "MainMenu" 3 s later, then hides banner slot 1
   void Next();           // the next level 3 s later, or the menu after level 10
@@ -71,6 +76,8 @@ class GamePlay : public Component {
   Sequence MenuAfter(float seconds);
   void SetTimerEnabled(bool on);
   void SetBusKinematic(bool on);
+  bool BusKinematic() const;
+  bool BusHeld() const;  // a stop or the finish line holds the bus
   void SetMusicVolume(float v);
   Camera* ChaseCamera() const;
 

@@ -151,6 +151,52 @@ TEST_F(Session, PauseStopsTimerAndBusAFrameLaterAndKeepsTheTimeLeft) {
   EXPECT_LT(timer()->timer, left);
 }
 
+// A bus held at a stop or at the finish is not the pause's to let go: resume leaves it where its
+// holder keeps it, and a holder that lets go during the pause leaves the release to resume.
+TEST_F(Session, ResumeKeepsABusHeldAtAStopAndFreesItOnlyAfterTheDoorsClosed) {
+  Play(3);
+  GameObject* stop = Obj("levels[2]/ParkingPointsParent/ParkingPoint[0]");
+  ASSERT_NE(stop, nullptr);
+  h.engine.DeliverTrigger(*bus(), *stop);
+  ASSERT_TRUE(Kinematic());
+  Click("Pause");
+  h.Frames(1);
+  Click("pausePanel/Resume");
+  EXPECT_TRUE(Kinematic()) << "resumed at a stop: the doors are still to be served";
+  h.Frames(1);
+  EXPECT_TRUE(Kinematic());
+
+  Click("GateOpenBtn");
+  Run(15);  // four passengers, 2 s apart, then 4 s
+  Click("GateCloseBtn");
+  Click("Pause");
+  h.Frames(1);
+  Run(3);  // the stop lets go 2 s after the doors closed: the pause still holds the bus
+  EXPECT_TRUE(Kinematic());
+  Click("pausePanel/Resume");
+  EXPECT_FALSE(Kinematic()) << "the stop let go during the pause: resume frees the bus";
+}
+
+TEST_F(Session, ResumeKeepsTheBusHeldAtTheFinishLine) {
+  Play(3);  // its finish is a door stop that holds the bus until the level completes
+  EnterFinish(*bus());
+  ASSERT_TRUE(Kinematic());
+  Click("Pause");
+  h.Frames(1);
+  Click("pausePanel/Resume");
+  EXPECT_TRUE(Kinematic());
+}
+
+TEST_F(Session, ResumeFreesABusThatWasDrivingBeforeThePause) {
+  Play(3);
+  ASSERT_FALSE(Kinematic());
+  Click("Pause");
+  h.Frames(1);
+  ASSERT_TRUE(Kinematic());
+  Click("pausePanel/Resume");
+  EXPECT_FALSE(Kinematic());
+}
+
 TEST_F(Session, WhilePausedTheSequencesOfTheLevelGoOn) {
   Load(1);  // the 10 s cut scene runs from the start
   Click("Pause");
