@@ -76,7 +76,7 @@ RigidBody* PlayerBusManager::BusBody() const {
 void PlayerBusManager::HideControlButtons() { SetShown(session_link::ControlButtons(), false); }
 void PlayerBusManager::ShowControlButtons() { SetShown(session_link::ControlButtons(), true); }
 void PlayerBusManager::CompleteLevel() { session_link::LevelComplete(); }
-void PlayerBusManager::FailLevel() { session_link::StartFail(); }
+void PlayerBusManager::FailLevel() { session_link::StartFail(FailReason::Fuel); }
 
 void PlayerBusManager::SetParkingPoint(size_t i, bool shown) {
   if (i < ParkingPoint_.size()) SetShown(ParkingPoint_[i], shown);

@@ -42,7 +42,7 @@ void RewardController::OnTriggerEnter(GameObject& other) {
 }
 
 void RewardController::OnCollisionEnter(GameObject& other) {
-  if (other.CompareTag("obstacle")) session_link::StartFail();
+  if (other.CompareTag("obstacle")) session_link::StartFail(FailReason::Obstacle);
 }
 
 Sequence RewardController::loadTimeMsg() {

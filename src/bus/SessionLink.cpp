@@ -13,8 +13,8 @@ void LevelComplete() {
   if (GamePlay::Instance) GamePlay::Instance->LevelComplete();
 }
 
-void StartFail() {
-  if (GamePlay::Instance) GamePlay::Instance->StartFail();
+void StartFail(FailReason why) {
+  if (GamePlay::Instance) GamePlay::Instance->StartFail(why);
 }
 
 void AddTime(float seconds) {

@@ -95,6 +95,7 @@ void Mixer::SetVoices(std::vector<VoiceRequest> reqs, bool paused) {
       it->req.volume = r.volume;
       it->req.pitch = r.pitch;
       it->req.loop = r.loop;
+      it->req.ignorePause = r.ignorePause;
       it->wanted = true;
     }
   }
@@ -189,10 +190,10 @@ float Mixer::Sample(Voice& v) {
 void Mixer::Mix(float* out, int frames) {
   std::fill(out, out + frames * 2, 0.0f);
   std::lock_guard<std::mutex> lock(mutex_);
-  if (paused_) return;  // global pause freezes every voice where it is
   const float smooth = 1.0f - std::exp(-1.0f / (0.01f * rate_));
   for (auto& v : voices_) {
     if (v.finished) continue;
+    if (paused_ && !v.req.ignorePause) continue;  // global pause freezes a voice where it is
     const double len = ClipLength(v.req.kind);
     for (int i = 0; i < frames; ++i) {
       float target = v.wanted ? v.req.volume : 0.0f;
@@ -226,6 +227,7 @@ std::vector<VoiceRequest> GatherVoices(Engine& engine) {
       r.kind = ClassifyClip(src->clip);
       r.volume = std::clamp(src->volume, 0.0f, 1.0f) * std::clamp(l.volume, 0.0f, 1.0f);
       r.loop = src->loop;
+      r.ignorePause = src->ignoreListenerPause;
       if (r.kind == ClipKind::Engine) {
         for (const GameObject* p = &o; p; p = p->parent())
           if (auto* vc = p->GetComponent<VehicleController>()) {

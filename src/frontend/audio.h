@@ -24,6 +24,7 @@ struct VoiceRequest {
   float volume = 1;  // already times the master volume
   bool loop = false;
   float pitch = 0;   // 0..1, the engine note's speed
+  bool ignorePause = false;  // plays on while the listener is paused
 };
 
 // Mixes the requested voices. Thread-safe: the main thread sets the voices each frame, the audio

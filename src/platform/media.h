@@ -16,6 +16,7 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnEnable = false;
   bool mute = false;
+  bool ignoreListenerPause = false;  // keeps playing while the listener is paused (a sting over a panel)
 
   void Play();
   void Stop();

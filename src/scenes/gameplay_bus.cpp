@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bus/CrashReaction.h"
 #include "bus/PlayerBusManager.h"
 #include "bus/RewardController.h"
 #include "menu/BusSelection.h"
@@ -199,6 +200,23 @@ void BuildBus(GameplayBuild& b) {
   pbm->dilog_3 = Sound(s, soundsParent, "dilog_3", "dilog_3");
   pbm->dilog_4 = Sound(s, soundsParent, "dilog_4", "dilog_4");
   rc->coinSound = pbm->coinSound;
+  // An obstacle hit: a crash heard over the failure panel's pause, a red flash under the HUD (its
+  // canvas lies below every control, so it never takes a tap) and a jolt of the driving camera.
+  auto* crash = bus->AddComponent<CrashReaction>();
+  AudioSource* crashSound = Sound(s, soundsParent, "obstacleCrashSound", "crash");
+  crashSound->ignoreListenerPause = true;
+  crash->crashSound = crashSound;
+  {
+    GameObject* flashCanvas = s.CreateObject("CrashFlashCanvas");
+    flashCanvas->AddComponent<Canvas>()->sortOrder = 0;
+    GameObject* flash = Child(s, "crashFlash", flashCanvas);
+    auto* img = flash->AddComponent<Image>();
+    img->rect = Rect{0, 0, kCanvasWidth, kCanvasHeight};
+    img->color = Color{0.9f, 0.05f, 0.05f, CrashReaction::kFlashAlpha};
+    flash->SetActive(false);
+    crash->flash = img;
+  }
+  crash->shake = b.mainCam;
   rc->indicaterSound = Sound(s, soundsParent, "indicaterSound", "indicator");
 
   pbm->Player = bus;

@@ -221,6 +221,11 @@ void BuildSession(BuildState& st, Scene& s) {
   // Level failed: silent while shown; only its own buttons take taps.
   GameObject* fail = Panel(s, canvas, "levelFailPanel", "LEVEL FAILED", false, true);
   fail->AddComponent<SoundController>();
+  {
+    Text* why = Label(s, fail, "failReason", "", Rect{240, 230, 800, 70}, 36);
+    why->color = Color{1, 0.55f, 0.45f, 1};
+    gp->failReason = why;
+  }
   ButtonTo(s, fail, "Restart", "RESTART", Rect{390, 420, 240, 80}, gp, &GamePlay::Restart);
   ButtonTo(s, fail, "Menu", "MENU", Rect{650, 420, 240, 80}, gp, &GamePlay::Menu);
   gp->levelFailPanel = fail;

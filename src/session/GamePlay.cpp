@@ -108,9 +108,21 @@ Sequence GamePlay::CompleteSequence() {
 
 void GamePlay::LevelFail() { StartFail(); }
 
-Sequence GamePlay::loadFail() {
+const char* GamePlay::FailText(FailReason why) {
+  switch (why) {
+    case FailReason::Obstacle: return "You crashed into an obstacle.";
+    case FailReason::Time: return "Time is up.";
+    case FailReason::Fuel: return "The tank ran dry.";
+    case FailReason::None: break;
+  }
+  return "";
+}
+
+Sequence GamePlay::loadFail(FailReason why) {
   if (ending_ != Ending::None) co_return;
   ending_ = Ending::Failed;
+  failedBy_ = why;
+  if (Text* t = failReason.get()) t->text = FailText(why);
   RequestInterstitial();
   co_await NextFrame{};
   engine().time().timeScale = 1;

@@ -5,10 +5,14 @@
 // the vehicle package's ButtonInput and Dashboard. Reached through Instance.
 #include "platform/engine.h"
 #include "platform/media.h"
+#include "platform/ui.h"
 
 namespace bg {
 
 class FinishLine;
+
+// Why a play failed, for the failure panel.
+enum class FailReason { None, Obstacle, Time, Fuel };
 
 class GamePlay : public Component {
  public:
@@ -24,6 +28,7 @@ class GamePlay : public Component {
   Weak<GameObject> Cam;             // camera rig; the chase camera is the first child of its first child
   Weak<GameObject> LeftRightCamera; // shown and hidden together with the hood view
   Weak<GameObject> Music;           // carries an AudioSource and a MusicPlayer
+  Weak<Text> failReason;            // the failure panel's line saying why the play failed
   Weak<FinishLine> Finish;          // the level's finish line: its hold on the bus outlives a pause
 
   float SfxVolume = 0.4f;  // master volume of the scene, applied to the listener every frame
@@ -38,10 +43,12 @@ class GamePlay : public Component {
   void Next();           // the next level 3 s later, or the menu after level 10
   void LevelComplete();  // ends the play as completed (finish line, bus)
   void LevelFail();      // starts the failure sequence (a button)
-  // The failure sequence; the timer, obstacles and the fuel gauge start it on Instance, as
-  // Instance->StartSequence(Instance->loadFail()) or through StartFail().
-  Sequence loadFail();
-  void StartFail() { StartSequence("loadFail", loadFail()); }
+  // The failure sequence; the timer, obstacles and the fuel gauge start it on Instance through
+  // StartFail(why), and the failure panel says why. Only the failure that ends the play is told.
+  Sequence loadFail(FailReason why = FailReason::None);
+  void StartFail(FailReason why = FailReason::None) { StartSequence("loadFail", loadFail(why)); }
+  FailReason failedBy() const { return failedBy_; }
+  static const char* FailText(FailReason why);  // the panel's words ("" for a plain failure)
   void ChangeControl();  // toggles touch buttons / steering wheel ("control")
   void CarHoodCamera();  // toggles chase / hood camera ("Hood")
   void Buttons();        // control mode: touch buttons (not saved)
@@ -82,6 +89,7 @@ class GamePlay : public Component {
   Camera* ChaseCamera() const;
 
   Ending ending_ = Ending::None;
+  FailReason failedBy_ = FailReason::None;
   bool leaving_ = false;
   bool paused_ = false;           // the pause sequence ran and no resume since
   bool timerWasRunning_ = false;  // the countdown ran when pause stopped it

@@ -52,7 +52,7 @@ void TimerTest::OnUpdate() {
   if (timer <= 0 && isTimer) {
     engine().log().Info("Level is failed beacause time is finished.");
     isTimer = false;
-    if (GamePlay* gp = GamePlay::Instance) gp->StartFail();
+    if (GamePlay* gp = GamePlay::Instance) gp->StartFail(FailReason::Time);
   }
 }
 

@@ -97,6 +97,20 @@ TEST_F(Sources, GlobalPauseAndZeroVolumeAreSilent) {
   EXPECT_LT(Rms(m, 0.2), 1e-4);
 }
 
+TEST_F(Sources, AStingThatIgnoresTheListenerPausePlaysOverIt) {
+  Mixer m;
+  music->Play();
+  auto* crash = h.engine.activeScene()->CreateObject("crash")->AddComponent<AudioSource>();
+  crash->clip = "crash";
+  crash->ignoreListenerPause = true;
+  crash->Play();
+  h.engine.listener().paused = true;
+  m.SetVoices(GatherVoices(h.engine), true);
+  EXPECT_GT(Rms(m, 0.2), 0.01) << "the crash is heard over the pause";
+  Rms(m, 1.0);
+  EXPECT_EQ(Rms(m, 0.2), 0) << "once it is over, the paused music stays silent";
+}
+
 TEST_F(Sources, StoppedLoopFadesAndIsForgotten) {
   Mixer m;
   music->Play();

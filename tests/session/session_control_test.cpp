@@ -308,6 +308,72 @@ TEST_F(Session, FailureShowsItsPanelAFrameLaterAtTimeScaleOne) {
   EXPECT_TRUE(timer()->enabled());  // the failure leaves the countdown as it is
 }
 
+// Each way a play can fail says why on the failure panel; the first failure is the one told.
+enum class Cause { Obstacle, Time, Fuel, Button };
+struct FailCase {
+  const char* name;
+  int level;
+  Cause cause;
+  const char* says;
+};
+
+class FailReasons : public Session, public ::testing::WithParamInterface<FailCase> {
+ protected:
+  void Fail(Cause c) {
+    switch (c) {
+      case Cause::Obstacle: {
+        GameObject* ob = Obj("levels[" + std::to_string(MainUIManager::levelNo - 1) + "]")->FindDescendant("Obstacle[0]");
+        ASSERT_NE(ob, nullptr);
+        h.engine.DeliverCollision(*bus(), *ob);
+        break;
+      }
+      case Cause::Time: timer()->timer = 0.01f; break;
+      case Cause::Fuel: Obj("Fill")->GetComponent<Image>()->fillAmount = 0.00005f; break;
+      case Cause::Button: gp()->LevelFail(); break;
+    }
+  }
+};
+
+TEST_P(FailReasons, TheFailurePanelSaysWhy) {
+  const FailCase& c = GetParam();
+  Play(c.level);
+  Fail(c.cause);
+  h.Frames(2);
+  ASSERT_TRUE(Shown("levelFailPanel"));
+  EXPECT_TRUE(Shown("levelFailPanel/failReason"));
+  EXPECT_EQ(TextOf("levelFailPanel/failReason"), c.says);
+  // A later failure of another kind does not change what the panel says.
+  timer()->timer = 0.01f;
+  h.Frames(2);
+  EXPECT_EQ(TextOf("levelFailPanel/failReason"), c.says);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailReasons,
+                         ::testing::Values(FailCase{"Obstacle", 3, Cause::Obstacle, "You crashed into an obstacle."},
+                                           FailCase{"Time", 2, Cause::Time, "Time is up."},
+                                           FailCase{"Fuel", 7, Cause::Fuel, "The tank ran dry."},
+                                           FailCase{"Button", 5, Cause::Button, ""}),
+                         [](const ::testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
+
+TEST_F(Session, AnObstacleHitFlashesShakesTheCameraAndSoundsOverThePause) {
+  Play(3);
+  GameObject* cam = Obj("MainCam");
+  const Vec3 rest = cam->localPosition();
+  GameObject* ob = Obj("levels[2]")->FindDescendant("Obstacle[0]");
+  ASSERT_NE(ob, nullptr);
+  h.engine.DeliverCollision(*bus(), *ob);
+  auto* crash = Obj("obstacleCrashSound")->GetComponent<AudioSource>();
+  EXPECT_TRUE(crash->isPlaying());
+  EXPECT_TRUE(crash->ignoreListenerPause) << "the failure panel pauses the listener a frame later";
+  h.engine.time().timeScale = 0;  // the failure's ad countdown stops game time; the reaction goes on
+  h.Frames(3);
+  EXPECT_TRUE(Shown("crashFlash"));
+  EXPECT_GT(Distance(cam->localPosition(), rest), 0.05f) << "the camera is jolted";
+  h.Frames(60);
+  EXPECT_FALSE(Shown("crashFlash"));
+  EXPECT_LT(Distance(cam->localPosition(), rest), 1e-4f) << "and comes back to rest";
+}
+
 TEST_F(Session, AnEndedPlayIgnoresFurtherEndings) {
   Play(5);
   gp()->LevelComplete();
