@@ -148,21 +148,29 @@ void PlayerBusManager::random_dilogs() {
 Sequence PlayerBusManager::RedSignal(Weak<GameObject> signal) {
   EnableBox(signal.get(), false);  // the sequence runs once per signal
   SetShown(SignalMessage, true);
+  SetSignalIcon(kSignalRed);
   co_await WaitSeconds{6};
   SetShown(SignalMessage, false);
   if (GameObject* s = signal.get()) {
     SetShown(s->GetChild(0), false);
     SetShown(s->GetChild(1), true);
   }
+  SetSignalIcon(kSignalAmber);
   co_await WaitSeconds{1};
   if (GameObject* s = signal.get()) {
     SetShown(s->GetChild(1), false);
     SetShown(s->GetChild(2), true);
     EnableBox(s->parent(), false);
   }
+  SetSignalIcon(kSignalGreen);
   SetShown(SignalOnMessage, true);
   co_await WaitSeconds{1.5f};
   SetShown(SignalOnMessage, false);
+}
+
+void PlayerBusManager::SetSignalIcon(const char* sprite) {
+  GameObject* icon = SignalOnParrent.get();
+  if (Image* img = icon ? icon->GetComponent<Image>() : nullptr) img->sprite = sprite;
 }
 
 Sequence PlayerBusManager::SignalBreak() {

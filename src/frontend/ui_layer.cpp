@@ -280,9 +280,16 @@ bool DrawIcon(ImDrawList* dl, const std::string& sprite, ImVec2 p0, ImVec2 p1) {
     dl->AddLine(c, ImVec2(c.x + r * 0.45f, c.y), IM_COL32(30, 30, 30, 255), std::max(1.0f, r * 0.12f));
     return true;
   }
-  if (sprite == "signal") {
-    dl->AddRectFilled(ImVec2(c.x - r * 0.45f, p0.y), ImVec2(c.x + r * 0.45f, p1.y), IM_COL32(40, 40, 45, 255), r * 0.2f);
-    dl->AddCircleFilled(ImVec2(c.x, c.y), r * 0.3f, IM_COL32(60, 220, 90, 255));
+  if (sprite.rfind("signal", 0) == 0) {
+    // A traffic-light head: red, amber, green from the top; the lit one bright, the others dim.
+    const int lit = sprite == "signal_red" ? 0 : sprite == "signal_amber" ? 1 : 2;
+    const ImU32 on[3] = {IM_COL32(240, 40, 35, 255), IM_COL32(250, 175, 30, 255), IM_COL32(60, 220, 90, 255)};
+    const ImU32 off[3] = {IM_COL32(80, 25, 25, 255), IM_COL32(85, 65, 20, 255), IM_COL32(25, 70, 35, 255)};
+    const float w = std::min(p1.x - p0.x, (p1.y - p0.y) * 0.45f), h = (p1.y - p0.y) / 3;
+    dl->AddRectFilled(ImVec2(c.x - w / 2, p0.y), ImVec2(c.x + w / 2, p1.y), IM_COL32(40, 40, 45, 255), w * 0.2f);
+    for (int i = 0; i < 3; ++i)
+      dl->AddCircleFilled(ImVec2(c.x, p0.y + h * (static_cast<float>(i) + 0.5f)), std::min(w * 0.36f, h * 0.4f),
+                          i == lit ? on[i] : off[i]);
     return true;
   }
   return false;

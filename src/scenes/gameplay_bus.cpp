@@ -240,8 +240,8 @@ void BuildBus(GameplayBuild& b) {
   pbm->BreakMsg = Message(s, hud, "BreakMsg", "You ran a red signal!", Rect{340, 200, 600, 70});
   GameObject* signalOn = Child(s, "SignalOnParrent", hud);
   auto* signalIcon = signalOn->AddComponent<Image>();
-  signalIcon->rect = Rect{1180, 250, 60, 60};
-  signalIcon->sprite = "signal";
+  signalIcon->rect = Rect{1195, 242, 50, 110};
+  signalIcon->sprite = PlayerBusManager::kSignalGreen;  // no red signal ahead yet
   pbm->SignalOnParrent = signalOn;
   pbm->WellDoneMsg = Message(s, hud, "WellDoneMsg", "Well done!", Rect{390, 260, 500, 90});
 

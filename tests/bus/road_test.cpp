@@ -60,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Tags, RoadMessages,
 TEST_F(Road, RedSignalTurnsGreenOnceAndDisarmsTheStopLine) {
   GameObject* line = InLevel("Signal[0]");
   GameObject* red = line->FindChild("RedSignal");
+  // The HUD light follows the signal: green before, red while it is red, amber, then green again.
+  Image* icon = Obj("SignalOnParrent")->GetComponent<Image>();
+  EXPECT_EQ(icon->sprite, PlayerBusManager::kSignalGreen);
   Enter(red);
+  EXPECT_EQ(icon->sprite, PlayerBusManager::kSignalRed);
   EXPECT_FALSE(red->GetComponent<BoxCollider>()->enabled());
   EXPECT_TRUE(line->GetComponent<BoxCollider>()->enabled());
   EXPECT_TRUE(Shown("SignalMessage"));
@@ -68,9 +72,11 @@ TEST_F(Road, RedSignalTurnsGreenOnceAndDisarmsTheStopLine) {
   EXPECT_FALSE(Shown("SignalMessage"));
   EXPECT_FALSE(red->GetChild(0)->activeSelf());
   EXPECT_TRUE(red->GetChild(1)->activeSelf());
+  EXPECT_EQ(icon->sprite, PlayerBusManager::kSignalAmber);
   Run(1);
   EXPECT_FALSE(red->GetChild(1)->activeSelf());
   EXPECT_TRUE(red->GetChild(2)->activeSelf());
+  EXPECT_EQ(icon->sprite, PlayerBusManager::kSignalGreen);
   EXPECT_FALSE(line->GetComponent<BoxCollider>()->enabled());
   EXPECT_TRUE(Shown("SignalOnMessage"));
   Run(1.5);
