@@ -17,6 +17,9 @@ class BusSelection : public Component {
   std::vector<std::string> BusTex;           // 4 texture names, entry i for bus i+1
   std::vector<std::string> BusDashboardMat;  // 4 material names
   std::vector<std::string> BusChairsMat;     // 4 material names
+  // The body paint of each texture, entry i for bus i+1: the front end draws a body in its colour,
+  // so the texture name alone would leave every bus looking like bus 1.
+  std::vector<Color> BusPaint;
 
   static constexpr float kDelay = 0.008f;  // seconds after start
 
@@ -27,8 +30,12 @@ class BusSelection : public Component {
   Sequence Apply();
 };
 
-// Fills BusTex, BusDashboardMat and BusChairsMat with the game's four liveries ("BusLivery1" ..,
-// "BusDashboard1" .., "BusChairs1" ..), for every bus that wears them.
+// Fills BusTex, BusDashboardMat, BusChairsMat and BusPaint with the game's four liveries
+// ("BusLivery1" .., "BusDashboard1" .., "BusChairs1" .., LiveryPaint), for every bus that wears them.
 void UseStandardLiveries(BusSelection& b);
+
+// The body colour of bus `carNumber` (1..4; bus 1's for any other number), the same in the garage
+// and on the road.
+Color LiveryPaint(int carNumber);
 
 }  // namespace bg

@@ -135,7 +135,7 @@ void BuildBus(GameplayBuild& b) {
 
   // The model: body, three doors, dashboard and chairs (the garage's looks are applied to these).
   GameObject* model = Child(s, "Model", bus);
-  MeshRenderer* bodyMesh = Mesh(Child(s, "BusBody", model, Vec3(0, 1.7f, 0)), Shape::Cube, Color{0.95f, 0.75f, 0.1f, 1},
+  MeshRenderer* bodyMesh = Mesh(Child(s, "BusBody", model, Vec3(0, 1.7f, 0)), Shape::Cube, LiveryPaint(1),
                                 Vec3(kBusWidth, 2.6f, kBusLength));
   std::vector<MeshRenderer*> doors;
   const float doorZ[3] = {4.2f, 0, -3.8f};

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "menu/BusSelection.h"
 #include "menu/LevelLock.h"
 #include "menu/MainUIManager.h"
 #include "platform/media.h"
@@ -382,7 +383,7 @@ void BuildWorld(BuildState& st, Scene& s) {
     CameraOn(cam, 4);
     Mesh(Child(s, "Station", closing, Vec3(10, 2, 6)), Shape::Cube, Color{0.85f, 0.2f, 0.15f, 1}, Vec3(8, 4, 6));
     Mesh(Child(s, "Pump", closing, Vec3(5, 1, 1)), Shape::Cube, Color{0.9f, 0.9f, 0.2f, 1}, Vec3(1, 2, 1));
-    Mesh(Child(s, "ParkedBus", closing, Vec3(0, 1.6f, 0)), Shape::Cube, Color{0.95f, 0.75f, 0.1f, 1},
+    Mesh(Child(s, "ParkedBus", closing, Vec3(0, 1.6f, 0)), Shape::Cube, LiveryPaint(MainUIManager::carNumber),
          Vec3(2.6f, 3.1f, 11));
   }
   closing->SetActive(false);

@@ -384,11 +384,10 @@ class MenuBuilder {
     fr->isStatic = true;
     floor->SetLocalScale({80, 1, 30});
 
-    const Color body[] = {{0.95f, 0.75f, 0.1f, 1}, {0.2f, 0.5f, 0.9f, 1}, {0.85f, 0.2f, 0.2f, 1}, {0.2f, 0.7f, 0.35f, 1}};
     Weak<GameObject>* models[] = {&menu_->car1, &menu_->car2, &menu_->car3, &menu_->car4};
     for (int i = 0; i < 4; ++i) {
       const float x = static_cast<float>(i) * 20;
-      GameObject* car = BuildBusModel(world, "car" + std::to_string(i + 1), {x, 0, 0}, body[i]);
+      GameObject* car = BuildBusModel(world, "car" + std::to_string(i + 1), {x, 0, 0}, LiveryPaint(i + 1));
       car->SetActive(i == 0);
       *models[i] = car;
       GameObject* pose = s_.CreateObject("Poses[" + std::to_string(i) + "]", world);

@@ -77,14 +77,31 @@ TEST_F(BusInScene, TheBusCarriesEverythingItIsGiven) {
   EXPECT_EQ(m->pass().size(), m->passengerGroup()->childCount());
 }
 
-TEST_F(BusInScene, GarageLookIsWorn) {
-  MainUIManager::carNumber = 3;
+// The bus on the road wears the garage's look of the chosen bus: its texture and the paint the
+// window draws it in (the garage models are painted from the same table, tests/menu).
+class GarageLook : public BusInScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GarageLook, IsWornOnTheRoad) {
+  const int car = GetParam();
+  MainUIManager::carNumber = car;
   Load(2);
-  MainUIManager::carNumber = 3;  // the load keeps it; set again in case a start step reset it
+  MainUIManager::carNumber = car;  // the load keeps it; set again in case a start step reset it
   Run(0.1);
-  EXPECT_EQ(Obj("BusBody")->GetComponent<MeshRenderer>()->MainTexture(0), "BusLivery3");
-  EXPECT_EQ(Obj("Door[0]")->GetComponent<MeshRenderer>()->MainTexture(3), "BusLivery3");
+  const std::string tex = "BusLivery" + std::to_string(car);
+  auto* body = Obj("BusBody")->GetComponent<MeshRenderer>();
+  EXPECT_EQ(body->MainTexture(0), tex);
+  EXPECT_EQ(Obj("Door[0]")->GetComponent<MeshRenderer>()->MainTexture(3), tex);
+  const Color want = LiveryPaint(car);
+  EXPECT_TRUE(body->color.r == want.r && body->color.g == want.g && body->color.b == want.b)
+      << "bus " << car << " is drawn " << body->color.r << "," << body->color.g << "," << body->color.b;
+  if (car != 1) {
+    const Color first = LiveryPaint(1);
+    EXPECT_FALSE(body->color.r == first.r && body->color.g == first.g && body->color.b == first.b)
+        << "a bought bus must not look like the free one";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Buses, GarageLook, ::testing::Values(1, 2, 3, 4));
 
 TEST_F(BusInScene, StopHidesTheDrivingControlsAndHoldsTheBus) {
   Play(3);

@@ -194,6 +194,14 @@ TEST_F(Garage, EachModelWearsItsOwnLiveryOnceShown) {
   EXPECT_EQ(Obj("Garage/car3/BusChairs").GetComponent<MeshRenderer>()->materials.at(0), "BusChairs3");
 }
 
+TEST_F(Garage, EachModelIsPaintedInItsBusLivery) {
+  for (int car = 1; car <= 4; ++car) {
+    const Color c = Obj("Garage/car" + std::to_string(car) + "/Body").GetComponent<MeshRenderer>()->color;
+    const Color want = LiveryPaint(car);
+    EXPECT_TRUE(c.r == want.r && c.g == want.g && c.b == want.b) << "car" << car;
+  }
+}
+
 TEST_F(Garage, TheGarageWorldIsShownAtStart) { EXPECT_TRUE(Shown("Garage")); }
 
 TEST_F(Garage, TheOrbitCameraCirclesTheFirstBusAtFortyDegreesASecond) {
