@@ -50,7 +50,13 @@ bool FindAssetsDir(const std::string& exe, std::string& dir, std::string& error)
 bool LocateAssets(std::string& error, const char* argv0) {
   if (g_dir) return true;
   std::error_code ec;
+#ifdef __EMSCRIPTEN__
+  // In the browser there is no /proc; under node's file system it would name node itself.
+  fs::path exe;
+  ec = std::make_error_code(std::errc::no_such_file_or_directory);
+#else
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+#endif
   if (ec && argv0 && std::string_view(argv0).find('/') != std::string_view::npos)
     exe = fs::absolute(argv0, ec);
   if (ec) {

@@ -16,7 +16,7 @@ std::string AssetPath(const std::string& relative);
 bool SetAssetsDir(const std::string& dir, std::string& error);
 
 // Settles AssetsDir() now: the folder given before, else the one beside this executable (from
-// /proc/self/exe; where that is missing, as in a browser's file system, from `argv0` when it holds a
+// /proc/self/exe; in a browser build, or where that is missing, from `argv0` when it holds a
 // folder). False with a message when there is none (the executable checks this before it reads
 // anything).
 bool LocateAssets(std::string& error, const char* argv0 = nullptr);
