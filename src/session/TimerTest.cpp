@@ -40,6 +40,9 @@ void TimerTest::OnStart() {
   int seconds = 0;
   std::from_chars(str.data(), str.data() + str.size(), seconds);
   timer = static_cast<float>(seconds);
+  // Shown as minutes and seconds from the start: the timer may be stopped before its first frame
+  // step (a briefing that closes while the level is paused), and "450" is no clock.
+  if (time) time->text = Format(timer);
   isTimer = true;
   if (Text* no = levelNo.get()) no->text = " " + std::to_string(level);
 }

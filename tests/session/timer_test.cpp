@@ -55,6 +55,17 @@ TEST(CountdownDisplay, MinutesAndSecondsAreWholeAndTwoDigit) {
   for (auto& c : cases) EXPECT_EQ(TimerTest::Format(c.left), c.shown) << c.left;
 }
 
+TEST_F(Countdown, ABriefingClosedWhilePausedShowsTheClockBehindThePausePanel) {
+  Load(6);
+  gp()->Pause();
+  h.Frames(1);
+  for (int i = 0; i < 600 && Shown("TextPanel"); ++i) Run(0.5);  // it closes by itself
+  ASSERT_FALSE(Shown("TextPanel"));
+  h.Frames(2);
+  EXPECT_TRUE(Shown("pausePanel"));
+  EXPECT_EQ(TextOf("levelTime"), "07:30");
+}
+
 TEST_F(Countdown, DoesNotRunBeforeTheBriefingCloses) {
   Load(2);
   Run(10);
