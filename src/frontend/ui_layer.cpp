@@ -269,8 +269,22 @@ bool DrawIcon(ImDrawList* dl, const std::string& sprite, ImVec2 p0, ImVec2 p1) {
     return true;
   }
   if (sprite == "coin") {
-    dl->AddCircleFilled(c, r, IM_COL32(240, 180, 30, 255));
-    dl->AddCircleFilled(c, r * 0.7f, IM_COL32(255, 210, 70, 255));
+    // A gold coin: a darker rim, a raised face, a struck ring and a shine.
+    dl->AddCircleFilled(c, r, IM_COL32(190, 130, 20, 255), 32);
+    dl->AddCircleFilled(c, r * 0.86f, IM_COL32(250, 195, 45, 255), 32);
+    dl->AddCircle(c, r * 0.62f, IM_COL32(200, 140, 25, 255), 32, std::max(1.0f, r * 0.1f));
+    dl->AddRectFilled(ImVec2(c.x - r * 0.09f, c.y - r * 0.4f), ImVec2(c.x + r * 0.09f, c.y + r * 0.4f),
+                      IM_COL32(200, 140, 25, 255));
+    dl->AddCircleFilled(ImVec2(c.x - r * 0.4f, c.y - r * 0.4f), r * 0.14f, IM_COL32(255, 240, 190, 230), 12);
+    return true;
+  }
+  if (sprite == "tick") {
+    // A finished level: a white check mark on a green disc.
+    dl->AddCircleFilled(c, r, IM_COL32(40, 170, 70, 255), 24);
+    const float t = std::max(2.0f, r * 0.22f);
+    dl->AddLine(ImVec2(c.x - r * 0.5f, c.y), ImVec2(c.x - r * 0.12f, c.y + r * 0.4f), IM_COL32(255, 255, 255, 255), t);
+    dl->AddLine(ImVec2(c.x - r * 0.12f, c.y + r * 0.4f), ImVec2(c.x + r * 0.55f, c.y - r * 0.45f),
+                IM_COL32(255, 255, 255, 255), t);
     return true;
   }
   if (sprite == "timer") {

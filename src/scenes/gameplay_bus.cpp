@@ -257,6 +257,13 @@ void BuildBus(GameplayBuild& b) {
   // Fuel gauge (mission level 7 only).
   GameObject* fuel = Child(s, "FuelImage", hud);
   fuel->AddComponent<Image>()->rect = Rect{40, 200, 220, 34};
+  {
+    auto* t = Child(s, "FuelLabel", fuel)->AddComponent<Text>();
+    t->rect = Rect{40, 166, 220, 30};
+    t->text = "FUEL";
+    t->fontSize = 24;
+    t->align = TextAlign::Left;
+  }
   GameObject* fill = Child(s, "Fill", fuel);
   auto* fillImage = fill->AddComponent<Image>();
   fillImage->rect = Rect{44, 204, 212, 26};
@@ -275,8 +282,12 @@ void BuildBus(GameplayBuild& b) {
   rc->G_timerCoin = Display(s, hud, "G_timerCoin", "timer", Rect{620, 64, 140, 40});
   rc->currenTimer = static_cast<int>(RewardController::kTimeBonus);
   rc->timeMsg = Message(s, hud, "timeMsg", "+50 seconds", msgRect);
+  auto* cashIcon = Child(s, "CashIcon", hud)->AddComponent<Image>();
+  cashIcon->rect = Rect{1040, 134, 32, 32};
+  cashIcon->sprite = "coin";
   auto* cash = Child(s, "totalCash", hud)->AddComponent<Text>();
-  cash->rect = Rect{1040, 130, 200, 40};
+  cash->rect = Rect{1080, 130, 160, 40};
+  cash->align = TextAlign::Left;
   cash->text = std::to_string(s.engine().store().GetInt("cash"));
   rc->totalCash = cash;
   HudButton(s, hud, "OilCashDeducted", "Oil -50", Rect{1040, 175, 200, 60}, [w = Weak<RewardController>(rc)] {

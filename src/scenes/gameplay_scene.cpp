@@ -172,7 +172,9 @@ void BuildSession(BuildState& st, Scene& s) {
   canvas->AddComponent<Canvas>()->sortOrder = 2;
   b.canvas = canvas;
   timer->levelTime = Label(s, canvas, "levelTime", "--:--", Rect{560, 12, 160, 50}, 40);
-  timer->levelNo = Label(s, canvas, "levelNo", "", Rect{20, 12, 160, 40}, 30);
+  Label(s, canvas, "LevelLabel", "LEVEL", Rect{20, 14, 100, 36}, 26)->align = TextAlign::Left;
+  timer->levelNo = Label(s, canvas, "levelNo", "", Rect{112, 12, 70, 40}, 30);
+  timer->levelNo->align = TextAlign::Left;
   ButtonTo(s, canvas, "Pause", "II", Rect{1200, 60, 64, 64}, gp, &GamePlay::Pause);
   ButtonTo(s, canvas, "ChangeControl", "CONTROLS", Rect{1060, 67, 130, 50}, gp, &GamePlay::ChangeControl);
   ButtonTo(s, canvas, "CarHoodCamera", "CAMERA", Rect{920, 67, 130, 50}, gp, &GamePlay::CarHoodCamera);

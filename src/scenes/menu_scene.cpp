@@ -32,6 +32,11 @@ namespace bg {
 namespace {
 
 constexpr Color kPanel{0.08f, 0.1f, 0.16f, 0.92f};
+// A menu screen hides the one under it ("missions" shows the settings over the main panel).
+constexpr Color kScreen{0.08f, 0.1f, 0.16f, 1};
+constexpr Color kPlate{0.05f, 0.06f, 0.1f, 0.85f};  // behind labels that sit over the garage world
+constexpr float kBannerBottom = 90;  // the adaptive top banner of the menu is 90 high
+constexpr float kFloorWidth = 110;
 constexpr Color kButton{0.95f, 0.7f, 0.15f, 1};
 constexpr Color kLocked{0.2f, 0.2f, 0.2f, 0.85f};
 
@@ -91,7 +96,7 @@ class MenuBuilder {
     GameObject* o = s_.CreateObject(name, ui_);
     auto* img = o->AddComponent<Image>();
     img->rect = {0, 0, kCanvasWidth, kCanvasHeight};
-    img->color = kPanel;
+    img->color = kScreen;
     o->SetActive(active);
     return o;
   }
@@ -144,9 +149,7 @@ class MenuBuilder {
 
   void BuildMain(GameObject* p) {
     Label(p, "Title", {340, 100, 600, 80}, "Bus Missions", 56);
-    menu_->totalCoins.push_back(Label(p, "totalCoins[0]", {1040, 100, 220, 40}, "0$"));
-    GameObject* coin = Box(p, "CoinIcon", {990, 100, 40, 40}, {1, 0.85f, 0.1f, 1});
-    coin->AddComponent<RotateCheckpoint>()->rotateY = true;
+    CoinBalance(p, 0);
 
     WordBtn(p, "play", "Play", {490, 260, 300, 80});
     OpBtn(p, "SelectMode", "Missions", {490, 360, 300, 60}, &MainUIManager::SelectMode);
@@ -156,7 +159,7 @@ class MenuBuilder {
     WordBtn(p, "rateus", "Rate us", {40, 640, 180, 50});
     WordBtn(p, "more", "More games", {240, 640, 180, 50});
     WordBtn(p, "policy", "Privacy policy", {440, 640, 200, 50});
-    OpBtn(p, "RewardedADButton", "Free coins", {1040, 150, 220, 60}, &MainUIManager::RewardedADButton);
+    OpBtn(p, "RewardedADButton", "Free coins", {1040, 160, 220, 56}, &MainUIManager::RewardedADButton);
 
     // Arrows that blink towards the play button. They hide with the panel; what blinks them sits
     // outside it, since its sequence would end for good the first time the panel is hidden.
@@ -176,6 +179,17 @@ class MenuBuilder {
     menu_->NoInternetPanel = none;
 
     BuildProfile(p);
+  }
+
+  // The coin balance: a coin and the figure on a dark plate, readable over anything behind it.
+  void CoinBalance(GameObject* p, int entry) {
+    Box(p, "CoinPlate", {980, kBannerBottom + 8, 280, 50}, kPlate);
+    GameObject* coin = Box(p, "CoinIcon", {990, kBannerBottom + 13, 40, 40}, {1, 0.85f, 0.1f, 1});
+    coin->GetComponent<Image>()->sprite = "coin";
+    if (entry == 0) coin->AddComponent<RotateCheckpoint>()->rotateY = true;
+    Text* t = Label(p, "totalCoins[" + std::to_string(entry) + "]", {1040, kBannerBottom + 13, 210, 40}, "0$");
+    t->align = TextAlign::Left;
+    menu_->totalCoins.push_back(t);
   }
 
   void BuildProfile(GameObject* main) {
@@ -258,8 +272,10 @@ class MenuBuilder {
         lock->GetComponent<Image>()->sprite = "lock";
         locks->LockImage.push_back(lock);
       }
-      locks->TaskDone.push_back(Box(&b->gameObject(), "TaskDone[" + std::to_string(n - 1) + "]",
-                                    {r.x + 130, r.y + 10, 40, 40}, {0.2f, 0.9f, 0.3f, 1}, false));
+      GameObject* done = Box(&b->gameObject(), "TaskDone[" + std::to_string(n - 1) + "]", {r.x + 130, r.y + 10, 40, 40},
+                             {0.2f, 0.9f, 0.3f, 1}, false);
+      done->GetComponent<Image>()->sprite = "tick";  // a finished level
+      locks->TaskDone.push_back(done);
     }
   }
 
@@ -270,29 +286,29 @@ class MenuBuilder {
   }
 
   void BuildSettings(GameObject* p) {
-    Label(p, "Title", {440, 30, 400, 60}, "Settings", 40);
+    Label(p, "Title", {440, kBannerBottom + 8, 400, 50}, "Settings", 40);
     auto* ctl = p->AddComponent<SettingController>();
 
-    Label(p, "MusicLabel", {140, 120, 200, 40}, "Music");
+    Label(p, "MusicLabel", {140, 160, 200, 40}, "Music");
     auto* music = s_.CreateObject("OnlyMusicSlider", p)->AddComponent<Slider>();
-    music->rect = {360, 120, 400, 40};
+    music->rect = {360, 160, 400, 40};
     music->SetValueWithoutNotify(1);  // the menu's musicVolume at start
     music->onValueChanged.push_back([m = m_](float v) {
       if (auto* p = m.get()) p->SetVolume(v);
     });
     ctl->OnlyMusicSlider = music;
-    Label(p, "SoundLabel", {140, 180, 200, 40}, "Sound");
+    Label(p, "SoundLabel", {140, 215, 200, 40}, "Sound");
     auto* all = s_.CreateObject("AllSoundsSlider", p)->AddComponent<Slider>();
-    all->rect = {360, 180, 400, 40};
+    all->rect = {360, 215, 400, 40};
     // The same level as SfxVolume at start, so the two every-frame writers of the listener agree.
     all->SetValueWithoutNotify(0.4f);
     all->onValueChanged.push_back([m = m_](float v) {
       if (auto* p = m.get()) p->SetSfx(v);
     });
     ctl->AllSoundsSlider = all;
-    OpBtn(p, "SoundLow", "Mute", {800, 120, 110, 40}, &MainUIManager::SoundLow);
-    OpBtn(p, "SoundMed", "Half", {920, 120, 110, 40}, &MainUIManager::SoundMed);
-    OpBtn(p, "SoundHigh", "Full", {1040, 120, 110, 40}, &MainUIManager::SoundHigh);
+    OpBtn(p, "SoundLow", "Mute", {800, 160, 110, 40}, &MainUIManager::SoundLow);
+    OpBtn(p, "SoundMed", "Half", {920, 160, 110, 40}, &MainUIManager::SoundMed);
+    OpBtn(p, "SoundHigh", "Full", {1040, 160, 110, 40}, &MainUIManager::SoundHigh);
 
     // Quality: three buttons, each behind two pictures (frame and icon) of BGQuality.
     const struct {
@@ -303,7 +319,7 @@ class MenuBuilder {
              {"MedQuality", "Medium", &MainUIManager::MedQuality, &MainUIManager::QualityMed},
              {"HighQuality", "High", &MainUIManager::HighQuality, &MainUIManager::QualityHigh}};
     for (int i = 0; i < 3; ++i) {
-      Rect r{360.0f + static_cast<float>(i) * 200, 260, 180, 60};
+      Rect r{360.0f + static_cast<float>(i) * 200, 285, 180, 60};
       for (int k = 0; k < 2; ++k)
         menu_->BGQuality.push_back(Box(p, "BGQuality[" + std::to_string(i * 2 + k) + "]",
                                        {r.x - 4.0f + static_cast<float>(k) * 4, r.y - 4.0f + static_cast<float>(k) * 4,
@@ -313,20 +329,20 @@ class MenuBuilder {
     }
 
     // Control scheme saved for the levels.
-    OpBtn(p, "ButtonsControls", "Buttons", {360, 360, 180, 60}, &MainUIManager::ButtonsControls);
-    OpBtn(p, "TiltControls", "Tilt", {560, 360, 180, 60}, &MainUIManager::TiltControls);
-    OpBtn(p, "SteeringControls", "Steering", {760, 360, 180, 60}, &MainUIManager::SteeringControls);
+    OpBtn(p, "ButtonsControls", "Buttons", {360, 372, 180, 56}, &MainUIManager::ButtonsControls);
+    OpBtn(p, "TiltControls", "Tilt", {560, 372, 180, 56}, &MainUIManager::TiltControls);
+    OpBtn(p, "SteeringControls", "Steering", {760, 372, 180, 56}, &MainUIManager::SteeringControls);
     // The vehicle package's mode for this run.
     GameObject* modes = s_.CreateObject("ControlModes", p);
     const char* words[] = {"tilt", "touch", "steer"};
     for (int i = 0; i < 3; ++i)
-      Btn(modes, words[i], words[i], {360.0f + static_cast<float>(i) * 200, 440, 180, 50},
+      Btn(modes, words[i], words[i], {360.0f + static_cast<float>(i) * 200, 445, 180, 50},
           {[c = Weak<SettingController>(ctl), w = std::string(words[i])] {
             if (auto* p = c.get()) p->settingMethod(w);
           }});
 
-    OpBtn(p, "AdoptiveToTopRight", "Banner top right", {360, 520, 280, 50}, &MainUIManager::AdoptiveToTopRight);
-    OpBtn(p, "TopRightToAdoptive", "Banner bottom", {660, 520, 280, 50}, &MainUIManager::TopRightToAdoptive);
+    OpBtn(p, "AdoptiveToTopRight", "Banner top right", {360, 512, 280, 50}, &MainUIManager::AdoptiveToTopRight);
+    OpBtn(p, "TopRightToAdoptive", "Banner bottom", {660, 512, 280, 50}, &MainUIManager::TopRightToAdoptive);
 
     WordBtn(p, "cont", "Done", {540, 620, 200, 60});
     WordBtn(p, "tilt", "Back", {40, 640, 160, 50});
@@ -335,7 +351,7 @@ class MenuBuilder {
 
   void BuildGarage(GameObject* p) {
     Label(p, "Title", {440, 100, 400, 60}, "Garage", 40);
-    menu_->totalCoins.push_back(Label(p, "totalCoins[1]", {1040, 100, 220, 40}, "0$"));
+    CoinBalance(p, 1);
     menu_->CoinsCars = Label(p, "CoinsCars", {490, 560, 300, 40}, "Free $");
     // The scene opens on bus 1: no previous bus.
     menu_->left = &OpBtn(p, "left", "<", {40, 320, 80, 80}, &MainUIManager::CarNumberDecrease)->gameObject();
@@ -382,7 +398,9 @@ class MenuBuilder {
     fr->shape = Shape::Plane;
     fr->color = {0.35f, 0.35f, 0.38f, 1};
     fr->isStatic = true;
-    floor->SetLocalScale({80, 1, 30});
+    // Under all four buses (at x 0, 20, 40, 60), with room round the first and the last.
+    floor->SetLocalPosition({30, 0, 0});
+    floor->SetLocalScale({kFloorWidth, 1, 40});
 
     Weak<GameObject>* models[] = {&menu_->car1, &menu_->car2, &menu_->car3, &menu_->car4};
     for (int i = 0; i < 4; ++i) {
