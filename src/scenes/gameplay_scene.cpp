@@ -189,7 +189,10 @@ void BuildSession(BuildState& st, Scene& s) {
   gp->LeftRightCamera = leftRight;
 
   // The briefing: its component sits outside the panel so that typing goes on while it is hidden.
-  GameObject* textPanel = Panel(s, canvas, "TextPanel", "MISSION", true);
+  // The panels lie above everything else of the HUD, which the bus and the level add to later.
+  GameObject* panels = s.CreateObject("PanelCanvas");
+  panels->AddComponent<Canvas>()->sortOrder = 3;
+  GameObject* textPanel = Panel(s, panels, "TextPanel", "MISSION", true);
   GameObject* briefing = s.CreateObject("WriteText");
   auto* wt = briefing->AddComponent<WriteText>();
   wt->myTimer = timer;
@@ -207,7 +210,7 @@ void BuildSession(BuildState& st, Scene& s) {
   for (const LevelData& d : b.levels) wt->strings.push_back(d.mission);
 
   // Pause panel: silent while shown; over the briefing, under the end panels.
-  GameObject* pause = Panel(s, canvas, "pausePanel", "PAUSED", false, true);
+  GameObject* pause = Panel(s, panels, "pausePanel", "PAUSED", false, true);
   pause->AddComponent<SoundController>();
   ButtonTo(s, pause, "Resume", "RESUME", Rect{390, 200, 500, 64}, gp, &GamePlay::Resume);
   ButtonTo(s, pause, "Restart", "RESTART", Rect{390, 276, 240, 64}, gp, &GamePlay::Restart);
@@ -222,7 +225,7 @@ void BuildSession(BuildState& st, Scene& s) {
   gp->pausePanel = pause;
 
   // Level failed: silent while shown; only its own buttons take taps.
-  GameObject* fail = Panel(s, canvas, "levelFailPanel", "LEVEL FAILED", false, true);
+  GameObject* fail = Panel(s, panels, "levelFailPanel", "LEVEL FAILED", false, true);
   fail->AddComponent<SoundController>();
   {
     Text* why = Label(s, fail, "failReason", "", Rect{240, 230, 800, 70}, 36);
@@ -234,7 +237,7 @@ void BuildSession(BuildState& st, Scene& s) {
   gp->levelFailPanel = fail;
 
   // Level complete: the reward, and the bus and level sounds cleared away.
-  GameObject* complete = Panel(s, canvas, "levelCompletePanel", "LEVEL COMPLETE", false, true);
+  GameObject* complete = Panel(s, panels, "levelCompletePanel", "LEVEL COMPLETE", false, true);
   auto* reward = complete->AddComponent<CompleteCashReward>();
   st.completeSounds = complete->AddComponent<SoundControllerComplete>();
   Label(s, complete, "CoinsLabel", "COINS", Rect{390, 200, 240, 40}, 26);

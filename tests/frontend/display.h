@@ -46,7 +46,7 @@ class TestDisplay {
       if (stat(lock.c_str(), &st) == 0) continue;  // taken
       std::string disp = ":" + std::to_string(n);
       std::string prog = "Xvfb";
-      std::string screen = "0", geom = "1280x720x24";
+      std::string screen = "0", geom = "2048x2048x24";  // room for a window held upright
       char* argv[] = {prog.data(), disp.data(), const_cast<char*>("-screen"), screen.data(), geom.data(),
                       const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
       posix_spawn_file_actions_t fa;

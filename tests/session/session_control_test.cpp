@@ -99,7 +99,8 @@ TEST_P(EndPanels, OnlyThePanelsOwnButtonsTakeTaps) {
   h.Frames(1);
   ASSERT_TRUE(Shown(panel));
   Obj("ControlButtons")->SetActive(true);  // as the level-3 terminal brings the pads back
-  for (const char* hud : {"Pause", "CarHoodCamera", "ChangeControl", "ControlButtons/Gas", "ControlButtons/Left"}) {
+  for (const char* hud : {"Pause", "CarHoodCamera", "ChangeControl", "ControlButtons/Gas", "ControlButtons/Left",
+                          "IndicaterSoundPlay", "OilCashDeducted", "PlayHorn"}) {
     EXPECT_FALSE(h.Press(hud)) << hud << " took a tap under " << panel;
     EXPECT_NE(h.lastPress.find("covered by '" + panel + "'"), std::string::npos) << h.lastPress;
   }
