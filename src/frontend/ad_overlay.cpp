@@ -68,15 +68,16 @@ bool AdOverlay::closeOffered(Engine& engine, double realTime) const {
 bool AdOverlay::PointerDown(Engine& engine, Vec2 p, double realTime) {
   auto* net = engine.FindService<AdNetwork>();
   if (!net) return false;
+  const UiLayout layout = UiLayout::Of(engine);
   if (net->onScreen()) {
-    if (closeOffered(engine, realTime) && In(kClose, p))
+    if (closeOffered(engine, realTime) && In(layout.Place(kClose), p))
       net->CloseFullScreen();
     else
       net->ClickFullScreen();
     return true;  // nothing under a full-screen ad gets the press
   }
   for (auto& b : net->liveBanners())
-    if (b->visible() && b->loaded() && In(BannerRect(*b, net->screenWidth), p)) {
+    if (b->visible() && b->loaded() && In(layout.Place(BannerRect(*b, net->screenWidth)), p)) {
       b->OnAdClicked.Raise();
       return true;
     }
@@ -91,6 +92,13 @@ void AdOverlay::Draw(Engine& engine, const CanvasFit& fit, ImFont* font, double 
     a = ImVec2(p0.x, p0.y);
     b = ImVec2(p1.x, p1.y);
   };
+  // Banners and the close button keep to the window's edges, as the widgets do.
+  const UiLayout layout = UiLayout::Of(engine);
+  auto placed = [&](const Rect& r, ImVec2& a, ImVec2& b) {
+    Rect p = layout.Place(r);
+    a = ImVec2(p.x, p.y);
+    b = ImVec2(p.x + p.w, p.y + p.h);
+  };
   auto text = [&](const std::string& s, ImVec2 centre, float px, ImU32 col) {
     if (!font) return;
     ImVec2 sz = font->CalcTextSizeA(px, 1e9f, 0, s.c_str());
@@ -101,11 +109,11 @@ void AdOverlay::Draw(Engine& engine, const CanvasFit& fit, ImFont* font, double 
     if (!b->visible() || !b->loaded()) continue;
     Rect r = BannerRect(*b, net->screenWidth);
     ImVec2 a, c;
-    toScreen(r, a, c);
+    placed(r, a, c);
     dl->AddRectFilled(a, c, IM_COL32(250, 250, 245, 255));
     dl->AddRect(a, c, IM_COL32(60, 120, 220, 255), 0, 0, 2);
     text("Ad  " + b->size().ToString(), ImVec2((a.x + c.x) / 2, (a.y + c.y) / 2),
-         std::min(22.0f, r.h * 0.5f) * fit.scale, IM_COL32(40, 60, 110, 255));
+         std::min(22.0f, r.h * 0.5f) * layout.scale(), IM_COL32(40, 60, 110, 255));
   }
 
   const ads_sdk::FullScreenAd* ad = net->onScreen();
@@ -134,7 +142,7 @@ void AdOverlay::Draw(Engine& engine, const CanvasFit& fit, ImFont* font, double 
   }
   if (closeOffered(engine, realTime)) {
     ImVec2 ca, cc;
-    toScreen(kClose, ca, cc);
+    placed(kClose, ca, cc);
     ImVec2 cm((ca.x + cc.x) / 2, (ca.y + cc.y) / 2);
     float r = (cc.x - ca.x) / 2;
     dl->AddCircleFilled(cm, r, IM_COL32(255, 255, 255, 235), 32);

@@ -21,8 +21,8 @@ class AdOverlay {
  public:
   // True while a full-screen ad covers the game (input goes to the ad only).
   bool Covering(Engine& engine) const;
-  // A press at canvas point p; returns whether the overlay took it (close button, the ad itself, a
-  // banner).
+  // A press at window pixel p; returns whether the overlay took it (close button, the ad itself, a
+  // banner). Banners and the close button are placed by the UI layout, at the window's edges.
   bool PointerDown(Engine& engine, Vec2 p, double realTime);
   void Draw(Engine& engine, const CanvasFit& fit, ImFont* font, double realTime, ImDrawList* dl);
   // The close button's canvas rectangle; showable once the close is offered.

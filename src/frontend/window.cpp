@@ -241,7 +241,6 @@ void Window::SetFullscreen(bool on) {
 bool Window::PollEvents(Engine& engine) {
   Impl& im = *impl_;
   Keyboard& kb = engine.Service<Keyboard>();
-  CanvasFit fit = im.Fit();
   im.Layout(engine);
   im.drive.Refresh(engine);
   SDL_Event ev;
@@ -259,7 +258,7 @@ bool Window::PollEvents(Engine& engine) {
       case SDL_MOUSEBUTTONDOWN: {
         if (ev.button.button != SDL_BUTTON_LEFT) break;
         Vec2 px(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
-        if (im.ads.PointerDown(engine, fit.ToCanvas(px.x, px.y), im.RealTime())) break;
+        if (im.ads.PointerDown(engine, px, im.RealTime())) break;
         if (im.drive.PointerDown(engine, px)) break;
         im.ui.PointerDown(engine, px);
         break;

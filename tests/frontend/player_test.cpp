@@ -11,6 +11,7 @@
 #include "app/autopilot.h"
 #include "app/console.h"
 #include "display.h"
+#include "frontend/ad_overlay.h"
 #include "frontend/ui_layer.h"
 #include "frontend/window.h"
 #include "platform/ads_sdk/ad_network.h"
@@ -102,7 +103,8 @@ class GameInWindowPlayer : public ::testing::Test {
     auto* net = engine().FindService<ads_sdk::AdNetwork>();
     if (!net || !net->onScreen()) return;
     window->PollEvents(engine());
-    Vec2 c = FitCanvas(window->width(), window->height()).ToScreen(1220, 60);
+    const Rect r = UiLayout::Of(engine()).Place(AdOverlay::kClose);
+    Vec2 c(r.x + r.w / 2, r.y + r.h / 2);
     Run("tap " + std::to_string(static_cast<int>(c.x)) + " " + std::to_string(static_cast<int>(c.y)));
   }
   Picture Shot(const std::string& name) {
