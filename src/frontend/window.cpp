@@ -90,6 +90,36 @@ void OpenWithSystem(Engine& engine, const std::string& url) {
   waitpid(pid, &status, WNOHANG);
 }
 
+// The boot scenes show no world: the game's name over a dusk sky and a bus, so the first frame is
+// never blank.
+void DrawBootTitle(ImDrawList* dl, const CanvasFit& fit, const UiPainter& painter, int width, int height) {
+  dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(float(width), float(height)), IM_COL32(24, 44, 92, 255),
+                              IM_COL32(24, 44, 92, 255), IM_COL32(236, 150, 70, 255), IM_COL32(236, 150, 70, 255));
+  auto at = [&](float x, float y) {
+    Vec2 p = fit.ToScreen(x, y);
+    return ImVec2(p.x, p.y);
+  };
+  // The bus: body, window band, door, wheels, on a road.
+  dl->AddRectFilled(at(0, 520), at(1280, 720), IM_COL32(46, 46, 52, 255));
+  for (int k = 0; k < 8; ++k) dl->AddRectFilled(at(40 + k * 160.0f, 612), at(120 + k * 160.0f, 620), IM_COL32(235, 235, 220, 255));
+  dl->AddRectFilled(at(400, 380), at(880, 540), IM_COL32(245, 190, 30, 255), 14 * fit.scale);
+  dl->AddRectFilled(at(420, 398), at(830, 460), IM_COL32(30, 44, 62, 255), 6 * fit.scale);
+  dl->AddRectFilled(at(840, 398), at(868, 520), IM_COL32(30, 44, 62, 255), 4 * fit.scale);
+  dl->AddRectFilled(at(862, 500), at(880, 516), IM_COL32(255, 246, 200, 255));
+  for (float x : {490.0f, 780.0f}) {
+    dl->AddCircleFilled(at(x, 542), 34 * fit.scale, IM_COL32(18, 18, 20, 255));
+    dl->AddCircleFilled(at(x, 542), 14 * fit.scale, IM_COL32(180, 184, 190, 255));
+  }
+  const char* name = "busgame";
+  const float size = 120 * fit.scale;
+  ImFont* font = painter.FontFor(size);
+  ImVec2 ext = font->CalcTextSizeA(size, 1e9f, 0, name);
+  ImVec2 pos = at(640, 150);
+  pos.x -= ext.x / 2;
+  dl->AddText(font, size, ImVec2(pos.x + 5 * fit.scale, pos.y + 5 * fit.scale), IM_COL32(0, 0, 0, 110), name);
+  dl->AddText(font, size, pos, IM_COL32(255, 214, 60, 255), name);
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -359,6 +389,11 @@ void Window::Draw(Engine& engine) {
   if (im.drive.shown()) {
     split = 0;
     while (split < widgets.size() && widgets[split].canvasOrder <= im.drive.layout().canvasOrder) ++split;
+  }
+  if (const Scene* scene = engine.activeScene(); !scene || scene->buildIndex() <= 1) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(im.win, &ww, &wh);
+    DrawBootTitle(dl, fit, im.painter, ww, wh);
   }
   im.painter.Draw(engine, widgets, 0, split, layout, im.ui, now, dl);
   im.drive.Draw(engine, layout, dl);

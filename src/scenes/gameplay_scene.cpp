@@ -21,6 +21,7 @@
 #include "platform/vehicle/vehicle.h"
 #include "scenes/builder_kit.h"
 #include "scenes/builders.h"
+#include "scenes/closing_scene.h"
 #include "scenes/gameplay_build.h"
 #include "scenes/level_world.h"
 #include "session/CompleteCashReward.h"
@@ -386,10 +387,8 @@ void BuildWorld(BuildState& st, Scene& s) {
     GameObject* cam = Child(s, "ClosingCam", closing, Vec3(14, 7, -14));
     cam->LookAt(finish->position());
     CameraOn(cam, 4);
-    Mesh(Child(s, "Station", closing, Vec3(10, 2, 6)), Shape::Cube, Color{0.85f, 0.2f, 0.15f, 1}, Vec3(8, 4, 6));
-    Mesh(Child(s, "Pump", closing, Vec3(5, 1, 1)), Shape::Cube, Color{0.9f, 0.9f, 0.2f, 1}, Vec3(1, 2, 1));
-    Mesh(Child(s, "ParkedBus", closing, Vec3(0, 1.6f, 0)), Shape::Cube, LiveryPaint(MainUIManager::carNumber),
-         Vec3(2.6f, 3.1f, 11));
+    // The bus in the closing scene wears the livery of the bus the player chose.
+    BuildClosingScene(s, closing, level, LiveryPaint(MainUIManager::carNumber));
   }
   closing->SetActive(false);
   // The finish camera of levels 7 and 9 looks at the finish from behind one side of the road.
@@ -419,6 +418,15 @@ void BuildWorld(BuildState& st, Scene& s) {
          Shape::Capsule, Color{0.3f + 0.2f * static_cast<float>(i), 0.3f, 0.7f, 1}, Vec3(0.5f, 0.9f, 0.5f));
   drop->SetActive(false);
   gp->DropPassLvl3 = drop;
+}
+
+// The closing scenes of levels 2 and 4 are seen through the town: what stands in the way goes.
+void ClearClosingViewOfPlayedLevel(BuildState& st) {
+  const int i = st.b->levelNo - 1;
+  if ((i != 1 && i != 3) || !st.finish || i >= static_cast<int>(st.b->levelRoots.size()) || !st.b->levelRoots[i]) return;
+  GameObject& finish = st.finish->gameObject();
+  if (GameObject* cam = finish.FindChild("ClosingScene/ClosingCam"))
+    ClearClosingView(*cam, finish.position(), st.b->levelRoots[i]->FindChild("World"));
 }
 
 // Step 5: the bus into the fields that name it, the horn button; the camera rig rides with the bus.
@@ -458,6 +466,7 @@ std::vector<SceneStep> GameplaySceneStepsFrom(const std::string& levelsDir) {
       [st](Scene&) { BuildBus(*st->b); },
       [st](Scene& s) {
         WireBus(*st, s);
+        ClearClosingViewOfPlayedLevel(*st);
         ReturnToMenuOnLevelError(*st->b);
         st->b.reset();  // the scene holds what it needs; drop the documents
       },
