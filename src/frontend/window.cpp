@@ -390,7 +390,9 @@ void Window::Draw(Engine& engine) {
     split = 0;
     while (split < widgets.size() && widgets[split].canvasOrder <= im.drive.layout().canvasOrder) ++split;
   }
-  if (const Scene* scene = engine.activeScene(); !scene || scene->buildIndex() <= 1) {
+  // The game's two boot scenes (build indices 0 and 1), before any camera renders.
+  if (const Scene* scene = engine.activeScene();
+      scene && scene->buildIndex() <= 1 && (scene->name() == "Boot" || scene->name() == "Splash")) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(im.win, &ww, &wh);
     DrawBootTitle(dl, fit, im.painter, ww, wh);

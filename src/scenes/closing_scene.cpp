@@ -35,7 +35,7 @@ MeshRenderer* Box(Scene& s, GameObject* parent, const std::string& name, Vec3 at
 // The player's kind of bus: its body and the trim every bus wears.
 void ParkedBus(Scene& s, GameObject* parent, Vec3 at, Color paint) {
   GameObject* bus = Child(s, "ParkedBus", parent, at);
-  Box(s, bus, "BusBody", Vec3(0, 1.7f, 0), Vec3(2.5f, 2.6f, 11), paint);
+  Box(s, bus, "Body", Vec3(0, 1.7f, 0), Vec3(2.5f, 2.6f, 11), paint);
   DressBus(s, bus, BusBox{2.5f, 11, 1.7f - 1.3f, 1.7f + 1.3f});
 }
 
