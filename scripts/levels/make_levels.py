@@ -8,6 +8,10 @@ estimates how long a careful driver needs, so the route can be fitted to the lev
 
     python3 scripts/levels/make_levels.py          # rewrite the ten files
     python3 scripts/levels/make_levels.py --check  # only print the time estimates
+    python3 scripts/levels/make_levels.py --check --pace 0.5  # estimates for a slower driver
+
+The shipped routes are short enough that the game's autopilot at --pace 0.5 completes levels 1 to 3
+and at --pace 0.65 every level (tests/play/pace_test.cpp plays them).
 """
 import json
 import math
@@ -134,9 +138,9 @@ class Town:
         return segs, (i0, i1, j0, j1)
 
 
-def drive_time(route, stops):
-    """Seconds a careful driver (cruise 13 m/s, 6 m/s round a right angle, 2.2 m/s^2 planning,
-    3 m/s^2 pulling away) needs along the route, with a standstill at every stop position."""
+def drive_time(route, stops, pace=1.0):
+    """Seconds a careful driver (cruise 13 m/s, 4.5 m/s round a right angle, both times `pace`;
+    2.2 m/s^2 planning, 3 m/s^2 pulling away) needs along the route, standing still at every stop."""
     fine = [route[0]]
     for p in route[1:]:
         q = fine[-1]
@@ -151,7 +155,7 @@ def drive_time(route, stops):
         if c < 0.995:
             corners.add(route[i])
     n = len(fine)
-    vmax = [13.0 if p not in corners else 4.5 for p in fine]
+    vmax = [13.0 * pace if p not in corners else 4.5 * pace for p in fine]
     route = fine
     vmax[0] = 0
     vmax[-1] = 0
@@ -404,7 +408,7 @@ class Level:
 # The ten towns.
 
 def level1():
-    t = Town((0, 0), ["N2", "E4", "S1", "E1", "N5", "W4", "N1", "E6", "S1"])
+    t = Town((0, 0), ["N2", "E3", "S1", "E1", "N3", "W3", "N1", "E4", "S1"])
     L = Level(1, t, "Pick up two passengers at the first stop, then the other two at the second stop. "
                     "Stop at red lights and keep off the pavement.")
     L.stop("pick", 1, 100, waiting=[0, 1])
@@ -426,7 +430,7 @@ def level1():
 
 
 def level2():
-    t = Town((0, 0), ["N4", "W3", "N4", "E7", "S3", "E3", "N6"])
+    t = Town((0, 0), ["N3", "W2", "N3", "E5", "S2", "E2", "N4"])
     L = Level(2, t, "Rainy night. Call at the first stop on time; nobody boards tonight. Then take the empty "
                     "bus to the filling station to refuel.")
     L.stop("pick", 1, 50)
@@ -448,7 +452,7 @@ def level2():
 
 
 def level3():
-    t = Town((0, 0), ["N6", "E5", "N5", "W6", "N3", "E9", "S4", "E2"])
+    t = Town((0, 0), ["N4", "E4", "N3", "W4", "N2", "E6", "S2", "E2"])
     L = Level(3, t, "Pick up everyone waiting at the stop and drive them to the terminal. Open the doors there "
                     "to let them off. Mind the roadworks.")
     L.stop("pick", 0, 200, waiting=[0, 1, 2, 3])
@@ -470,7 +474,7 @@ def level3():
 
 
 def level4():
-    t = Town((0, 0), ["N5", "E6", "N4", "W5", "N4", "E9", "S2"])
+    t = Town((0, 0), ["N4", "E5", "N3", "W4", "N3", "E8", "S2"])
     L = Level(4, t, "Collect two passengers at the first stop and the others at the second, then drive on to the "
                     "finish. Watch for pedestrians.")
     L.stop("pick", 1, 120, waiting=[0, 1])
@@ -494,7 +498,7 @@ def level4():
 
 
 def level5():
-    t = Town((0, 0), ["N7", "E7", "S4", "E6", "N7", "W4", "N6", "E5"])
+    t = Town((0, 0), ["N6", "E6", "S3", "E5", "N6", "W4", "N5", "E4"])
     L = Level(5, t, "Pick up the passengers and their luggage at the roadside, then open the doors at the terminal "
                     "to drop them with their bags.")
     L.luggage_at(1, 120)
@@ -517,7 +521,7 @@ def level5():
 
 
 def level6():
-    t = Town((0, 0), ["N6", "E6", "N4", "E6", "S7", "E4", "N5"])
+    t = Town((0, 0), ["N5", "E5", "N3", "E5", "S6", "E3", "N4"])
     L = Level(6, t, "Night shift. Pick up the whole group at the first stop and drop everyone at the last stop. "
                     "Drive carefully in the dark.")
     L.stop("pick", 0, 110, waiting=[0, 1, 2, 3, 4])
@@ -559,7 +563,7 @@ def level7():
 
 
 def level8():
-    t = Town((0, 0), ["N6", "E6", "S4", "E6", "N8", "W3", "N3", "E5"])
+    t = Town((0, 0), ["N5", "E5", "S3", "E5", "N7", "W3", "N3", "E5"])
     L = Level(8, t, "Board the whole group, take them across town and open the doors at the terminal to let "
                     "them off.")
     L.stop("pick", 0, 120, waiting=[0, 1, 2, 3])
@@ -585,7 +589,7 @@ def level8():
 
 
 def level9():
-    t = Town((0, 0), ["N6", "E8", "N4", "W5", "N5", "E7", "S2"])
+    t = Town((0, 0), ["N5", "E6", "N3", "W4", "N4", "E6", "S2"])
     L = Level(9, t, "Take two passengers from the first stop and the others from the second to the zoo. "
                     "Avoid the roadblocks.")
     L.stop("pick", 0, 120, waiting=[0, 1])
@@ -610,7 +614,7 @@ def level9():
 
 
 def level10():
-    t = Town((0, 0), ["N6", "E6", "S3", "E5", "N7", "W6", "N3", "E6"])
+    t = Town((0, 0), ["N5", "E5", "S3", "E4", "N6", "W5", "N3", "E5"])
     L = Level(10, t, "Final route. Board everyone at the first stop and let two passengers off at the last stop. "
                      "Do not hit anything on the way.")
     L.stop("pick", 0, 150, waiting=[0, 1, 2, 3])
@@ -644,6 +648,9 @@ LEVELS = [level1, level2, level3, level4, level5, level6, level7, level8, level9
 
 def main():
     check = "--check" in sys.argv
+    pace = float(sys.argv[sys.argv.index("--pace") + 1]) if "--pace" in sys.argv else 1.0
+    if not 0 < pace <= 1:
+        sys.exit("make_levels.py: --pace needs a factor above 0 and at most 1")
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = os.path.normpath(os.path.join(here, "..", "..", "data", "levels"))
     for make in LEVELS:
@@ -651,7 +658,7 @@ def main():
         doc, route = L.build()
         length = sum(math.dist(route[i], route[i + 1]) for i in range(len(route) - 1))
         stops = [tuple(s["pos"]) for s in doc["stops"]]
-        drive = drive_time(route, stops[: (len(stops) - (0 if getattr(L, "end_stop", False) else 1))])
+        drive = drive_time(route, stops[: (len(stops) - (0 if getattr(L, "end_stop", False) else 1))], pace)
         total = drive + L.stop_seconds + L.extra_wait
         budget = LEVEL_TIME[L.no]
         bonus = 50 * sum(1 for p in doc["pickups"] if p["tag"] == "timer")

@@ -32,6 +32,8 @@ std::string UsageText() {
          "  --seed N           seed of the random numbers (default 12345)\n"
          "  --autoplay LEVEL   play level LEVEL (1..10) or all levels by itself\n"
          "  --monkey N         press N random buttons\n"
+         "  --pace F           the autopilot's top speed and cornering speed times F (0 < F <= 1,\n"
+         "                     default 1): 0.5 drives like a player new to the town\n"
          "  --help             show this text\n";
 }
 
@@ -116,6 +118,14 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& error) 
         return false;
       }
       o.autoplay = v;
+    } else if (a == "--pace") {
+      if (!value(v)) return false;
+      double pace = 0;
+      if (!ToNumber(v, pace) || pace <= 0 || pace > 1) {
+        error = "option --pace needs a factor above 0 and at most 1, not '" + v + "'";
+        return false;
+      }
+      o.pace = pace;
     } else if (a == "--monkey") {
       if (!value(v)) return false;
       long long n = 0;

@@ -25,6 +25,7 @@ struct AppOptions {
   uint32_t seed = 12345;
   std::string autoplay;  // --autoplay LEVEL|all ("" = off)
   int monkey = 0;        // --monkey N: N random presses (0 = off)
+  double pace = 1;       // --pace F: the autopilot's speeds times F (0 < F <= 1)
   bool help = false;     // --help
   std::vector<std::string> extra;  // options a later subsystem reads
 };

@@ -172,7 +172,11 @@ void Autopilot::BeginLevel(Scene& s) {
       route_ = std::move(bent);
     }
   }
-  if (route_.size() >= 2) driver_.emplace(route_);
+  if (route_.size() >= 2) {
+    RouteDriver::Tuning tune;
+    tune.pace = static_cast<float>(opt_.pace);
+    driver_.emplace(route_, tune);
+  }
 
   auto add = [&](GameObject* o, Target::Kind kind, float restBack) {
     Target t;
@@ -360,6 +364,7 @@ int RunAutoplay(App& app, const std::string& which, std::ostream& out) {
   }
   AutopilotOptions opt;
   if (std::getenv("BUSGAME_AUTOPILOT_TRACE")) opt.trace = &std::cerr;
+  opt.pace = app.options().pace;
   Autopilot pilot(app, opt);
   pilot.Play(first);
   int expected = first, status = 0;

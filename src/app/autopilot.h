@@ -23,6 +23,7 @@ struct AutopilotOptions {
   bool hitObstacle = false;  // steer through the level's first obstacle (a careless driver)
   double briefingWait = 0;   // seconds to let the briefing type before pressing its close button
   std::ostream* trace = nullptr;  // once a game second: phase, position, speed, the stop aimed at
+  double pace = 1;                // 0 < pace <= 1: top speed and cornering speed times pace
 };
 
 // One finished play.

@@ -26,7 +26,9 @@ void PrepareWindowAutoplay(App& app) {
   const std::string which = app.options().autoplay;
   const int first = which == "all" ? 1 : std::atoi(which.c_str());
   const int last = which == "all" ? 10 : first;
-  auto pilot = std::make_shared<Autopilot>(app);
+  AutopilotOptions opt;
+  opt.pace = app.options().pace;
+  auto pilot = std::make_shared<Autopilot>(app, opt);
   auto next = std::make_shared<int>(first);
   pilot->Play(first);
   app.beforeFrame = [pilot, next, last]() {
@@ -71,7 +73,9 @@ void RegisterPlayCommands(Console& c) {
                }
                int n = Console::ParseInt(args[0], "level");
                if (n < 1 || n > 10) throw ConsoleError("autopilot: no level " + args[0] + " (1..10 or off)");
-               state->pilot = std::make_unique<Autopilot>(app);
+               AutopilotOptions opt;
+               opt.pace = app.options().pace;
+               state->pilot = std::make_unique<Autopilot>(app, opt);
                state->pilot->Play(n);
                state->droveFrom = 0;
                state->app = &app;

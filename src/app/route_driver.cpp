@@ -45,14 +45,14 @@ float RouteDriver::BendSpeed(float r) const {
   float need = glm::degrees(std::atan(tune_.wheelBase / std::max(r, 0.1f)));
   float bySteer = tune_.steerFalloffSpeed * (tune_.steerMargin * tune_.maxSteerDeg / std::max(need, 0.01f) - 1);
   float byGrip = std::sqrt(tune_.lateralAccel * r);
-  return std::clamp(std::min(bySteer, byGrip), tune_.minBendSpeed, tune_.cruiseSpeed);
+  return std::clamp(std::min(bySteer, byGrip) * tune_.pace, std::min(tune_.minBendSpeed, Cruise()), Cruise());
 }
 
 float RouteDriver::BendSpeedAhead(Vec2 pos) const {
   // The slowest speed demanded by a bend within braking reach, as if braking towards it now. A
   // vertex turning by theta between chords a and b is part of a bend of radius about
   // min(a, b) / (2 tan(theta / 2)); a sharp corner is cut along the look-ahead, no wider.
-  float best = tune_.cruiseSpeed;
+  float best = Cruise();
   float dist = glm::length(route_[seg_ + 1] - pos);
   for (size_t i = seg_ + 1; i + 1 < route_.size() && dist < 80; ++i) {
     Vec2 in = route_[i] - route_[i - 1];

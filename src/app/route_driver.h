@@ -27,6 +27,7 @@ class RouteDriver {
     float maxSteerDeg = 35;      // wheel lock at walking pace
     float steerFalloffSpeed = 9; // m/s at which the lock has halved
     float wheelBase = 6;         // m
+    float pace = 1;              // 0 < pace <= 1: cruise and bend speeds times pace (a slower driver)
   };
 
   RouteDriver() = default;
@@ -48,6 +49,7 @@ class RouteDriver {
   // The fastest speed at which the bus can hold a bend of radius r (metres).
   float BendSpeed(float r) const;
   float Lock(float speed) const;  // wheel lock in degrees at that speed
+  float Cruise() const { return tune_.cruiseSpeed * tune_.pace; }
 
   std::vector<Vec2> route_;
   Tuning tune_;

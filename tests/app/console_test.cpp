@@ -286,11 +286,17 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"--autoplay", "11"}, "option --autoplay needs a level from 1 to 10 or 'all', not '11'"},
         ArgsCase{{"--monkey", "0"}, "option --monkey needs a number of presses from 1 to 100000000, not '0'"},
         ArgsCase{{"--script", ""}, "option --script needs a file name"},
-        ArgsCase{{"--data-dir"}, "option --data-dir needs a value"}));
+        ArgsCase{{"--data-dir"}, "option --data-dir needs a value"}, ArgsCase{{"--pace", "0.5"}, ""},
+        ArgsCase{{"--pace", "1"}, ""},
+        ArgsCase{{"--pace", "0"}, "option --pace needs a factor above 0 and at most 1, not '0'"},
+        ArgsCase{{"--pace", "1.01"}, "option --pace needs a factor above 0 and at most 1, not '1.01'"},
+        ArgsCase{{"--pace", "-0.5"}, "option --pace needs a factor above 0 and at most 1, not '-0.5'"},
+        ArgsCase{{"--pace", "slow"}, "option --pace needs a factor above 0 and at most 1, not 'slow'"},
+        ArgsCase{{"--pace"}, "option --pace needs a value"}));
 
 TEST(CommandLineValues, LandInTheOptions) {
   std::vector<std::string> words = {"busgame", "--headless", "--fps", "30", "--seed", "99", "--ads-debug",
-                                    "--autoplay", "3", "--monkey", "12", "--data-dir", "/tmp/d"};
+                                    "--autoplay", "3", "--monkey", "12", "--data-dir", "/tmp/d", "--pace", "0.65"};
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   AppOptions o;
@@ -303,6 +309,7 @@ TEST(CommandLineValues, LandInTheOptions) {
   EXPECT_EQ(o.autoplay, "3");
   EXPECT_EQ(o.monkey, 12);
   EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.pace, 0.65);
 }
 
 TEST(RunAppTest, WithoutAWindowInTheBuildItPointsAtHeadless) {
