@@ -28,11 +28,13 @@ int DistinctColours(const Picture& p) {
 }
 
 // Pixels of warm window light (bright, yellow-orange) in the picture's upper two thirds, where the
-// facades are; the HUD's few yellow icons stay well below the counts a lit street gives.
+// facades are; the HUD's few yellow icons stay well below the counts a lit street gives. The chase
+// camera's bus in the middle is left out: bus 1's yellow paint is as warm by day as a lit window.
 int LitWindowPixels(const Picture& p) {
   int n = 0;
   for (int y = 0; y < p.height * 2 / 3; y += 2)
     for (int x = 0; x < p.width; x += 2) {
+      if (y > p.height * 3 / 8 && x > p.width * 3 / 8 && x < p.width * 5 / 8) continue;
       const uint8_t* px = p.At(x, y);
       if (px[0] > 200 && px[1] > 140 && px[1] < 235 && px[2] < 160 && px[0] - px[2] > 80) ++n;
     }
