@@ -1,10 +1,10 @@
 #include "ads/AdsConfig.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/data_file.h"
 
 namespace bg {
 
@@ -20,6 +20,14 @@ struct ConfigError {
 void CheckKeys(const json& obj, const std::string& where, const std::set<std::string>& allowed) {
   for (auto it = obj.begin(); it != obj.end(); ++it)
     if (!allowed.count(it.key())) throw ConfigError{where.empty() ? it.key() : where + "." + it.key(), "unknown key"};
+}
+
+// Far more units than any app configures; a longer list is a broken file.
+constexpr size_t kMaxUnits = 100;
+
+void CheckCount(const json& list, const std::string& field) {
+  if (list.size() > kMaxUnits)
+    throw ConfigError{field, "has " + std::to_string(list.size()) + " units; at most " + std::to_string(kMaxUnits)};
 }
 
 const json& Object(const json& j, const std::string& field) {
@@ -38,6 +46,9 @@ void ReadInt(const json& obj, const std::string& key, const std::string& where, 
   if (!obj.contains(key)) return;
   const json& v = obj.at(key);
   if (!v.is_number_integer()) throw ConfigError{where + key, "expected a whole number"};
+  // Read whole, so that 18446744073709551615 is not taken for -1.
+  if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi))
+    throw ConfigError{where + key, "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi)};
   auto n = v.get<int64_t>();
   if (n < lo || n > hi)
     throw ConfigError{where + key, "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi)};
@@ -57,6 +68,7 @@ std::vector<Unit> ReadUnits(const json& root, const std::string& key) {
   if (!root.contains(key)) return out;
   const json& arr = root.at(key);
   if (!arr.is_array()) throw ConfigError{key, "expected a list of units"};
+  CheckCount(arr, key);
   for (size_t i = 0; i < arr.size(); ++i) {
     std::string where = key + "[" + std::to_string(i) + "]";
     const json& u = Object(arr[i], where);
@@ -86,7 +98,8 @@ AdmobManager::BannerAdSize ReadSize(const json& v, const std::string& field) {
   if (v.is_string()) {
     for (int i = 0; i < 6; ++i)
       if (v.get<std::string>() == names[i]) return static_cast<AdmobManager::BannerAdSize>(i);
-  } else if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX) {
+  } else if (v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                                                             : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)) {
     // Values outside the table are allowed: the banner then keeps its last size.
     return static_cast<AdmobManager::BannerAdSize>(v.get<int>());
   }
@@ -111,6 +124,7 @@ AdsConfig Parse(const json& root) {
   if (root.contains("banner")) {
     const json& arr = root.at("banner");
     if (!arr.is_array()) throw ConfigError{"banner", "expected a list of units"};
+    CheckCount(arr, "banner");
     for (size_t i = 0; i < arr.size(); ++i) {
       std::string where = "banner[" + std::to_string(i) + "]";
       const json& u = Object(arr[i], where);
@@ -150,30 +164,27 @@ AdsConfig Parse(const json& root) {
 }  // namespace
 
 std::optional<AdsConfig> ParseAdsConfig(const std::string& text, const std::string& source, std::string* error) {
-  json root;
   try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    if (error) *error = source + ": (syntax): " + e.what();
-    return std::nullopt;
-  }
-  try {
-    return Parse(root);
+    return Parse(DataFile::Parse(text, source));
+  } catch (const DataError& e) {
+    if (error) *error = e.what();
   } catch (const ConfigError& e) {
     if (error) *error = source + ": " + e.field + ": " + e.what;
-    return std::nullopt;
+  } catch (const std::exception& e) {
+    if (error) *error = source + ": (document): " + e.what();
   }
+  return std::nullopt;
 }
 
 std::optional<AdsConfig> LoadAdsConfig(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": (file): cannot be read";
+  std::string text;
+  try {
+    text = DataFile::Read(path);
+  } catch (const DataError& e) {
+    if (error) *error = e.what();
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseAdsConfig(ss.str(), path, error);
+  return ParseAdsConfig(text, path, error);
 }
 
 }  // namespace bg

@@ -1,13 +1,12 @@
 #include "menu/MenuLinks.h"
 
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/assets.h"
+#include "platform/data_file.h"
 
 namespace bg {
 
@@ -28,9 +27,11 @@ std::string CheckAddress(const std::string& url) {
 }  // namespace
 
 bool ParseMenuLinks(const std::string& text, const std::string& file, MenuLinks& out, std::string& error) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    error = file + ": not valid JSON";
+  nlohmann::json j;
+  try {
+    j = DataFile::Parse(text, file);
+  } catch (const DataError& e) {
+    error = e.field() == "(syntax)" ? file + ": not valid JSON" : file + ": field '" + e.field() + "' " + e.detail();
     return false;
   }
   if (!j.is_object()) {
@@ -72,16 +73,16 @@ bool ParseMenuLinks(const std::string& text, const std::string& file, MenuLinks&
 }
 
 MenuLinks LoadMenuLinks(const std::string& path, Log& log) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    log.Error(path + ": cannot be read; the menu's links stay closed");
+  std::string text;
+  try {
+    text = DataFile::Read(path);
+  } catch (const DataError& e) {
+    log.Error(path + ": " + e.detail() + "; the menu's links stay closed");
     return {};
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   MenuLinks links;
   std::string error;
-  if (!ParseMenuLinks(ss.str(), path, links, error)) {
+  if (!ParseMenuLinks(text, path, links, error)) {
     log.Error(error + "; the menu's links stay closed");
     return {};
   }

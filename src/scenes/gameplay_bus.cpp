@@ -104,7 +104,7 @@ void BuildLevelContent(GameplayBuild& b, LevelsController* lc, PlayerBusManager*
     LevelBusData data;
     try {
       data = ParseLevelBusData(*doc, file, i + 1);
-    } catch (const std::runtime_error& err) {
+    } catch (const std::exception& err) {
       e.log().Error(err.what());
       if (i < static_cast<int>(b.levelErrors.size()) && b.levelErrors[i].empty()) b.levelErrors[i] = err.what();
       continue;

@@ -125,7 +125,7 @@ void LoadLevels(BuildState& st, Scene& s) {
       auto doc = ReadLevelDocumentCached(file);
       b.levelDocs[i] = doc;
       b.levels[i] = ParseLevelData(*doc, file, i + 1);
-    } catch (const std::runtime_error& e) {
+    } catch (const std::exception& e) {
       b.levelErrors[i] = e.what();
       b.levels[i] = LevelData{};
       b.levels[i].level = i + 1;

@@ -1,5 +1,7 @@
 #include "scenes/level_bus_data.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +11,7 @@
 #include "bus/MovePathScript.h"
 #include "bus/passenger.h"
 #include "bus/passenger_Drop.h"
+#include "platform/data_file.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "scenes/builder_kit.h"
@@ -21,6 +24,13 @@ namespace {
 
 using nlohmann::json;
 
+// Limits well above the shipped levels, so a broken file cannot make the scene build run for
+// minutes or out of memory.
+constexpr size_t kMaxPassengers = 64;
+constexpr size_t kMaxPathPoints = 1000;
+constexpr size_t kMaxTriggers = 500;  // messages, signals, pickups, obstacles, road lights
+constexpr size_t kMaxWalkers = 200;   // pedestrians, characters
+
 // Names the file, the object (e.g. "pickups[2]") and the field in every message.
 struct Reader {
   const std::string& file;
@@ -31,6 +41,8 @@ struct Reader {
 
   Vec2 Point(const json& j, const std::string& where) const {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) Fail(where, "expected [x, z]");
+    DataFile::Magnitude(j[0], file, where + "[0]");
+    DataFile::Magnitude(j[1], file, where + "[1]");
     return Vec2(j[0].get<float>(), j[1].get<float>());
   }
   const json& Required(const json& obj, const char* key, const std::string& where) const {
@@ -42,13 +54,16 @@ struct Reader {
     auto it = obj.find(key);
     if (it == obj.end()) return def;
     if (!it->is_number()) Fail(where + "." + key, "expected a number");
+    DataFile::Magnitude(*it, file, where + "." + key);
     return it->get<float>();
   }
-  int Int(const json& obj, const char* key, int def, const std::string& where) const {
+  // Read whole, so that 4294967296 is not taken for 0; callers check the range.
+  int64_t Int(const json& obj, const char* key, int64_t def, const std::string& where) const {
     auto it = obj.find(key);
     if (it == obj.end()) return def;
     if (!it->is_number_integer()) Fail(where + "." + key, "expected a whole number");
-    return it->get<int>();
+    if (it->is_number_unsigned()) return static_cast<int64_t>(std::min<uint64_t>(it->get<uint64_t>(), INT64_MAX));
+    return it->get<int64_t>();
   }
   std::string Tag(const json& obj, const std::string& where, std::initializer_list<const char*> allowed) const {
     const json& t = Required(obj, "tag", where);
@@ -61,15 +76,18 @@ struct Reader {
     }
     Fail(where + ".tag", "\"" + s + "\" is not one of " + list);
   }
-  const json& List(const json& obj, const char* key, const std::string& where) const {
+  // An absent list is empty; a longer one than `max` is refused before anything is built from it.
+  const json& List(const json& obj, const char* key, const std::string& where, size_t max) const {
     static const json empty = json::array();
     auto it = obj.find(key);
     if (it == obj.end()) return empty;
-    if (!it->is_array()) Fail(where.empty() ? key : where + "." + key, "expected a list");
+    const std::string field = where.empty() ? key : where + "." + key;
+    if (!it->is_array()) Fail(field, "expected a list");
+    DataFile::Count(*it, max, file, field);
     return *it;
   }
   std::vector<Vec2> Points(const json& obj, const char* key, const std::string& where, size_t minCount) const {
-    const json& l = List(obj, key, where);
+    const json& l = List(obj, key, where, kMaxPathPoints);
     if (l.size() < minCount)
       Fail(where + "." + key, "needs at least " + std::to_string(minCount) + " point" + (minCount == 1 ? "" : "s"));
     std::vector<Vec2> out;
@@ -105,7 +123,7 @@ LevelBusData ParseLevelBusData(const json& level, const std::string& file, int l
   if (auto it = level.find("passengers"); it != level.end()) {
     r.Object(*it, "passengers");
     float speed = r.Number(*it, "speed", 2, "passengers");
-    const json& list = r.List(*it, "list", "passengers");
+    const json& list = r.List(*it, "list", "passengers", kMaxPassengers);
     for (size_t i = 0; i < list.size(); ++i) {
       std::string w = "passengers.list[" + std::to_string(i) + "]";
       r.Object(list[i], w);
@@ -114,17 +132,19 @@ LevelBusData ParseLevelBusData(const json& level, const std::string& file, int l
       p.rot = r.Number(list[i], "rot", 0, w);
       p.board = r.Points(list[i], "board", w, 1);
       p.alight = r.Points(list[i], "alight", w, 1);
-      p.seat = r.Int(list[i], "seat", static_cast<int>(i), w);
-      if (p.seat < 0 || p.seat >= kBusSeats)
-        r.Fail(w + ".seat", std::to_string(p.seat) + " is not a seat (0.." + std::to_string(kBusSeats - 1) + ")");
+      const int64_t seat = r.Int(list[i], "seat", static_cast<int64_t>(i), w);
+      if (seat < 0 || seat >= kBusSeats)
+        r.Fail(w + ".seat", std::to_string(seat) + " is not a seat (0.." + std::to_string(kBusSeats - 1) + ")");
+      p.seat = static_cast<int>(seat);
       p.speed = r.Number(list[i], "speed", speed, w);
       if (p.speed <= 0) r.Fail(w + ".speed", "must be positive");
       d.passengers.push_back(std::move(p));
     }
   }
 
-  const json& stops = r.List(level, "stops", "");
+  const json& stops = r.List(level, "stops", "", kMaxTriggers);
   if (stops.size() > 3) r.Fail("stops", "a level has at most 3 stops");
+  if (level.contains("stops") && stops.empty()) r.Fail("stops", "needs at least one stop");
   for (size_t i = 0; i < stops.size(); ++i) {
     std::string w = Idx("stops", i);
     StopData s;
@@ -147,25 +167,25 @@ LevelBusData ParseLevelBusData(const json& level, const std::string& file, int l
   if (wholeGroup && d.stops.size() >= 2 && d.stops[1].tag == "pick2")
     r.Fail("stops[1].tag", "level " + std::to_string(levelNo) + " boards its whole group at the first stop; it cannot have \"pick2\"");
 
-  const json& msgs = r.List(level, "messages", "");
+  const json& msgs = r.List(level, "messages", "", kMaxTriggers);
   for (size_t i = 0; i < msgs.size(); ++i) {
     std::string w = Idx("messages", i);
     r.Object(msgs[i], w);
     d.messages.push_back({r.Tag(msgs[i], w, {"Perfect", "Wifi", "SeatBelt", "Driving"}), r.Pose(msgs[i], w, Vec2(8, 4))});
   }
-  const json& sigs = r.List(level, "signals", "");
+  const json& sigs = r.List(level, "signals", "", kMaxTriggers);
   for (size_t i = 0; i < sigs.size(); ++i) d.signals.push_back(r.Pose(sigs[i], Idx("signals", i), Vec2(8, 2)));
-  const json& picks = r.List(level, "pickups", "");
+  const json& picks = r.List(level, "pickups", "", kMaxTriggers);
   for (size_t i = 0; i < picks.size(); ++i) {
     std::string w = Idx("pickups", i);
     r.Object(picks[i], w);
     d.pickups.push_back({r.Tag(picks[i], w, {"star", "gift", "dimond", "coin", "timer"}), r.Pose(picks[i], w, Vec2(2, 2))});
   }
-  const json& obs = r.List(level, "obstacles", "");
+  const json& obs = r.List(level, "obstacles", "", kMaxTriggers);
   for (size_t i = 0; i < obs.size(); ++i) d.obstacles.push_back(r.Pose(obs[i], Idx("obstacles", i), Vec2(2, 2)));
-  const json& lights = r.List(level, "roadLights", "");
+  const json& lights = r.List(level, "roadLights", "", kMaxTriggers);
   for (size_t i = 0; i < lights.size(); ++i) d.roadLights.push_back(r.Point(lights[i], Idx("roadLights", i)));
-  const json& peds = r.List(level, "pedestrians", "");
+  const json& peds = r.List(level, "pedestrians", "", kMaxWalkers);
   for (size_t i = 0; i < peds.size(); ++i) {
     std::string w = Idx("pedestrians", i);
     r.Object(peds[i], w);
@@ -173,12 +193,13 @@ LevelBusData ParseLevelBusData(const json& level, const std::string& file, int l
     p.path = r.Points(peds[i], "path", w, 1);
     p.speed = r.Number(peds[i], "speed", 1.4f, w);
     if (p.speed < 0) r.Fail(w + ".speed", "must not be negative");
-    p.start = r.Int(peds[i], "start", 0, w);
-    if (p.start < 0 || p.start >= static_cast<int>(p.path.size()))
-      r.Fail(w + ".start", std::to_string(p.start) + " is not a point of the path");
+    const int64_t start = r.Int(peds[i], "start", 0, w);
+    if (start < 0 || start >= static_cast<int64_t>(p.path.size()))
+      r.Fail(w + ".start", std::to_string(start) + " is not a point of the path");
+    p.start = static_cast<int>(start);
     d.pedestrians.push_back(std::move(p));
   }
-  const json& chars = r.List(level, "characters", "");
+  const json& chars = r.List(level, "characters", "", kMaxWalkers);
   for (size_t i = 0; i < chars.size(); ++i) d.characters.push_back(r.Pose(chars[i], Idx("characters", i), Vec2(1, 1)));
   if (auto it = level.find("zooDoor"); it != level.end()) d.zooDoor = r.Pose(*it, "zooDoor", Vec2(8, 3));
   if (auto it = level.find("luggage"); it != level.end()) {

@@ -2,14 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/assets.h"
+#include "platform/data_file.h"
 
 namespace bg {
 
@@ -28,6 +27,7 @@ Vec2 ReadVec2(const json& obj, const char* key, const std::string& file, const s
   if (it == obj.end()) Fail(file, object + "." + key, "missing; expected [x, z]");
   if (!it->is_array() || it->size() != 2 || !Finite((*it)[0]) || !Finite((*it)[1]))
     Fail(file, object + "." + key, "expected [x, z] with two numbers, not " + it->dump());
+  for (size_t i = 0; i < 2; ++i) DataFile::Magnitude((*it)[i], file, object + "." + key + "[" + std::to_string(i) + "]");
   return Vec2((*it)[0].get<float>(), (*it)[1].get<float>());
 }
 
@@ -35,6 +35,7 @@ float ReadAngle(const json& obj, const char* key, const std::string& file, const
   auto it = obj.find(key);
   if (it == obj.end()) return 0;
   if (!Finite(*it)) Fail(file, object + "." + key, "expected a number of degrees, not " + it->dump());
+  DataFile::Magnitude(*it, file, object + "." + key);
   return it->get<float>();
 }
 
@@ -69,9 +70,10 @@ LevelData ParseLevelData(const json& doc, const std::string& file, int levelNo) 
   auto lv = doc.find("level");
   if (lv == doc.end()) Fail(file, "level", "missing");
   if (!lv->is_number_integer()) Fail(file, "level", "expected a whole number, not " + lv->dump());
-  d.level = lv->get<int>();
-  if (d.level != levelNo)
-    Fail(file, "level", "is " + std::to_string(d.level) + " but the file is level " + std::to_string(levelNo));
+  // Compared as read: 4294967297 must not wrap round to level 1.
+  if (lv->is_number_unsigned() ? lv->get<uint64_t>() != static_cast<uint64_t>(levelNo) : lv->get<int64_t>() != levelNo)
+    Fail(file, "level", "is " + lv->dump() + " but the file is level " + std::to_string(levelNo));
+  d.level = levelNo;
   d.spawnPoint = ReadPose(doc, "spawnPoint", file);
   d.startMarker = ReadPose(doc, "startMarker", file);
   d.finishLine = ReadPose(doc, "finishLine", file);
@@ -87,27 +89,7 @@ LevelData ParseLevelData(const json& doc, const std::string& file, int levelNo) 
   return d;
 }
 
-namespace {
-
-std::string ReadBytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Fail(file, "(file)", "cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-json Parse(const std::string& bytes, const std::string& file) {
-  try {
-    return json::parse(bytes);
-  } catch (const json::parse_error& e) {
-    Fail(file, "(syntax)", e.what());
-  }
-}
-
-}  // namespace
-
-json ReadLevelDocument(const std::string& file) { return Parse(ReadBytes(file), file); }
+json ReadLevelDocument(const std::string& file) { return DataFile::Load(file); }
 
 std::shared_ptr<const json> ReadLevelDocumentCached(const std::string& file) {
   struct Entry {
@@ -116,10 +98,10 @@ std::shared_ptr<const json> ReadLevelDocumentCached(const std::string& file) {
   };
   // Main thread only, like every scene build. Keyed by the bytes, so an edited file is parsed anew.
   static std::map<std::string, Entry> cache;
-  std::string bytes = ReadBytes(file);
+  std::string bytes = DataFile::Read(file);
   auto it = cache.find(file);
   if (it != cache.end() && it->second.bytes == bytes) return it->second.doc;
-  auto doc = std::make_shared<const json>(Parse(bytes, file));
+  auto doc = std::make_shared<const json>(DataFile::Parse(bytes, file));
   cache[file] = Entry{std::move(bytes), doc};
   return doc;
 }

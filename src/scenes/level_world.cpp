@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data_file.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "platform/sequence.h"
@@ -25,12 +26,14 @@ using nlohmann::json;
 Vec2 ReadVec2(const json& j, const std::string& file, const std::string& field) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
     Fail(file, field, "expected [x, z]");
+  for (size_t i = 0; i < 2; ++i) DataFile::Magnitude(j[i], file, field + "[" + std::to_string(i) + "]");
   return Vec2(j[0].get<float>(), j[1].get<float>());
 }
 
 Vec3 ReadVec3(const json& j, const std::string& file, const std::string& field) {
   if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
     Fail(file, field, "expected [x, y, z]");
+  for (size_t i = 0; i < 3; ++i) DataFile::Magnitude(j[i], file, field + "[" + std::to_string(i) + "]");
   return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
 }
 
@@ -38,6 +41,7 @@ float ReadNumber(const json& obj, const char* key, float def, const std::string&
   auto it = obj.find(key);
   if (it == obj.end()) return def;
   if (!it->is_number()) Fail(file, field + "." + key, "expected a number");
+  DataFile::Magnitude(*it, file, field + "." + key);
   return it->get<float>();
 }
 
@@ -65,13 +69,24 @@ bool ReadBool(const json& obj, const char* key, bool def, const std::string& fil
   return it->get<bool>();
 }
 
-const json& ArrayAt(const json& obj, const char* key, const std::string& file, const std::string& field) {
+// Longer lists than `max` are refused before anything is built from them: a broken file must not
+// make the scene build run for minutes or out of memory.
+const json& ArrayAt(const json& obj, const char* key, size_t max, const std::string& file, const std::string& field) {
   static const json empty = json::array();
   auto it = obj.find(key);
   if (it == obj.end()) return empty;
   if (!it->is_array()) Fail(file, field + "." + key, "expected a list");
+  DataFile::Count(*it, max, file, field + "." + key);
   return *it;
 }
+
+// Well above the shipped towns (at most 36 roads, 973 blocks, 288 walls, 954 trees, a route of 59).
+constexpr size_t kMaxRoads = 1000;
+constexpr size_t kMaxBlocks = 5000;
+constexpr size_t kMaxWalls = 2000;
+constexpr size_t kMaxTrees = 5000;
+constexpr size_t kMaxShelters = 500;
+constexpr size_t kMaxRoute = 2000;
 
 void RequireObject(const json& j, const std::string& file, const std::string& field) {
   if (!j.is_object()) Fail(file, field, "expected an object");
@@ -83,6 +98,7 @@ LevelWorld ParseLevelWorld(const json& level, const std::string& file) {
   LevelWorld w;
   if (auto r = level.find("route"); r != level.end()) {
     if (!r->is_array()) Fail(file, "route", "expected a list of [x, z] points");
+    DataFile::Count(*r, kMaxRoute, file, "route");
     for (size_t i = 0; i < r->size(); ++i) w.route.push_back(ReadVec2((*r)[i], file, "route[" + std::to_string(i) + "]"));
   }
   auto it = level.find("world");
@@ -91,11 +107,14 @@ LevelWorld ParseLevelWorld(const json& level, const std::string& file) {
   RequireObject(world, file, "world");
   if (auto g = world.find("ground"); g != world.end()) {
     RequireObject(*g, file, "world.ground");
-    if (g->contains("size")) w.groundSize = ReadVec2((*g)["size"], file, "world.ground.size");
+    if (g->contains("size")) {
+      w.groundSize = ReadVec2((*g)["size"], file, "world.ground.size");
+      if (!(w.groundSize.x > 0 && w.groundSize.y > 0)) Fail(file, "world.ground.size", "must be positive");
+    }
     if (g->contains("center")) w.groundCenter = ReadVec2((*g)["center"], file, "world.ground.center");
     w.groundColor = ReadColor(*g, "color", w.groundColor, file, "world.ground");
   }
-  const json& roads = ArrayAt(world, "roads", file, "world");
+  const json& roads = ArrayAt(world, "roads", kMaxRoads, file, "world");
   for (size_t i = 0; i < roads.size(); ++i) {
     std::string f = "world.roads[" + std::to_string(i) + "]";
     RequireObject(roads[i], file, f);
@@ -107,7 +126,7 @@ LevelWorld ParseLevelWorld(const json& level, const std::string& file) {
     if (seg.width <= 0) Fail(file, f + ".width", "must be positive");
     w.roads.push_back(seg);
   }
-  const json& blocks = ArrayAt(world, "blocks", file, "world");
+  const json& blocks = ArrayAt(world, "blocks", kMaxBlocks, file, "world");
   for (size_t i = 0; i < blocks.size(); ++i) {
     std::string f = "world.blocks[" + std::to_string(i) + "]";
     RequireObject(blocks[i], file, f);
@@ -121,7 +140,7 @@ LevelWorld ParseLevelWorld(const json& level, const std::string& file) {
     b.solid = ReadBool(blocks[i], "solid", true, file, f);
     w.blocks.push_back(b);
   }
-  const json& walls = ArrayAt(world, "walls", file, "world");
+  const json& walls = ArrayAt(world, "walls", kMaxWalls, file, "world");
   for (size_t i = 0; i < walls.size(); ++i) {
     std::string f = "world.walls[" + std::to_string(i) + "]";
     RequireObject(walls[i], file, f);
@@ -133,7 +152,7 @@ LevelWorld ParseLevelWorld(const json& level, const std::string& file) {
     wall.rot = ReadNumber(walls[i], "rot", 0, file, f);
     w.walls.push_back(wall);
   }
-  const json& trees = ArrayAt(world, "trees", file, "world");
+  const json& trees = ArrayAt(world, "trees", kMaxTrees, file, "world");
   for (size_t i = 0; i < trees.size(); ++i) {
     // [x, z], or {"pos": [x, z], "solid": false}
     std::string f = "world.trees[" + std::to_string(i) + "]";
@@ -147,7 +166,7 @@ LevelWorld ParseLevelWorld(const json& level, const std::string& file) {
     }
     w.trees.push_back(t);
   }
-  const json& shelters = ArrayAt(world, "shelters", file, "world");
+  const json& shelters = ArrayAt(world, "shelters", kMaxShelters, file, "world");
   for (size_t i = 0; i < shelters.size(); ++i) {
     std::string f = "world.shelters[" + std::to_string(i) + "]";
     RequireObject(shelters[i], file, f);
@@ -358,16 +377,23 @@ void BuildLevelWorld(Scene& s, GameObject* parent, const LevelWorld& w) {
   }
 }
 
+namespace {
+// The played level's index into the build's per-level lists, or -1 (no overflow for any levelNo).
+int PlayedIndex(const GameplayBuild& b, size_t listSize) {
+  return b.levelNo >= 1 && static_cast<size_t>(b.levelNo) <= listSize ? b.levelNo - 1 : -1;
+}
+}  // namespace
+
 void BuildPlayedLevelWorld(GameplayBuild& b) {
-  const int i = b.levelNo - 1;
-  if (i < 0 || i >= static_cast<int>(b.levelRoots.size()) || i >= static_cast<int>(b.levelDocs.size())) return;
+  const int i = PlayedIndex(b, std::min(b.levelRoots.size(), b.levelDocs.size()));
+  if (i < 0) return;
   GameObject* root = b.levelRoots[static_cast<size_t>(i)];
   const auto& doc = b.levelDocs[static_cast<size_t>(i)];
   if (!root || !doc) return;  // the file itself could not be read; already reported
   const std::string file = i < static_cast<int>(b.levelFiles.size()) ? b.levelFiles[static_cast<size_t>(i)] : "";
   try {
     BuildLevelWorld(b.scene, root, ParseLevelWorld(*doc, file));
-  } catch (const std::runtime_error& e) {
+  } catch (const std::exception& e) {
     b.scene.engine().log().Error(e.what());
     if (i < static_cast<int>(b.levelErrors.size()) && b.levelErrors[static_cast<size_t>(i)].empty())
       b.levelErrors[static_cast<size_t>(i)] = e.what();
@@ -375,8 +401,8 @@ void BuildPlayedLevelWorld(GameplayBuild& b) {
 }
 
 void ReturnToMenuOnLevelError(GameplayBuild& b) {
-  const int i = b.levelNo - 1;
-  if (i < 0 || i >= static_cast<int>(b.levelErrors.size()) || b.levelErrors[static_cast<size_t>(i)].empty()) return;
+  const int i = PlayedIndex(b, b.levelErrors.size());
+  if (i < 0 || b.levelErrors[static_cast<size_t>(i)].empty()) return;
   Scene& s = b.scene;
   GameObject* panel = s.CreateObject("LevelError", b.canvas);
   auto* bg = panel->AddComponent<Image>();

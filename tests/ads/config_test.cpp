@@ -78,7 +78,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"lowMemory": {"minRamSize_GB": -1}})", "data/ads.json: lowMemory.minRamSize_GB: expected a number from 0"},
         BadCase{R"({"appOpen": {"SecondsLimitToShowAppOpen": "3"}})",
                 "data/ads.json: appOpen.SecondsLimitToShowAppOpen: expected a whole number"},
-        BadCase{R"({"countdown": {"PauseTimeScale": 0}})", "data/ads.json: countdown.PauseTimeScale: expected true or false"}));
+        BadCase{R"({"countdown": {"PauseTimeScale": 0}})", "data/ads.json: countdown.PauseTimeScale: expected true or false"},
+        // Numbers the JSON reader cannot hold, and values that used to wrap round.
+        BadCase{R"({"lowMemory": {"minRamSize_GB": 1e400}})", "data/ads.json: lowMemory.minRamSize_GB: a number is too large"},
+        BadCase{R"({"countdown": {"_CountdownTime": -1e400}})", "data/ads.json: countdown._CountdownTime: a number is too large"},
+        BadCase{R"({"countdown": {"_CountdownTime": 1e39}})", "data/ads.json: countdown._CountdownTime: the number 1e+39 is too large"},
+        BadCase{R"({"countdown": {"_CountdownTime": 18446744073709551615}})",
+                "data/ads.json: countdown._CountdownTime: expected a number from -3600"},
+        BadCase{R"({"banner": [{"size": 18446744073709551615}]})", "data/ads.json: banner[0].size: expected one of"},
+        BadCase{R"({"TestMode": false, "TestMode": true})", "data/ads.json: TestMode: is given more than once"},
+        BadCase{R"({"interstitial": [)" "{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, "
+                "{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, "
+                "{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, "
+                "{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, "
+                "{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]}",
+                "data/ads.json: interstitial: has 101 units; at most 100"}));
 
 TEST(AdsConfigFile, MissingFileIsAnErrorNamingIt) {
   std::string error;

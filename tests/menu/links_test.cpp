@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadLinks{"{", "links.json: not valid JSON"},
         BadLinks{"[]", "links.json: expected an object with storePage, developerPage and privacyPolicy"},
+        BadLinks{"{" OK_STORE "," OK_STORE "," OK_DEV "," OK_POLICY "}", "links.json: field 'storePage' is given more than once"},
         BadLinks{"{" OK_STORE "," OK_DEV "}", "links.json: field 'privacyPolicy' is missing"},
         BadLinks{"{" OK_STORE "," OK_DEV "," OK_POLICY R"(, "extra": 1})", "links.json: unknown field 'extra'"},
         BadLinks{R"({"storePage": 5,)" OK_DEV "," OK_POLICY "}", "links.json: field 'storePage' must be a string"},

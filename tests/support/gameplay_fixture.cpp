@@ -43,8 +43,10 @@ void GameplayFixture::TearDown() {
 
 void GameplayFixture::Load(int levelNo, int mode) {
   for (int i = 0; i < 10; ++i) {
+    std::string text = docs[static_cast<size_t>(i)].dump(2);
+    if (editText) editText(i + 1, text);
     std::ofstream out(LevelFileName(dir, i + 1));
-    out << docs[static_cast<size_t>(i)].dump(2);
+    out << text;
   }
   MainUIManager::mode = mode;
   MainUIManager::levelNo = levelNo;

@@ -2,6 +2,7 @@
 // The real "GamePlay" scene for the session's tests, built from copies of the shipped level files
 // that a test may edit first, with an empty "MainMenu" beside it. Helpers press buttons, close the
 // briefing, run game time and read objects.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class GameplayFixture : public ::testing::Test {
   Harness h;
   std::vector<nlohmann::json> docs;  // level01 .. level10, editable before Load
   std::string dir;                   // where Load writes them
+  // Edits a level's text after it is written from `docs` (for what a JSON value cannot hold).
+  std::function<void(int levelNo, std::string& text)> editText;
   int menuIndex = -1, gameplayIndex = -1;
 
   void SetUp() override;

@@ -1,0 +1,91 @@
+// The one reader of the game's JSON data files: what it refuses in the text and in the file, each
+// error naming the file and the field.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/data_file.h"
+
+namespace bg {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ErrorOf(const std::string& text) {
+  try {
+    DataFile::Parse(text, "f.json");
+  } catch (const DataError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(DataFileText, RefusesWhatAReaderCannotHoldOrWouldReadTwoWays) {
+  const struct {
+    const char* text;
+    const char* error;  // "" = accepted
+  } cases[] = {
+      {R"({"a": {"b": 1e400}})", "f.json: a.b: a number is too large"},
+      {R"({"a": [1, 2, -1e400]})", "f.json: a[2]: a number is too large"},
+      {R"({"pos": [1e39, 0]})", "f.json: pos[0]: the number 1e+39 is too large (at most about 3.4e38)"},
+      {R"([[0, 0], [0, -3.5e38]])", "f.json: [1][1]: the number -3.5e+38 is too large (at most about 3.4e38)"},
+      {R"({"a": 1, "b": {"c": 1, "c": 2}})", "f.json: b.c: is given more than once"},
+      {R"({"a": 1, "a": 1})", "f.json: a: is given more than once"},
+      {"{", "f.json: (syntax): "},
+      {R"({"pos": [3.4e38, 1e-400, 18446744073709551616]})", ""},  // finite as floats
+      {R"({"a": {"x": 1}, "b": {"x": 1}})", ""},                    // the same key in two objects
+  };
+  for (const auto& c : cases) {
+    const std::string error = ErrorOf(c.text);
+    if (c.error[0] == '\0')
+      EXPECT_EQ(error, "") << c.text;
+    else
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
+  }
+  std::string deep(40, '[');
+  deep += std::string(40, ']');
+  EXPECT_NE(ErrorOf(deep).find("nested deeper than 32 levels"), std::string::npos) << ErrorOf(deep);
+}
+
+class DataFileOnDisk : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("busgame-data-file-" + std::to_string(::getpid()));
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string ErrorOf(const fs::path& p) {
+    try {
+      DataFile::Load(p.string());
+    } catch (const DataError& e) {
+      return e.what();
+    }
+    return "";
+  }
+};
+
+TEST_F(DataFileOnDisk, ReadsRegularFilesOnlyWithoutBlockingAndUpToALimit) {
+  const fs::path file = dir / "ok.json", sub = dir / "sub.json", fifo = dir / "fifo.json", zero = dir / "zero.json",
+                 big = dir / "big.json";
+  std::ofstream(file) << R"({"a": 1})";
+  fs::create_directories(sub);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", zero);
+  std::ofstream(big) << "{}";
+  fs::resize_file(big, DataFile::kMaxBytes + 1);  // sparse: costs no disk
+
+  EXPECT_EQ(ErrorOf(file), "");
+  EXPECT_EQ(ErrorOf(dir / "missing.json"), (dir / "missing.json").string() + ": (file): cannot be read");
+  EXPECT_EQ(ErrorOf(sub), sub.string() + ": (file): cannot be read: it is a directory");
+  EXPECT_EQ(ErrorOf(fifo), fifo.string() + ": (file): cannot be read: it is not a regular file") << "and did not wait";
+  EXPECT_EQ(ErrorOf(zero), zero.string() + ": (file): cannot be read: it is not a regular file");
+  EXPECT_EQ(ErrorOf(big), big.string() + ": (file): cannot be read: it has " + std::to_string(DataFile::kMaxBytes + 1) +
+                              " bytes; at most " + std::to_string(DataFile::kMaxBytes));
+}
+
+}  // namespace
+}  // namespace bg
