@@ -12,6 +12,7 @@
 
 #include "ads/AdsConfig.h"
 #include "menu/MenuLinks.h"
+#include "platform/assets.h"
 #include "platform/data_file.h"
 #include "scenes/level_bus_data.h"
 #include "scenes/level_data.h"
@@ -120,7 +121,7 @@ class Mutator {
   std::mt19937 rng_;
 };
 
-std::string Shipped(const std::string& name) { return DataFile::Read(std::string(BUSGAME_DATA_DIR) + "/" + name); }
+std::string Shipped(const std::string& name) { return DataFile::Read(AssetPath(name)); }
 
 // The error of a rejected file: "<file>: <field>: <what>" or (links) "<file>: <what>".
 void ExpectNamesTheFile(const std::string& error, const std::string& file, const std::string& text) {
