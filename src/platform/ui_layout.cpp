@@ -49,6 +49,10 @@ UiLayout::UiLayout(float width, float height)
   ay_ = h_ / kCanvasHeight;
   // Sizes never grow more than positions spread, or neighbours would run into each other.
   k_ = std::min(ax_, ay_);
+  // What is not near an edge spreads about the centre by a factor between the size scale and the
+  // window's own proportion: apart as on the canvas, without drifting to the far ends.
+  sx_ = std::sqrt(k_ * ax_);
+  sy_ = std::sqrt(k_ * ay_);
 }
 
 UiLayout UiLayout::Of(Engine& engine) {
@@ -64,7 +68,7 @@ float UiLayout::PlaceAxis(float pos, float size, float refSize, float screen, fl
   const float lo = pos, hi = refSize - (pos + size), margin = refSize * kEdgeShare;
   if (lo <= margin && lo <= hi) return lo * k_;
   if (hi <= margin) return screen - (hi + size) * k_;
-  return (pos + size / 2) * spread - size * k_ / 2;
+  return screen / 2 + (pos + size / 2 - refSize / 2) * spread - size * k_ / 2;
 }
 
 Rect UiLayout::Place(const Rect& r) const {
@@ -73,14 +77,14 @@ Rect UiLayout::Place(const Rect& r) const {
     out.x = r.x * ax_;
     out.w = r.w * ax_;
   } else {
-    out.x = PlaceAxis(r.x, r.w, kCanvasWidth, w_, ax_);
+    out.x = PlaceAxis(r.x, r.w, kCanvasWidth, w_, sx_);
     out.w = r.w * k_;
   }
   if (Stretches(r, false)) {
     out.y = r.y * ay_;
     out.h = r.h * ay_;
   } else {
-    out.y = PlaceAxis(r.y, r.h, kCanvasHeight, h_, ay_);
+    out.y = PlaceAxis(r.y, r.h, kCanvasHeight, h_, sy_);
     out.h = r.h * k_;
   }
   return out;

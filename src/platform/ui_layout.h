@@ -34,7 +34,8 @@ class UiLayout {
   float scale() const { return k_; }
 
   // A rectangle that stands alone: anchored to the edge it is near on each axis (within 15% of the
-  // canvas), else centred by the window's proportion; one spanning the whole canvas stretches.
+  // canvas), else kept about the centre, its offset from it spread by a factor between the size
+  // scale and the window's proportion; one spanning the whole canvas stretches.
   Rect Place(const Rect& ref) const;
   // A widget: one on a panel keeps its place on the panel (the panel's topmost widget ancestor is
   // placed as a rectangle); a full-canvas backdrop stretches and does not carry what is on it.
@@ -45,7 +46,7 @@ class UiLayout {
  private:
   float PlaceAxis(float pos, float size, float refSize, float screen, float spread) const;
   bool Stretches(const Rect& r, bool xAxis) const;
-  float w_, h_, k_, ax_, ay_;
+  float w_, h_, k_, ax_, ay_, sx_, sy_;
 };
 
 // Widgets that draw this frame, back to front: canvases by sort order (stable), widgets of a canvas

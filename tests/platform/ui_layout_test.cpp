@@ -1,6 +1,8 @@
 // Where the layout puts reference-canvas rectangles in windows of other sizes and aspects.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui_layout.h"
 #include "support/harness.h"
 
@@ -25,9 +27,12 @@ TEST(UiLayoutPlace, OtherAspectsKeepEdgesCornersAndTheCentre) {
   ExpectRect(wide.Place(Rect{40, 560, 120, 120}), Rect{40, 560, 120, 120}, "bottom left corner");
   ExpectRect(wide.Place(Rect{1110, 540, 130, 140}), Rect{2390, 540, 130, 140}, "bottom right corner");
   ExpectRect(wide.Place(Rect{560, 12, 160, 50}), Rect{1200, 12, 160, 50}, "top centre");
-  const UiLayout upright(720, 1280);  // sizes 0.5625, the middle spreads down the screen
+  const UiLayout upright(720, 1280);  // sizes 0.5625, the middle spreads about the centre
   const Rect mid = upright.Place(Rect{490, 330, 300, 60});
-  EXPECT_NEAR(mid.y + mid.h / 2, 360 * 1280 / 720.0f, 0.01f);
+  EXPECT_NEAR(mid.y + mid.h / 2, 640, 0.01f);
+  const Rect below = upright.Place(Rect{490, 430, 300, 60});
+  EXPECT_NEAR((below.y + below.h / 2) - 640, 100 * std::sqrt(0.5625f * 1280 / 720), 0.01f)
+      << "spread between the size scale and the window's proportion";
   EXPECT_NEAR(mid.w, 300 * 0.5625f, 0.01f);
   const Rect bottom = upright.Place(Rect{40, 640, 160, 50});
   EXPECT_NEAR(bottom.y + bottom.h, 1280 - 30 * 0.5625f, 0.01f) << "30 units above the bottom, scaled";
