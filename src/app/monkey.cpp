@@ -90,18 +90,18 @@ void Monkey::PressRandomButton() {
 }
 
 void Monkey::WatchCovers() {
-  // A widget that keeps covering a button for many actions is a panel the player cannot close.
-  std::vector<Weak<GameObject>> now;
+  // A widget that keeps covering a button for many actions is a panel the player cannot close. It is
+  // known by its path, so an app restart that brings the same panel back does not end the count.
+  std::vector<std::string> now;
   for (const Covered& c : CoveredButtons(app_.engine()))
-    if (c.byObject && std::find(now.begin(), now.end(), Weak<GameObject>(c.byObject)) == now.end())
-      now.push_back(c.byObject);
+    if (c.byObject && std::find(now.begin(), now.end(), c.byObject->Path()) == now.end()) now.push_back(c.byObject->Path());
   std::vector<Cover> kept;
-  for (const Weak<GameObject>& o : now) {
-    auto it = std::find_if(covers_.begin(), covers_.end(), [&](const Cover& c) { return c.by == o; });
-    Cover c = it == covers_.end() ? Cover{o, o->name(), stats_.actions, false} : *it;
+  for (const std::string& path : now) {
+    auto it = std::find_if(covers_.begin(), covers_.end(), [&](const Cover& c) { return c.path == path; });
+    Cover c = it == covers_.end() ? Cover{path, stats_.actions, false} : *it;
     if (!c.reported && stats_.actions - c.since >= kStuckActions) {
       c.reported = true;
-      Violation("stuck on a panel for " + std::to_string(stats_.actions - c.since) + " actions: '" + c.name +
+      Violation("stuck on a panel for " + std::to_string(stats_.actions - c.since) + " actions: '" + path +
                 "' covers buttons that cannot be reached");
     }
     kept.push_back(c);

@@ -56,8 +56,7 @@ class Monkey {
   bool completeSeen_ = false, failSeen_ = false, bothReported_ = false;
   // What covers a button, and since which action it has without a break.
   struct Cover {
-    Weak<GameObject> by;
-    std::string name;
+    std::string path;
     int since = 0;
     bool reported = false;
   };

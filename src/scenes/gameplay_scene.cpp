@@ -70,16 +70,17 @@ Button* ButtonTo(Scene& s, GameObject* parent, const std::string& name, const st
   return b;
 }
 
-// A panel mid-screen, hidden unless `shown`: clear of the driving controls below it (y from 540) and
-// of the HUD's top row. A modal one takes every tap that its own buttons do not.
+// A panel mid-screen, hidden unless `shown`: clear of the driving controls below it (y from 540), of
+// the steering wheel's and the joystick's circle at the bottom left, and of the HUD's top row. A
+// modal one takes every tap that its own buttons do not.
 GameObject* Panel(Scene& s, GameObject* canvas, const std::string& name, const std::string& title, bool shown,
                   bool modal = false) {
   GameObject* p = Child(s, name, canvas);
   auto* bg = p->AddComponent<Image>();
-  bg->rect = Rect{240, 125, 800, 405};
+  bg->rect = Rect{300, 125, 680, 405};
   bg->color = Color{0.05f, 0.07f, 0.12f, 0.88f};
   bg->modal = modal;
-  Label(s, p, "Title", title, Rect{240, 135, 800, 56}, 42);
+  Label(s, p, "Title", title, Rect{300, 135, 680, 56}, 42);
   p->SetActive(shown);
   return p;
 }
@@ -198,7 +199,7 @@ void BuildSession(BuildState& st, Scene& s) {
   auto* wt = briefing->AddComponent<WriteText>();
   wt->myTimer = timer;
   wt->TextPanel = textPanel;
-  Text* area = Label(s, textPanel, "textArea", "", Rect{290, 200, 700, 240}, 30);
+  Text* area = Label(s, textPanel, "textArea", "", Rect{330, 200, 620, 240}, 30);
   area->align = TextAlign::Left;
   wt->textArea = area;
   ButtonTo(s, textPanel, "ClosePanel", "START", Rect{490, 450, 300, 66}, wt, &WriteText::ClosePanel);

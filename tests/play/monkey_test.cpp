@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/monkey.h"
 #include "menu/MainUIManager.h"
+#include "platform/ui.h"
 
 namespace bg {
 namespace {
@@ -39,6 +40,26 @@ TEST(Monkey, SameSeedSameRun) {
     return std::make_tuple(m.stats().frames, m.stats().presses, m.stats().plays, app.store().GetInt("coin"));
   };
   EXPECT_EQ(run(5), run(5));
+}
+
+// A panel that nothing closes (as the first-start profile panel once was) is a breach: the random
+// player's taps cannot get past it.
+TEST(Monkey, APanelThatCannotBeClosedIsReported) {
+  App app{AppOptions{.headless = true, .memoryStore = true}};
+  auto lockOut = [](Engine& e) {
+    GameObject* top = e.persistentScene().CreateObject("LockOut");
+    top->AddComponent<Canvas>()->sortOrder = 100;
+    top->AddComponent<Image>()->rect = Rect{0, 0, kCanvasWidth, kCanvasHeight};
+  };
+  app.onEngineCreated.push_back(lockOut);
+  lockOut(app.engine());
+  app.Boot();
+  Monkey m(app, 3);
+  m.Run(Monkey::kStuckActions + 50);
+  EXPECT_EQ(m.stats().presses, 0);
+  ASSERT_FALSE(m.stats().violations.empty());
+  EXPECT_NE(m.stats().violations.front().find("stuck on a panel for 600 actions: 'LockOut'"), std::string::npos)
+      << Joined(m.stats().violations);
 }
 
 struct Breach {

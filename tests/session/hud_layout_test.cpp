@@ -78,6 +78,32 @@ TEST_P(HudLayout, NoTwoTouchControlsOverlapInAnyModeAtAnySize) {
 }
 INSTANTIATE_TEST_SUITE_P(Levels, HudLayout, ::testing::Values(1, 3, 4, 7));
 
+// The briefing of levels 1 and 4 (with the intro cut scene) once half covered ">" and BRAKE: no panel
+// may lie over a driving control, at any size.
+TEST_P(HudLayout, TheBriefingAndThePausePanelKeepClearOfTheDrivingControls) {
+  Load(GetParam());
+  h.Frames(2);
+  ASSERT_TRUE(Shown("TextPanel"));
+  Obj("pausePanel")->SetActive(true);  // to check its rectangle too
+  Obj("ControlButtons")->SetActive(true);
+  for (int mode = 0; mode < 4; ++mode) {
+    VehicleSettings::mode = static_cast<MobileControlMode>(mode);
+    h.Frames(1);
+    for (const Size& sz : kSizes) {
+      const UiLayout l(static_cast<float>(sz.w), static_cast<float>(sz.h));
+      const DriveLayout d = DriveLayout::Find(h.engine);
+      for (const char* panel : {"TextPanel", "pausePanel"}) {
+        const Area p{panel, l.Place(*Obj(panel)->GetComponent<Widget>())};
+        for (DrivePart part : d.Parts()) {
+          const Area a{DrivePartName(part), d.ScreenRect(l, part), d.ScreenRadius(l, part)};
+          EXPECT_FALSE(Overlap(p, a)) << panel << " covers " << a.name << " at " << sz.w << "x" << sz.h << " in mode "
+                                      << mode;
+        }
+      }
+    }
+  }
+}
+
 // Fault found by playing: the wheel's and the joystick's circle took taps meant for the Indicator.
 TEST_F(GameplayFixture, TheIndicatorTakesItsTapInTheWheelAndJoystickModes) {
   Load(2);
