@@ -73,11 +73,12 @@ void BuildAdObjectsFromConfig(Scene& s, const AdsConfig& cfg, bool debugMode) {
   auto* box = s.CreateObject("Panel", panel)->AddComponent<Image>();
   box->rect = {kCanvasWidth / 2 - 180, kCanvasHeight / 2 - 90, 360, 180};
   box->color = {0.12f, 0.12f, 0.16f, 1};
-  auto* label = s.CreateObject("Label", panel)->AddComponent<Text>();
+  // On the box, so they move with it on a screen of another shape.
+  auto* label = s.CreateObject("Label", &box->gameObject())->AddComponent<Text>();
   label->rect = {kCanvasWidth / 2 - 170, kCanvasHeight / 2 - 80, 340, 40};
   label->text = "Ad is loading";
   label->fontSize = 26;
-  auto* count = s.CreateObject("_CountdownDisplay", panel)->AddComponent<Text>();
+  auto* count = s.CreateObject("_CountdownDisplay", &box->gameObject())->AddComponent<Text>();
   count->rect = {kCanvasWidth / 2 - 60, kCanvasHeight / 2 - 30, 120, 90};
   count->fontSize = 64;
   count->text = "0";

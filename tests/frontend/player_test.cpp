@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <imgui.h>
 
 #include <sstream>
 
@@ -258,6 +259,52 @@ TEST_F(GameInWindowPlayer, EachControlModesHudAndAnUprightWindow) {
   EXPECT_GT(rate.y - play.y, 600) << "the menu fills the height";
   EXPECT_TRUE(ShowsColour(menu, "MainPanel/play", kMenuButton));
   Run("window size 1280 720");
+}
+
+// Every shown button's label fits on one line of its button, measured with the window's own font
+// ("MUSIC 100%" once wrapped in the pause panel).
+TEST_F(GameInWindowPlayer, EveryButtonLabelFitsOnOneLine) {
+  ASSERT_TRUE(StepUntil([&] { return engine().activeScene() && engine().activeScene()->name() == "MainMenu"; }, 900));
+  Shot("labels_menu");  // builds the font atlas
+  auto check = [&](const std::string& where) {
+    const UiLayout l = UiLayout::Of(engine());
+    int seen = 0;
+    for (Widget* w : VisibleWidgets(engine())) {
+      auto* b = dynamic_cast<Button*>(w);
+      if (!b || b->label.empty()) continue;
+      const Rect r = l.Place(*b);
+      const float px = std::min(30.0f, b->rect.h * 0.45f) * l.scale();
+      ImFont* font = nullptr;
+      for (ImFont* f : ImGui::GetIO().Fonts->Fonts)
+        if (!font && f->FontSize >= px) font = f;
+      if (!font) font = ImGui::GetIO().Fonts->Fonts.back();
+      EXPECT_EQ(WrapText(font, px, b->label, r.w).size(), 1u)
+          << where << ": \"" << b->label << "\" wraps in " << b->gameObject().Path();
+      ++seen;
+    }
+    EXPECT_GT(seen, 0) << where;
+  };
+  const char* screens[] = {"0100000", "0010000", "0001000", "0000100", "0000010", "0000001"};
+  for (const char* mask : screens) {
+    GameObject* ui = Find("MenuUI");
+    ASSERT_NE(ui, nullptr);
+    for (size_t i = 0; i < 7; ++i) ui->GetChild(i)->SetActive(mask[i] == '1');
+    if (mask[1] == '1') Find("Profile_Panel")->SetActive(true);
+    if (mask[2] == '1') Find("LevelsPanel[0]")->SetActive(true);
+    app->Step(1);
+    check(std::string("menu ") + mask);
+  }
+  Run("set var MainUIManager.mode 1");
+  Run("set var MainUIManager.levelNo 2");
+  Run("load GamePlay");
+  ASSERT_TRUE(StepUntil([&] { return engine().activeScene()->name() == "GamePlay" && Shown("TextPanel"); }, 900));
+  check("briefing");
+  for (const char* panel : {"pausePanel", "levelFailPanel", "levelCompletePanel"}) {
+    Find(panel)->SetActive(true);
+    app->Step(1);
+    check(panel);
+    Find(panel)->SetActive(false);
+  }
 }
 
 }  // namespace
