@@ -2,11 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "app/console.h"
 #include "platform/assets.h"
+#include "platform/app_focus.h"
 #include "platform/store_file.h"
 #include "scenes/scenes.h"
 #include "state/game_state.h"
@@ -129,8 +131,8 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& error) 
     } else if (a == "--monkey") {
       if (!value(v)) return false;
       long long n = 0;
-      if (!ToInt(v, n) || n < 1 || n > 100000000) {
-        error = "option --monkey needs a number of presses from 1 to 100000000, not '" + v + "'";
+      if (!ToInt(v, n) || n < 1 || n > 1000000) {
+        error = "option --monkey needs a number of presses from 1 to 1000000, not '" + v + "'";
         return false;
       }
       o.monkey = static_cast<int>(n);
@@ -156,7 +158,10 @@ App::App(AppOptions options) : options_(std::move(options)) {
 }
 
 App::~App() {
-  if (fileStore_) fileStore_->AttachLog(nullptr);
+  if (fileStore_) {
+    fileStore_->RetryPending("at quit");
+    fileStore_->AttachLog(nullptr);
+  }
   engine_.reset();
 }
 
@@ -169,6 +174,11 @@ void App::CreateEngine() {
   engine_->device() = device;
   // Store messages (a corrupt file found at start, failed writes) go to this engine's log.
   if (fileStore_) fileStore_->AttachLog(&engine_->log());
+  // A write that failed (a full disk) is tried again when the app goes to the background: a phone
+  // may end it there without another word.
+  engine_->Service<AppFocus>().Subscribe([this](bool foreground) {
+    if (!foreground && fileStore_) fileStore_->RetryPending("when the app went to the background");
+  });
   RegisterScenes(*engine_, options_);
   for (auto& fn : onEngineCreated) fn(*engine_);
 }
@@ -178,6 +188,8 @@ void App::Boot() { engine_->LoadSceneNow(0); }
 void App::Restart() {
   device = engine_->device();
   CreateEngine();
+  // Before the game starts again (logged to the new engine, which the console reads after it).
+  if (fileStore_) fileStore_->RetryPending("before the restart");
   Boot();
 }
 
@@ -221,6 +233,12 @@ int RunApp(int argc, char** argv) {
   }
   std::ifstream script;
   if (!o.script.empty()) {
+    // A directory opens as a stream that reads nothing; that must not pass for an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.script, ec)) {
+      std::cerr << "busgame: the script '" << o.script << "' is a directory, not a file of commands\n";
+      return 2;
+    }
     script.open(o.script);
     if (!script) {
       std::cerr << "busgame: cannot open the script '" << o.script << "'\n";

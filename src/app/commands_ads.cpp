@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/console.h"
+#include "platform/app_focus.h"
 #include "platform/ads_sdk/ad_network.h"
 #include "platform/analytics/analytics_client.h"
 
@@ -192,11 +193,13 @@ void RegisterAdsCommands(Console& c) {
   c.Register({"foreground"}, "foreground  (the app comes back to the foreground)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "foreground");
+               con.engine().Service<AppFocus>().Report(true);
                con.engine().Service<AdNetwork>().ReportAppState(ads_sdk::AppState::Foreground);
              });
   c.Register({"background"}, "background  (the app goes to the background)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "background");
+               con.engine().Service<AppFocus>().Report(false);
                con.engine().Service<AdNetwork>().ReportAppState(ads_sdk::AppState::Background);
              });
 

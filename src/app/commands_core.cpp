@@ -19,6 +19,11 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+// Bounds of one command, so that a typo cannot make a script run for days: an hour of game time,
+// a million frames (4.6 hours at 60 frames a second).
+constexpr int kMaxWaitSeconds = 3600;
+constexpr int kMaxStepFrames = 1000000;
+
 void PrintTree(Console& c, const GameObject& o, int depth) {
   std::string line(static_cast<size_t>(depth) * 2, ' ');
   line += o.name();
@@ -67,12 +72,16 @@ void RegisterCoreCommands(Console& c) {
     Console::ExpectArgs(a, 0, 1, "step [N]");
     int n = a.empty() ? 1 : Console::ParseInt(a[0], "the number of frames");
     if (n < 0) throw ConsoleError("the number of frames must not be negative");
+    if (n > kMaxStepFrames)
+      throw ConsoleError("the number of frames must be at most " + std::to_string(kMaxStepFrames) + ", not " + a[0]);
     for (int i = 0; i < n && !con.engine().quitRequested(); ++i) con.app().Step(1);
   });
   c.Register({"wait"}, "wait SECONDS", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "wait SECONDS");
     double s = Console::ParseNumber(a[0], "the seconds");
     if (s < 0) throw ConsoleError("the seconds must not be negative");
+    if (s > kMaxWaitSeconds)
+      throw ConsoleError("the seconds must be at most " + std::to_string(kMaxWaitSeconds) + ", not " + a[0]);
     WaitRealTime(con, s);
   });
   c.Register({"scene"}, "scene", [](Console& con, const Args& a) {
@@ -194,20 +203,20 @@ void RegisterCoreCommands(Console& c) {
   });
 
   // Process-wide variables, read and written as they stand.
-  c.RegisterVar("MainUIManager.levelNo", &MainUIManager::levelNo);
-  c.RegisterVar("MainUIManager.mode", &MainUIManager::mode);
-  c.RegisterVar("MainUIManager.carNumber", &MainUIManager::carNumber);
-  c.RegisterVar("MainUIManager.ScoreReward", &MainUIManager::ScoreReward);
+  c.RegisterVar("MainUIManager.levelNo", &MainUIManager::levelNo, 0, 10);
+  c.RegisterVar("MainUIManager.mode", &MainUIManager::mode, 0, 1);
+  c.RegisterVar("MainUIManager.carNumber", &MainUIManager::carNumber, 0, 4);
+  c.RegisterVar("MainUIManager.ScoreReward", &MainUIManager::ScoreReward, 0, 1000000);
   c.RegisterVar("PlayerBusManager.isGate_1", &PlayerBusManager::isGate_1);
   c.RegisterVar("PlayerBusManager.isPick", &PlayerBusManager::isPick);
   c.RegisterVar("PlayerBusManager.isDrop", &PlayerBusManager::isDrop);
   c.RegisterVar("PlayerBusManager.isGateClose", &PlayerBusManager::isGateClose);
   c.RegisterVar("WriteText.isLevel", &WriteText::isLevel);
-  c.RegisterVar("WriteText.stringIndex", &WriteText::stringIndex);
+  c.RegisterVar("WriteText.stringIndex", &WriteText::stringIndex, 0, 9);
   c.RegisterVar("Time.timeScale", ConsoleVar{[&c] { return Console::Number(c.engine().time().timeScale); },
                                              [&c](const std::string& v) {
-                                               double s = Console::ParseNumber(v, "the time scale");
-                                               if (s < 0) throw ConsoleError("the time scale must not be negative");
+                                               double s = Console::InRange(Console::ParseNumber(v, "the time scale"), 0,
+                                                                           100, "the time scale", v);
                                                c.engine().time().timeScale = s;
                                              }});
 }

@@ -38,8 +38,8 @@ void RegisterMenuCommands(Console& c) {
                                             }});
   c.RegisterVar("Listener.volume", ConsoleVar{[&c] { return Console::Number(c.engine().listener().volume); },
                                               [&c](const std::string& s) {
-                                                c.engine().listener().volume =
-                                                    static_cast<float>(Console::ParseNumber(s, "listener volume"));
+                                                c.engine().listener().volume = static_cast<float>(Console::InRange(
+                                                    Console::ParseNumber(s, "listener volume"), 0, 1, "listener volume", s));
                                               }});
   c.RegisterVar("Listener.paused", ConsoleVar{[&c] { return Console::Bool(c.engine().listener().paused); },
                                               [&c](const std::string& s) {

@@ -14,6 +14,9 @@ namespace bg {
 
 namespace {
 
+// A million actions take about an hour; more is a typo, not a test.
+constexpr int kMaxMonkeyActions = 1000000;
+
 int RunPlayModes(App& app, Console& console) {
   const AppOptions& o = app.options();
   if (!o.autoplay.empty()) return RunAutoplay(app, o.autoplay, console.out());
@@ -113,7 +116,9 @@ void RegisterPlayCommands(Console& c) {
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 1, 2, "monkey N [SEED]");
                int n = Console::ParseInt(args[0], "number of actions");
-               if (n < 1) throw ConsoleError("monkey: the number of actions must be at least 1, not " + args[0]);
+               if (n < 1 || n > kMaxMonkeyActions)
+                 throw ConsoleError("monkey: the number of actions must be from 1 to " + std::to_string(kMaxMonkeyActions) +
+                                    ", not " + args[0]);
                uint32_t seed = args.size() > 1 ? static_cast<uint32_t>(Console::ParseInt(args[1], "seed"))
                                                : con.app().options().seed;
                Monkey m(con.app(), seed);

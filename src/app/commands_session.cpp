@@ -47,7 +47,9 @@ void RegisterSessionCommands(Console& c) {
   c.RegisterVar("TimerTest.timer",
                 ConsoleVar{[] { return Console::Number(RunningTimer().timer); },
                            [](const std::string& v) {
-                             RunningTimer().timer = static_cast<float>(Console::ParseNumber(v, "TimerTest.timer"));
+                             // A day at most: the countdown shows minutes and seconds.
+                             RunningTimer().timer = static_cast<float>(
+                                 Console::InRange(Console::ParseNumber(v, "TimerTest.timer"), 0, 86400, "TimerTest.timer", v));
                            }});
   c.RegisterVar("TimerTest.isTimer",
                 ConsoleVar{[] { return Console::Bool(RunningTimer().isTimer); },

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <istream>
 
 #include "app/app.h"
@@ -21,22 +22,32 @@ void Console::Register(std::vector<std::string> prefix, std::string usage, Comma
 
 void Console::RegisterVar(std::string name, ConsoleVar var) { vars_[std::move(name)] = std::move(var); }
 
-void Console::RegisterVar(std::string name, int* v) {
-  RegisterVar(std::move(name), ConsoleVar{[v] { return Number(*v); },
-                                          [v](const std::string& s) { *v = ParseInt(s, "value"); }});
+void Console::RegisterVar(std::string name, int* v, int lo, int hi) {
+  const std::string what = name;
+  RegisterVar(std::move(name), ConsoleVar{[v] { return Number(*v); }, [v, lo, hi, what](const std::string& s) {
+                                            *v = static_cast<int>(InRange(ParseInt(s, what), lo, hi, what, s));
+                                          }});
 }
 void Console::RegisterVar(std::string name, bool* v) {
   RegisterVar(std::move(name), ConsoleVar{[v] { return Bool(*v); },
                                           [v](const std::string& s) { *v = ParseBool(s, "value"); }});
 }
-void Console::RegisterVar(std::string name, float* v) {
-  RegisterVar(std::move(name),
-              ConsoleVar{[v] { return Number(*v); },
-                         [v](const std::string& s) { *v = static_cast<float>(ParseNumber(s, "value")); }});
+void Console::RegisterVar(std::string name, float* v, double lo, double hi) {
+  const std::string what = name;
+  RegisterVar(std::move(name), ConsoleVar{[v] { return Number(*v); }, [v, lo, hi, what](const std::string& s) {
+                                            *v = static_cast<float>(InRange(ParseNumber(s, what), lo, hi, what, s));
+                                          }});
 }
-void Console::RegisterVar(std::string name, double* v) {
-  RegisterVar(std::move(name), ConsoleVar{[v] { return Number(*v); },
-                                          [v](const std::string& s) { *v = ParseNumber(s, "value"); }});
+void Console::RegisterVar(std::string name, double* v, double lo, double hi) {
+  const std::string what = name;
+  RegisterVar(std::move(name), ConsoleVar{[v] { return Number(*v); }, [v, lo, hi, what](const std::string& s) {
+                                            *v = InRange(ParseNumber(s, what), lo, hi, what, s);
+                                          }});
+}
+
+double Console::InRange(double v, double lo, double hi, const std::string& what, const std::string& text) {
+  if (!(v >= lo && v <= hi)) throw ConsoleError(what + " must be from " + Number(lo) + " to " + Number(hi) + ", not " + text);
+  return v;
 }
 
 std::vector<std::string> SplitWords(const std::string& line) {
@@ -116,17 +127,24 @@ bool Console::Execute(const std::string& line, int lineNo) {
 int Console::Run(std::istream& in, bool strict) {
   std::string line;
   int lineNo = 0;
+  // An answer that cannot be written (standard output closed or on a full disk) ends the run: a
+  // caller reading the answers would otherwise take a silent run for a good one.
+  auto written = [this] { return static_cast<bool>(out_.flush()); };
   while (std::getline(in, line)) {
     ++lineNo;
     Status st = ExecuteLine(line, lineNo);
-    if (st == Status::Quit) break;
-    if (st == Status::Error && strict) {
-      out_.flush();
+    if (!written()) {
+      std::cerr << "busgame: the console's answers cannot be written (line " << lineNo << ")\n";
       return 2;
     }
+    if (st == Status::Quit) return 0;
+    if (st == Status::Error && strict) return 2;
   }
-  out_.flush();
-  return 0;
+  if (in.bad()) {
+    std::cerr << "busgame: the console's commands cannot be read after line " << lineNo << "\n";
+    return 2;
+  }
+  return written() ? 0 : 2;
 }
 
 std::vector<LogLine> Console::TakeLog() {

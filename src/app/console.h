@@ -4,6 +4,7 @@
 // Commands are registered by their leading words ({"get", "var"}); the longest registered prefix of
 // a line wins. A handler throws ConsoleError for a bad line; the console catches it, prints
 // "error: <what> (line N)" and goes on (or stops with status 2 when strict).
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -39,11 +40,14 @@ class Console {
 
   void Register(std::vector<std::string> prefix, std::string usage, CommandFn fn);
   void RegisterVar(std::string name, ConsoleVar var);
-  // Typed helpers for variables held in plain fields.
-  void RegisterVar(std::string name, int* v);
+  // Typed helpers for variables held in plain fields; a value outside lo..hi is an error naming the
+  // variable and its range.
+  void RegisterVar(std::string name, int* v, int lo = INT32_MIN, int hi = INT32_MAX);
   void RegisterVar(std::string name, bool* v);
-  void RegisterVar(std::string name, float* v);
-  void RegisterVar(std::string name, double* v);
+  void RegisterVar(std::string name, float* v, double lo, double hi);
+  void RegisterVar(std::string name, double* v, double lo, double hi);
+  // v when it lies in lo..hi, else throws ConsoleError "<what> must be from LO to HI, not <text>".
+  static double InRange(double v, double lo, double hi, const std::string& what, const std::string& text);
 
   enum class Status { Ok, Error, Quit };
   // Runs one line (line number for errors). A bad line prints its error line and returns Error.

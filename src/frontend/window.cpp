@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <streambuf>
+#include <thread>
 
 #include "app/app.h"
 #include "app/console.h"
@@ -74,6 +76,8 @@ void PressPauseOrResume(Engine& engine) {
   }
 }
 
+}  // namespace
+
 // Hands an address to the desktop's opener directly (no shell, so the address is never parsed as a
 // command line).
 void OpenWithSystem(Engine& engine, const std::string& url) {
@@ -85,10 +89,15 @@ void OpenWithSystem(Engine& engine, const std::string& url) {
     engine.log().Error("cannot open " + url + ": xdg-open is not available");
     return;
   }
-  // Reap it without waiting for the browser: xdg-open returns at once.
-  int status = 0;
-  waitpid(pid, &status, WNOHANG);
+  // Reap it when it ends, without waiting for it here (the opener may stay as the browser).
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
+
+namespace {
 
 // The boot scenes show no world: the game's name over a dusk sky and a bus, so the first frame is
 // never blank.

@@ -72,6 +72,10 @@ class Window {
 // commands (`screenshot FILE`, ...).
 int RunWindow(App& app, Console* console);
 
+// Hands an address to the desktop's opener (xdg-open) without a shell; the opener is reaped when it
+// ends.
+void OpenWithSystem(Engine& engine, const std::string& url);
+
 // Registers the window's console commands for `window` (screenshot, render, window size, ...).
 void RegisterWindowCommands(Console& console, App& app, Window& window);
 

@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace bg {
 
@@ -36,14 +38,30 @@ uint32_t Crc32(const char* data, size_t size, uint32_t crc) {
 
 // --- POSIX file operations -----------------------------------------------------------------------------
 
+std::string FileOps::ErrorText(int err) {
+  if (err == kNotRegular) return "it is not a regular file";
+  if (err == kTooLarge) return "it has more than " + std::to_string(kMaxReadBytes) + " bytes";
+  return std::strerror(err);
+}
+
 int FileOps::ReadAll(const std::string& path, std::string& out) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a pipe would otherwise wait for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
     ::close(fd);
-    return EISDIR;
+    return err;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kNotRegular;
+  }
+  if (static_cast<uint64_t>(st.st_size) > kMaxReadBytes) {
+    ::close(fd);
+    return kTooLarge;
   }
   char buf[8192];
   for (;;) {
@@ -56,6 +74,10 @@ int FileOps::ReadAll(const std::string& path, std::string& out) {
     }
     if (n == 0) break;
     out.append(buf, static_cast<size_t>(n));
+    if (out.size() > kMaxReadBytes) {  // it grew while being read
+      ::close(fd);
+      return kTooLarge;
+    }
   }
   ::close(fd);
   return 0;
@@ -66,10 +88,13 @@ int FileOps::MakeDirs(const std::string& dir) {
   struct stat st {};
   if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
   auto slash = dir.find_last_of('/');
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
   if (slash != std::string::npos && slash > 0)
-    if (int err = MakeDirs(dir.substr(0, slash))) return err;
-  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return errno;
-  return 0;
+    if (int err = MakeDirs(parent)) return err;
+  if (::mkdir(dir.c_str(), 0755) != 0) return errno == EEXIST ? 0 : errno;
+  // The new folder's entry is in its parent: until that is synced a power cut may lose the folder
+  // and every file later synced inside it.
+  return SyncDir(parent);
 }
 
 int FileOps::Create(const std::string& path, int& fd) {
@@ -120,6 +145,65 @@ int FileOps::List(const std::string& dir, std::vector<std::string>& names) {
 bool FileOps::Exists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool FileOps::IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+// The folder locks this process holds: one open descriptor per folder, shared by every store of the
+// process on it (a second store in one process is not a second copy of the game). A child made by
+// fork() takes its own.
+struct HeldLock {
+  int fd;
+  int users;
+  pid_t pid;
+};
+std::mutex g_locksMutex;
+std::map<std::pair<dev_t, ino_t>, HeldLock> g_locks;
+}  // namespace
+
+int FileOps::Lock(const std::string& dir, int& handle) {
+  handle = -1;
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return err;
+  }
+  std::lock_guard<std::mutex> guard(g_locksMutex);
+  const auto key = std::make_pair(st.st_dev, st.st_ino);
+  auto it = g_locks.find(key);
+  if (it != g_locks.end() && it->second.pid == ::getpid()) {
+    ::close(fd);
+    ++it->second.users;
+    handle = it->second.fd;
+    return 0;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    return err;
+  }
+  g_locks[key] = HeldLock{fd, 1, ::getpid()};
+  handle = fd;
+  return 0;
+}
+
+void FileOps::Unlock(int handle) {
+  std::lock_guard<std::mutex> guard(g_locksMutex);
+  for (auto it = g_locks.begin(); it != g_locks.end(); ++it) {
+    if (it->second.fd != handle || it->second.pid != ::getpid()) continue;
+    if (--it->second.users == 0) {
+      ::close(it->second.fd);
+      g_locks.erase(it);
+    }
+    return;
+  }
 }
 
 std::string DefaultDataDir() {
@@ -251,6 +335,10 @@ FileStore::FileStore(std::string dir, std::shared_ptr<FileOps> ops)
   Load();
 }
 
+FileStore::~FileStore() {
+  if (lock_ >= 0) ops_->Unlock(lock_);
+}
+
 void FileStore::Report(LogLevel level, std::string text) {
   if (log_)
     log_->Write(level, std::move(text));
@@ -266,27 +354,68 @@ void FileStore::AttachLog(Log* log) {
   for (auto& l : held) log_->Write(l.level, std::move(l.text));
 }
 
+bool FileStore::TakeLock() {
+  if (lock_ >= 0) return true;
+  if (!memoryOnly_.empty()) return false;
+  int err = ops_->Lock(dir_, lock_);
+  if (err == 0) return true;
+  lock_ = -1;
+  if (err == EWOULDBLOCK) {
+    memoryOnly_ = "another copy of the game is using " + dir_;
+    Report(LogLevel::Error, "Another copy of the game is using the saved values in " + dir_ +
+                                "; this copy shows them but keeps its changes in memory only and saves nothing");
+    return false;
+  }
+  // A file system without locks: go on without one.
+  return true;
+}
+
+std::string FileStore::TempPath() { return dir_ + "/" + tmpName_; }
+
 void FileStore::CleanTemporaries() {
   // Temporary files of writes that a kill or a failure interrupted.
   std::vector<std::string> names;
   if (ops_->List(dir_, names) != 0) return;
   const std::string prefix = std::string(kFileName) + ".tmp";
   for (auto& n : names)
-    if (n.rfind(prefix, 0) == 0) ops_->Remove(dir_ + "/" + n);
+    if (n.rfind(prefix, 0) == 0 && !ops_->IsDirectory(dir_ + "/" + n)) ops_->Remove(dir_ + "/" + n);
+  // Something that is not ours under the temporary name (a directory) is left alone; writes step
+  // around it to a name that is free.
+  const std::string taken = TempPath();
+  for (int n = 1; ops_->Exists(TempPath()); ++n) tmpName_ = std::string(kFileName) + ".tmp." + std::to_string(n);
+  if (TempPath() != taken)
+    Report(LogLevel::Error, taken + " is in the way of the temporary file and was left as it is; saves use " +
+                                TempPath() + " instead");
 }
 
 void FileStore::Load() {
-  CleanTemporaries();
+  // Only the copy that holds the folder may clean it up or move a file aside.
+  const bool dirExists = ops_->IsDirectory(dir_);
+  const bool owner = !dirExists || TakeLock();
+  if (dirExists && owner) CleanTemporaries();
   std::string bytes;
   int err = ops_->ReadAll(path(), bytes);
   if (err == ENOENT || err == ENOTDIR) return;  // a fresh install (or no directory yet)
   std::string reason;
-  if (err != 0) {
-    reason = std::string("it cannot be read: ") + std::strerror(err);
+  if (err == FileOps::kTooLarge) {
+    reason = "it is larger than any save file";  // not read: no file of ours is that large
+  } else if (err != 0) {
+    // A good file that cannot be read right now must not be taken for a bad one: it stays where it
+    // is, and nothing is written over it this run.
+    values_ = {};
+    if (memoryOnly_.empty()) memoryOnly_ = path() + " could not be read";
+    Report(LogLevel::Error, "Saved values in " + path() + " cannot be read (" + FileOps::ErrorText(err) +
+                                "); the file is left as it is and this run keeps its changes in memory only");
+    return;
   } else if (Decode(bytes, values_, reason)) {
     return;
   }
   values_ = {};
+  if (!owner) {
+    Report(LogLevel::Error, "Saved values in " + path() + " could not be used (" + reason +
+                                "); this copy starts from empty values");
+    return;
+  }
   badFile_ = path();
   badReason_ = reason;
   if (!MoveAside())
@@ -346,19 +475,47 @@ void FileStore::Flush() {
   if (dirty_) Save();
 }
 
-bool FileStore::Save() {
+bool FileStore::RetryPending(const std::string& when) {
+  if (!dirty_) return true;
+  if (!memoryOnly_.empty()) {
+    Report(LogLevel::Error, "Changes to the saved values are not written " + when + " (" + memoryOnly_ +
+                                "); they are kept in memory only");
+    return false;
+  }
+  if (Save(false)) {
+    Report(LogLevel::Info, "Saved values that could not be written before were written to " + path() + " " + when);
+    return true;
+  }
+  Report(LogLevel::Error, "Saved values still cannot be written to " + path() + " " + when + " (" + lastError_ + ")");
+  return false;
+}
+
+bool FileStore::Save(bool report) {
   auto fail = [&](const std::string& what, int err) {
     failed_ = true;
-    Report(LogLevel::Error, "Saved values could not be written to " + path() + " (" + what + ": " +
-                                std::strerror(err) + "); they are kept in memory and written with the next change");
+    lastError_ = what + ": " + FileOps::ErrorText(err);
+    if (report)
+      Report(LogLevel::Error, "Saved values could not be written to " + path() + " (" + lastError_ +
+                                  "); they are kept in memory and written with the next change");
     return false;
   };
+  if (!memoryOnly_.empty()) return false;  // said once, when the store opened
   if (!badFile_.empty() && !MoveAside()) return fail("the unusable file could not be moved aside", EIO);
   if (int err = ops_->MakeDirs(dir_)) return fail("creating the directory", err);
+  // The folder may have been created just now, by this copy or by another one.
+  if (!TakeLock()) return false;
   const std::string bytes = Encode(values_);
-  const std::string tmp = path() + ".tmp";
+  if (bytes.size() > FileOps::kMaxReadBytes) return fail("the values are larger than a save file may be", EFBIG);
+  std::string tmp = TempPath();
   int fd = -1;
-  if (int err = ops_->Create(tmp, fd)) return fail("creating " + tmp, err);
+  int createErr = ops_->Create(tmp, fd);
+  if (createErr == EISDIR) {
+    // A directory took the temporary name since the store opened.
+    CleanTemporaries();
+    tmp = TempPath();
+    createErr = ops_->Create(tmp, fd);
+  }
+  if (createErr) return fail("creating " + tmp, createErr);
   auto abandon = [&](const std::string& what, int err) {
     if (fd >= 0) ops_->Close(fd);
     ops_->Remove(tmp);
@@ -379,7 +536,7 @@ bool FileStore::Save() {
   // The new file is in place; until the directory is synced a power cut could still undo the rename,
   // so a failure here leaves the values marked unsaved and the next change writes them again.
   if (int err = ops_->SyncDir(dir_)) return fail("syncing the directory", err);
-  if (dirty_ && failed_) Report(LogLevel::Info, "Saved values are written to " + path() + " again");
+  if (dirty_ && failed_ && report) Report(LogLevel::Info, "Saved values are written to " + path() + " again");
   dirty_ = false;
   failed_ = false;
   return true;

@@ -7,7 +7,11 @@
 // truncated, zero-filled, bit-flipped or foreign file is recognised; it is moved aside (never
 // overwritten) and the store starts empty. When the directory cannot be written (read-only,
 // missing, full disk) each write logs an error, the values stay in memory, and the next write that
-// succeeds saves all of them.
+// succeeds saves all of them (RetryPending tries again without a change).
+//
+// Two cases keep every change in memory only, so that nothing good on disk is replaced: a file that
+// cannot be read right now (permission, I/O error, not a regular file) is left where it is; and a
+// data folder locked by another running copy of the game is read but never written.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -24,8 +28,17 @@ namespace bg {
 // positive errno value.
 class FileOps {
  public:
+  // Results of ReadAll beyond errno values.
+  static constexpr int kNotRegular = 100001;  // a directory, pipe, device or socket
+  static constexpr int kTooLarge = 100002;    // more than kMaxReadBytes
+  static constexpr size_t kMaxReadBytes = size_t{64} << 20;
+  // strerror, or the text of the two results above.
+  static std::string ErrorText(int err);
+
   virtual ~FileOps() = default;
+  // Reads a regular file whole, opened without blocking, at most kMaxReadBytes.
   virtual int ReadAll(const std::string& path, std::string& out);
+  // Creates the directory and any missing parents, syncing the folder above each one it creates.
   virtual int MakeDirs(const std::string& dir);
   // Creates or truncates the file for writing; fd receives the descriptor.
   virtual int Create(const std::string& path, int& fd);
@@ -39,6 +52,11 @@ class FileOps {
   // Names of the directory's entries (without "." and "..").
   virtual int List(const std::string& dir, std::vector<std::string>& names);
   virtual bool Exists(const std::string& path);
+  virtual bool IsDirectory(const std::string& path);
+  // Takes the data folder's lock for this process (shared by every store of the process on that
+  // folder); EWOULDBLOCK when another process holds it. `handle` is for Unlock.
+  virtual int Lock(const std::string& dir, int& handle);
+  virtual void Unlock(int handle);
 };
 
 // The user's data directory for the game: $XDG_DATA_HOME/busgame, else ~/.local/share/busgame.
@@ -51,6 +69,9 @@ class FileStore : public SaveStore {
   // Opens (and reads) the store in `dir`, which is created on the first write if missing. Log lines
   // written before a log is attached are kept and handed to the first log attached.
   explicit FileStore(std::string dir, std::shared_ptr<FileOps> ops = nullptr);
+  ~FileStore() override;
+  FileStore(const FileStore&) = delete;
+  FileStore& operator=(const FileStore&) = delete;
 
   int32_t GetInt(const std::string& key, int32_t def = 0) const override;
   void SetInt(const std::string& key, int32_t value) override;
@@ -58,6 +79,9 @@ class FileStore : public SaveStore {
   void SetString(const std::string& key, const std::string& value) override;
   // Retries a failed write; otherwise there is nothing to do.
   void Flush() override;
+  // Retries a failed write and logs whether it succeeded, naming the moment (`when`: "at quit").
+  // True when every value is on disk afterwards.
+  bool RetryPending(const std::string& when);
 
   // Where log lines go (null detaches; lines are kept until a log is attached again).
   void AttachLog(Log* log);
@@ -66,6 +90,9 @@ class FileStore : public SaveStore {
   std::string path() const { return dir_ + "/" + kFileName; }
   // True while the file holds every value in memory.
   bool saved() const { return !dirty_; }
+  // Why changes stay in memory only this run ("" = they are written): the file could not be read,
+  // or another copy of the game holds the folder.
+  const std::string& memoryOnly() const { return memoryOnly_; }
 
   // The file format, for tests and tools. Decode returns false with a reason for a bad file.
   struct Values {
@@ -77,7 +104,9 @@ class FileStore : public SaveStore {
 
  private:
   void Load();
-  bool Save();
+  bool Save(bool report = true);
+  bool TakeLock();
+  std::string TempPath();
   bool MoveAside();
   void CleanTemporaries();
   void Report(LogLevel level, std::string text);
@@ -89,6 +118,10 @@ class FileStore : public SaveStore {
   bool failed_ = false;  // the last write failed
   std::string badFile_;  // an unusable file still to be moved aside before the next write
   std::string badReason_;
+  std::string memoryOnly_;
+  std::string lastError_;  // of the last failed write
+  std::string tmpName_ = std::string(kFileName) + ".tmp";
+  int lock_ = -1;  // the folder's lock handle, once taken
   Log* log_ = nullptr;
   std::vector<LogLine> held_;
 };

@@ -114,8 +114,8 @@ TEST_F(ConsoleScript, ProcessWideVariablesAndTheTimeScale) {
                 "set var Time.timeScale 0.4\nget var Time.timeScale\n"
                 "set var Time.timeScale -1\nset var MainUIManager.mode one\n"),
             "7\ntrue\n0.4\n"
-            "error: the time scale must not be negative (line 7)\n"
-            "error: value must be a whole number, not 'one' (line 8)\n");
+            "error: the time scale must be from 0 to 100, not -1 (line 7)\n"
+            "error: MainUIManager.mode must be a whole number, not 'one' (line 8)\n");
   EXPECT_EQ(MainUIManager::levelNo, 7);
   EXPECT_EQ(app.engine().time().timeScale, 0.4);
 }
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"--fps", "fast"}, "option --fps needs a frame rate above 0 (at most 10000), not 'fast'"},
         ArgsCase{{"--seed", "-1"}, "option --seed needs a whole number from 0 to 4294967295, not '-1'"},
         ArgsCase{{"--autoplay", "11"}, "option --autoplay needs a level from 1 to 10 or 'all', not '11'"},
-        ArgsCase{{"--monkey", "0"}, "option --monkey needs a number of presses from 1 to 100000000, not '0'"},
+        ArgsCase{{"--monkey", "0"}, "option --monkey needs a number of presses from 1 to 1000000, not '0'"},
         ArgsCase{{"--script", ""}, "option --script needs a file name"},
         ArgsCase{{"--data-dir"}, "option --data-dir needs a value"}, ArgsCase{{"--pace", "0.5"}, ""},
         ArgsCase{{"--pace", "1"}, ""},

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -542,6 +543,233 @@ TEST(FileStoreKill, EveryConfirmedWriteSurvivesAKillAtAnyMoment) {
   }
   EXPECT_GT(next, kRuns) << "the writer got to write";
   RecordProperty("inFlightLanded", inFlightLanded);
+}
+
+// --- a file that cannot be read now, or is not a file ---------------------------------------------------
+
+// Real file operations, except that reading the save file fails with `readError`.
+class UnreadableOps : public FileOps {
+ public:
+  int readError = 0;
+  int ReadAll(const std::string& p, std::string& out) override {
+    if (readError) return readError;
+    return FileOps::ReadAll(p, out);
+  }
+};
+
+struct ReadFault {
+  const char* name;
+  int error;
+};
+
+class ReadFailure : public ::testing::TestWithParam<ReadFault> {};
+
+TEST_P(ReadFailure, LeavesTheFileInPlaceRunsOnMemoryAndWritesNothingOverIt) {
+  TempDir dir;
+  {
+    FileStore good(dir.path());
+    good.SetInt("coin", 100);
+  }
+  const std::string before = ReadFile(dir.path() + "/saves.dat");
+  auto ops = std::make_shared<UnreadableOps>();
+  ops->readError = GetParam().error;
+  Log log;
+  FileStore store(dir.path(), ops);
+  store.AttachLog(&log);
+  EXPECT_EQ(store.GetInt("coin"), 0) << "nothing could be read";
+  store.SetInt("coin", 5);
+  store.SetString("name", "Ann");
+  EXPECT_EQ(store.GetInt("coin"), 5) << "the run goes on with values in memory";
+  EXPECT_FALSE(store.memoryOnly().empty());
+  EXPECT_EQ(ReadFile(dir.path() + "/saves.dat"), before) << "nothing is written over the unread file";
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"saves.dat"}) << "nothing is moved aside";
+  ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(Lines(log));
+  EXPECT_NE(log.lines()[0].text.find("cannot be read (" + FileOps::ErrorText(GetParam().error) + ")"), std::string::npos)
+      << log.lines()[0].text;
+  EXPECT_NE(log.lines()[0].text.find("left as it is"), std::string::npos) << log.lines()[0].text;
+  EXPECT_EQ(FileStore(dir.path()).GetInt("coin"), 100) << "once it can be read, the progress is there";
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, ReadFailure,
+                         ::testing::Values(ReadFault{"PermissionDenied", EACCES}, ReadFault{"IoError", EIO},
+                                           ReadFault{"TooManyOpenFiles", EMFILE}, ReadFault{"NoSpace", ENOSPC},
+                                           ReadFault{"ReadOnly", EROFS}, ReadFault{"NotARegularFile", FileOps::kNotRegular}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What stands in place of saves.dat when it is not a file: the store opens at once (a pipe would
+// block a reader) and touches none of them.
+TEST(FileStoreNotAFile, PipesDirectoriesAndDevicesAreLeftAloneWithoutWaiting) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a directory", [](const std::string& p) { fs::create_directory(p); }},
+      {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string file = dir.path() + "/saves.dat";
+    c.make(file);
+    Log log;
+    FileStore store(dir.path());
+    store.AttachLog(&log);
+    store.SetInt("coin", 5);
+    EXPECT_EQ(store.GetInt("coin"), 5);
+    EXPECT_FALSE(store.memoryOnly().empty());
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"saves.dat"});
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_NE(log.lines()[0].text.find("it is not a regular file"), std::string::npos) << log.lines()[0].text;
+  }
+}
+
+TEST(FileStoreNotAFile, AFileLargerThanAnySaveIsSetAsideUnread) {
+  TempDir dir;
+  const std::string file = dir.path() + "/saves.dat";
+  WriteFile(file, "x");
+  fs::resize_file(file, FileOps::kMaxReadBytes + 1);  // sparse
+  Log log;
+  FileStore store(dir.path());
+  store.AttachLog(&log);
+  store.SetInt("coin", 5);
+  EXPECT_EQ(FileStore(dir.path()).GetInt("coin"), 5);
+  EXPECT_EQ(fs::file_size(dir.path() + "/saves.dat.corrupt-1"), FileOps::kMaxReadBytes + 1);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find("larger than any save file"), std::string::npos) << log.lines()[0].text;
+}
+
+// --- a write that failed is tried again ----------------------------------------------------------------
+
+TEST(FileStoreRetry, APendingWriteIsRetriedAndTheOutcomeLogged) {
+  TempDir dir;
+  FileStore(dir.path()).SetInt("coin", 100);
+  auto ops = std::make_shared<FaultyOps>();
+  Log log;
+  FileStore store(dir.path(), ops);
+  store.AttachLog(&log);
+  ops->failAll = true;
+  ops->error = ENOSPC;
+  store.SetInt("coin", 5100);  // the disk is full
+  log.Clear();
+
+  EXPECT_FALSE(store.RetryPending("at background"));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+  EXPECT_NE(log.lines()[0].text.find("still cannot be written"), std::string::npos) << log.lines()[0].text;
+  EXPECT_NE(log.lines()[0].text.find("at background"), std::string::npos) << log.lines()[0].text;
+  EXPECT_EQ(FileStore(dir.path()).GetInt("coin"), 100);
+
+  ops->failAll = false;  // space came back
+  log.Clear();
+  EXPECT_TRUE(store.RetryPending("at quit"));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, LogLevel::Info);
+  EXPECT_NE(log.lines()[0].text.find("were written"), std::string::npos) << log.lines()[0].text;
+  EXPECT_NE(log.lines()[0].text.find("at quit"), std::string::npos) << log.lines()[0].text;
+  EXPECT_EQ(FileStore(dir.path()).GetInt("coin"), 5100);
+  log.Clear();
+  EXPECT_TRUE(store.RetryPending("at quit"));
+  EXPECT_TRUE(log.lines().empty()) << "nothing pending, nothing said";
+}
+
+// --- a second copy of the game on the same folder --------------------------------------------------------
+
+// Runs `body` in a child process (a second copy of the game) and returns what it wrote to the pipe.
+std::string InChild(const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string out = body();
+    if (::write(fds[1], out.data(), out.size()) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return out;
+}
+
+TEST(FileStoreLock, ASecondCopyReadsTheValuesButWritesNothing) {
+  TempDir dir;
+  FileStore first(dir.path());
+  first.SetInt("coin", 100);
+  const std::string second = InChild([&] {
+    Log log;
+    FileStore copy(dir.path());
+    copy.AttachLog(&log);
+    std::string out = std::to_string(copy.GetInt("coin"));
+    copy.SetInt("coin", 9);
+    out += " " + std::to_string(copy.GetInt("coin"));
+    for (auto& l : log.lines()) out += "\n" + l.text;
+    return out;
+  });
+  EXPECT_EQ(second.substr(0, 6), "100 9\n") << second;
+  EXPECT_NE(second.find("Another copy of the game is using the saved values in " + dir.path()), std::string::npos) << second;
+  EXPECT_EQ(FileStore(dir.path()).GetInt("coin"), 100) << "the second copy wrote nothing";
+  first.SetInt("coin", 7);  // the first copy's writes are its own
+  EXPECT_EQ(FileStore(dir.path()).GetInt("coin"), 7);
+
+  // Once the first copy is gone, the next one writes.
+  TempDir other;
+  { FileStore gone(other.path()); gone.SetInt("coin", 1); }
+  EXPECT_EQ(InChild([&] {
+              FileStore next(other.path());
+              next.SetInt("coin", 2);
+              return next.memoryOnly();
+            }),
+            "");
+  EXPECT_EQ(FileStore(other.path()).GetInt("coin"), 2);
+}
+
+// --- the temporary name taken by a directory -------------------------------------------------------------
+
+TEST(FileStoreTemporary, ADirectoryInTheWayIsSteppedAroundAndLogged) {
+  for (bool beforeOpen : {true, false}) {
+    SCOPED_TRACE(beforeOpen ? "there at open" : "made after open");
+    TempDir dir;
+    FileStore(dir.path()).SetInt("coin", 1);
+    if (beforeOpen) fs::create_directory(dir.path() + "/saves.dat.tmp");
+    Log log;
+    FileStore store(dir.path());
+    store.AttachLog(&log);
+    if (!beforeOpen) fs::create_directory(dir.path() + "/saves.dat.tmp");
+    store.SetInt("coin", 2);
+    store.SetInt("coin", 3);
+    EXPECT_TRUE(store.saved());
+    EXPECT_EQ(FileStore(dir.path()).GetInt("coin"), 3);
+    ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(Lines(log));
+    EXPECT_NE(log.lines()[0].text.find("saves.dat.tmp is in the way"), std::string::npos) << log.lines()[0].text;
+    EXPECT_TRUE(fs::is_directory(dir.path() + "/saves.dat.tmp")) << "not ours: left as it is";
+  }
+}
+
+// --- a new data folder is synced into its parent ----------------------------------------------------------
+
+class SyncRecorder : public FileOps {
+ public:
+  std::vector<std::string> synced;
+  int SyncDir(const std::string& d) override {
+    synced.push_back(d);
+    return FileOps::SyncDir(d);
+  }
+};
+
+TEST(FileStoreSync, EveryFolderItCreatesIsSyncedIntoItsParent) {
+  TempDir dir;
+  auto ops = std::make_shared<SyncRecorder>();
+  FileStore store(dir.path() + "/a/busgame", ops);
+  store.SetInt("coin", 1);
+  auto synced = [&](const std::string& d) { return std::count(ops->synced.begin(), ops->synced.end(), d) > 0; };
+  EXPECT_TRUE(synced(dir.path())) << "the folder above a/";
+  EXPECT_TRUE(synced(dir.path() + "/a")) << "the folder above busgame/";
+  EXPECT_TRUE(synced(dir.path() + "/a/busgame")) << "the rename";
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/store_file.h"
 
 namespace bg::analytics {
 
@@ -24,6 +29,32 @@ std::string UtcNow() {
   std::snprintf(buf, sizeof buf, "%s.%03dZ", date, static_cast<int>(ms));
   return buf;
 }
+// Appends the line whole or not at all: written in one call, and a short write (a full disk) is cut
+// back off, so the file never holds half a line. Regular files only, opened without blocking (a pipe
+// in its place would wait for a reader). Returns what went wrong, "" when the line is written.
+std::string AppendLine(const std::string& dir, const std::string& path, const std::string& line) {
+  if (int err = FileOps().MakeDirs(dir)) return std::strerror(err);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  std::string why;
+  if (::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "it is not a regular file";
+  } else {
+    ssize_t n;
+    do n = ::write(fd, line.data(), line.size());
+    while (n < 0 && errno == EINTR);
+    if (n != static_cast<ssize_t>(line.size())) {
+      why = n < 0 ? std::strerror(errno) : "the disk is full";
+      if (n > 0 && ::ftruncate(fd, st.st_size) != 0) why += "; a part of the line may remain";
+    }
+  }
+  ::close(fd);
+  return why;
+}
+
 }  // namespace
 
 std::string DependencyStatusName(DependencyStatus s) {
@@ -89,14 +120,10 @@ void AnalyticsClient::LogEvent(const std::string& name, const std::string& param
 void AnalyticsClient::Record(AnalyticsEvent e) {
   if (!collectionEnabled_) return;
   if (!dataDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    std::filesystem::path path = std::filesystem::path(dataDir) / kFileName;
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    if (out) out << e.ToJson() << '\n';
-    out.flush();
-    if (!out) {
-      std::string err = "Analytics events cannot be written to " + path.string();
+    const std::string path = dataDir + "/" + kFileName;
+    std::string why = AppendLine(dataDir, path, e.ToJson() + "\n");
+    if (!why.empty()) {
+      std::string err = "Analytics events cannot be written to " + path + " (" + why + ")";
       if (err != fileError_) engine_.log().Error(err);
       fileError_ = err;
     } else {
