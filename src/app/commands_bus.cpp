@@ -1,10 +1,12 @@
 #include "app/commands.h"
 
+#include <cstdio>
 #include <string>
 
 #include "app/console.h"
 #include "bus/PlayerBusManager.h"
 #include "bus/RewardController.h"
+#include "bus/RouteGuide.h"
 #include "bus/passenger.h"
 #include "bus/passenger_Drop.h"
 #include "platform/engine.h"
@@ -68,6 +70,19 @@ void RegisterBusCommands(Console& c) {
                line += body ? Console::Bool(body->isKinematic) : "none";
                if (RewardController::Instance) line += " counter=" + std::to_string(RewardController::Instance->Counter);
                con.Print(line);
+             });
+  c.Register({"get", "guide"}, "get guide  - the route guide's target and the bus's distance to it in metres (ParkingPoint[0] 184.2), or none",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "get guide");
+               RouteGuide* g = RunningBus().gameObject().GetComponent<RouteGuide>();
+               GameObject* t = g ? g->target() : nullptr;
+               if (!t) {
+                 con.Print("none");
+                 return;
+               }
+               char buf[32];
+               std::snprintf(buf, sizeof buf, "%.1f", g->distance());
+               con.Print(t->name() + " " + buf);
              });
   c.Register({"bus", "passengers"}, "bus passengers  - each passenger of the level: index, name, state, then end",
              [](Console& con, const std::vector<std::string>& args) {

@@ -242,9 +242,19 @@ void UiPainter::DrawText(ImDrawList* dl, const std::string& text, const Rect& r,
 namespace {
 
 // The pickup and signal icons of the HUD, drawn as shapes (there are no image files).
-bool DrawIcon(ImDrawList* dl, const std::string& sprite, ImVec2 p0, ImVec2 p1) {
+bool DrawIcon(ImDrawList* dl, const std::string& sprite, ImVec2 p0, ImVec2 p1, float degrees = 0) {
   const ImVec2 c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
   const float r = std::min(p1.x - p0.x, p1.y - p0.y) / 2;
+  if (sprite == "guide_arrow") {
+    // An arrow on a dark disc, pointing up when `degrees` is 0 and turning clockwise.
+    const float a = degrees * 3.1415927f / 180, ca = std::cos(a), sa = std::sin(a);
+    auto at = [&](float x, float y) { return ImVec2(c.x + r * (x * ca - y * sa), c.y + r * (x * sa + y * ca)); };
+    dl->AddCircleFilled(c, r, IM_COL32(20, 24, 32, 190));
+    const ImU32 yellow = IM_COL32(255, 200, 20, 255);
+    dl->AddTriangleFilled(at(0, -0.8f), at(0.55f, -0.05f), at(-0.55f, -0.05f), yellow);
+    dl->AddQuadFilled(at(-0.2f, -0.1f), at(0.2f, -0.1f), at(0.2f, 0.7f), at(-0.2f, 0.7f), yellow);
+    return true;
+  }
   if (sprite == "star") {
     ImVec2 pts[10];
     for (int i = 0; i < 10; ++i) {
@@ -357,7 +367,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       } else if (fill > 0) {
         ImVec2 end(p0.x + (p1.x - p0.x) * fill, p1.y);
         bool round_ = img->sprite.find("round") != std::string::npos || img->sprite.find("circle") != std::string::npos;
-        if (fill >= 1 && DrawIcon(dl, img->sprite, p0, p1)) continue;
+        if (fill >= 1 && DrawIcon(dl, img->sprite, p0, p1, img->rotation)) continue;
         if (round_ && fill >= 1)
           dl->AddCircleFilled(ImVec2((p0.x + p1.x) / 2, (p0.y + p1.y) / 2), std::min(p1.x - p0.x, p1.y - p0.y) / 2, col);
         else

@@ -45,6 +45,7 @@ class Image : public Widget {
   std::string sprite;       // a sprite name the front end knows ("" = plain colour)
   float fillAmount = 1;     // 0..1; the front end fills left to right (or radially for "radial")
   bool radialFill = false;
+  float rotation = 0;       // degrees clockwise about the rectangle's centre (sprites that turn)
 };
 
 // Something the keyboard or a gamepad can focus.

@@ -9,6 +9,7 @@
 #include "bus/CrashReaction.h"
 #include "bus/PlayerBusManager.h"
 #include "bus/RewardController.h"
+#include "bus/RouteGuide.h"
 #include "menu/BusSelection.h"
 #include "platform/media.h"
 #include "platform/physics.h"
@@ -296,6 +297,36 @@ void BuildBus(GameplayBuild& b) {
   HudButton(s, hud, "IndicaterSoundPlay", "Indicator", Rect{40, 370, 160, 60}, [w = Weak<RewardController>(rc)] {
     if (auto* r = w.get()) r->IndicaterSoundPlay();
   });
+
+  // The route guide: a turning marker high over the next stop or the finish, seen over the roofs
+  // from afar, and a HUD arrow with the distance, in the free strip right of the timer. The
+  // session builder gives it the finish line.
+  auto* guide = bus->AddComponent<RouteGuide>();
+  guide->Bus = bus;
+  {
+    GameObject* marker = s.CreateObject("RouteMarker");
+    const Color glow{1.0f, 0.78f, 0.05f, 1};
+    GameObject* gem = Child(s, "Diamond", marker);
+    gem->SetLocalEulerAngles(Vec3(45, 0, 45));
+    Mesh(gem, Shape::Cube, glow, Vec3(4.5f, 4.5f, 4.5f))->castShadow = false;
+    Mesh(Child(s, "Beam", marker, Vec3(0, -7, 0)), Shape::Cylinder, Color{1.0f, 0.85f, 0.2f, 0.6f}, Vec3(0.9f, 11, 0.9f))
+        ->castShadow = false;
+    marker->SetActive(false);
+    guide->Marker = marker;
+    GameObject* arrow = Child(s, "guideArrow", hud);
+    auto* img = arrow->AddComponent<Image>();
+    img->rect = Rect{744, 8, 50, 50};
+    img->sprite = "guide_arrow";
+    arrow->SetActive(false);
+    guide->Arrow = img;
+    GameObject* dist = Child(s, "guideDistance", hud);
+    auto* t = dist->AddComponent<Text>();
+    t->rect = Rect{800, 12, 140, 44};
+    t->align = TextAlign::Left;
+    t->fontSize = 30;
+    dist->SetActive(false);
+    guide->Distance = t;
+  }
 
   BuildLevelContent(b, lc, pbm, seats);
 }

@@ -19,6 +19,7 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "bus/RouteGuide.h"
 #include "scenes/builder_kit.h"
 #include "scenes/builders.h"
 #include "scenes/closing_scene.h"
@@ -438,6 +439,7 @@ void WireBus(BuildState& st, Scene& s) {
   st.selection->Truck1 = bus;
   st.spawn->myPlayer = bus;
   st.finish->PlayerBus = bus;
+  if (auto* guide = bus->GetComponent<RouteGuide>()) guide->Finish = &st.finish->gameObject();
   st.completeSounds->PlayerBus = bus;
   if (auto* lc = bus->GetComponent<LevelsController>()) {
     if (!lc->Horn) lc->Horn = Sound(s, b.allSounds, "Horn", "horn");

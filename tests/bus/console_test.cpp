@@ -51,6 +51,18 @@ TEST_F(BusConsole, WithoutALevelTheCommandsSayWhy) {
   EXPECT_NE(Run("bus").find("error: no bus is running"), std::string::npos) << out.str();
 }
 
+TEST_F(BusConsole, GetGuideNamesTheTargetAndTheDistance) {
+  Play(3);
+  EXPECT_EQ(Run("get guide"), "none\n") << "the way shows once the briefing closed";
+  Run("click ClosePanel");
+  Run("wait 3");
+  Run("teleport PlayerPos[2]");
+  Run("step");
+  // The start marker lies 12 m into the first street, the stop 200 m: 188 m to go.
+  EXPECT_EQ(Run("get guide"), "ParkingPoint[0] 188.0\n");
+  EXPECT_EQ(Run("get guide extra"), "error: usage: get guide");
+}
+
 TEST_F(BusConsole, ShowsTheStopStateAndWorksTheDoors) {
   Play(3);
   std::string state = Run("bus");

@@ -2,6 +2,8 @@
 // a level ends from the bus's side.
 #include "bus/PlayerBusManager.h"
 #include "bus/RewardController.h"
+#include "bus/RouteGuide.h"
+#include "platform/camera_view.h"
 #include "menu/BusSelection.h"
 #include "menu/MainUIManager.h"
 #include "platform/media.h"
@@ -192,6 +194,99 @@ TEST_F(BusInScene, FuelOfLevelSevenRunsOutAndFailsOnce) {
   EXPECT_TRUE(Failed());
   EXPECT_TRUE(Shown("levelFailPanel"));
   EXPECT_TRUE(Shown("FuelWarnning"));
+}
+
+// The route guide points at the stops in the stop service's order, then at the finish line where a
+// finish sequence ends the level (the last marker lies beyond it), and at nothing before the
+// briefing closed or after the play ended.
+class Guide : public BusInScene {
+ protected:
+  RouteGuide* guide() { return bus()->GetComponent<RouteGuide>(); }
+  std::string Target() {
+    h.Frames(1);
+    GameObject* t = guide()->target();
+    return t ? t->name() : "none";
+  }
+  void Serve(size_t stop) {
+    Enter(StopAt(stop));
+    Run(0.1);
+  }
+};
+
+TEST_F(Guide, FollowsTheStopsThenTheFinishLine) {
+  Load(4);  // pick, pick2, then the finish ahead of the drop-off marker
+  EXPECT_EQ(Target(), "none");
+  EXPECT_FALSE(Shown("RouteMarker"));
+  EXPECT_FALSE(Shown("guideArrow"));
+  CloseBriefing();
+  Run(2.1);
+  EXPECT_EQ(Target(), "ParkingPoint[0]");
+  EXPECT_TRUE(Shown("RouteMarker"));
+  EXPECT_TRUE(Shown("guideArrow"));
+  EXPECT_TRUE(Shown("guideDistance"));
+  Serve(0);
+  EXPECT_EQ(Target(), "ParkingPoint[1]");
+  Serve(1);
+  EXPECT_EQ(Target(), "FinishLine");
+  gp()->LevelComplete();
+  EXPECT_EQ(Target(), "none");
+  EXPECT_FALSE(Shown("RouteMarker"));
+}
+
+TEST_F(Guide, EndsAtTheDropOffWhereTheLevelEndsAtAStop) {
+  Play(6);  // pick, then drop
+  EXPECT_EQ(Target(), "ParkingPoint[0]");
+  Serve(0);
+  EXPECT_EQ(Target(), "ParkingPoint[1]");
+  Serve(1);
+  EXPECT_EQ(Target(), "none");
+}
+
+TEST_F(Guide, LevelOneEndsAtItsSecondPickUp) {
+  Play(1);
+  Serve(0);
+  EXPECT_EQ(Target(), "ParkingPoint[1]");
+  Serve(1);
+  EXPECT_EQ(Target(), "none");
+}
+
+TEST_F(Guide, MarkerHoversOverTheTargetAndTheArrowTurnsWithTheBus) {
+  Play(3);
+  GameObject* stop = StopAt(0);
+  bus()->SetPose(stop->position() - Vec3(0, 0, 100), LookRotation(Vec3(0, 0, 1)));
+  h.Frames(1);
+  EXPECT_NEAR(guide()->distance(), 100, 0.01);
+  EXPECT_EQ(TextOf("guideDistance"), "100 m");
+  const Vec3 m = Obj("RouteMarker")->position();
+  EXPECT_NEAR(m.x, stop->position().x, 1e-3);
+  EXPECT_NEAR(m.z, stop->position().z, 1e-3);
+  EXPECT_NEAR(m.y, RouteGuide::kMarkerHeight, 1e-3);
+  Image* arrow = Obj("guideArrow")->GetComponent<Image>();
+  EXPECT_NEAR(arrow->rotation, 0, 0.5) << "straight ahead points up";
+  // Facing +x (east) with the stop to the north: the stop is on the left.
+  bus()->SetRotation(LookRotation(Vec3(1, 0, 0)));
+  h.Frames(1);
+  EXPECT_NEAR(arrow->rotation, -90, 0.5);
+  bus()->SetRotation(LookRotation(Vec3(-1, 0, 0)));
+  h.Frames(1);
+  EXPECT_NEAR(arrow->rotation, 90, 0.5);
+}
+
+TEST_F(Guide, TheMarkerIsInTheChaseCameraFrom150Metres) {
+  Play(3);
+  GameObject* stop = StopAt(0);
+  bus()->SetPose(stop->position() - Vec3(0, 0, 150), LookRotation(Vec3(0, 0, 1)));
+  h.Frames(2);  // the camera rig follows the bus
+  auto* cam = Obj("MainCam")->GetComponent<Camera>();
+  CameraView v = ViewOf(*cam, 1280, 720);
+  auto at = ToScreen(v, Obj("RouteMarker/Diamond")->position(), 1280, 720);
+  ASSERT_TRUE(at.has_value()) << "the marker is off screen";
+  EXPECT_NEAR(at->x, 640, 80) << "ahead of the bus";
+  EXPECT_LT(at->y, 360) << "above the horizon line, over the roofs";
+  // Drawn large enough to make out: its 4.5 m gem spans several pixels at that range.
+  auto edge = ToScreen(v, Obj("RouteMarker/Diamond")->position() + Vec3(2.25f, 0, 0), 1280, 720);
+  ASSERT_TRUE(edge.has_value());
+  EXPECT_GT(edge->x - at->x, 7);
 }
 
 }  // namespace
