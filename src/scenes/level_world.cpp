@@ -404,7 +404,10 @@ void ReturnToMenuOnLevelError(GameplayBuild& b) {
   const int i = PlayedIndex(b, b.levelErrors.size());
   if (i < 0 || b.levelErrors[static_cast<size_t>(i)].empty()) return;
   Scene& s = b.scene;
-  GameObject* panel = s.CreateObject("LevelError", b.canvas);
+  // Its own canvas above the HUD's panels; the briefing, which would start the broken level, goes.
+  GameObject* panel = s.CreateObject("LevelError");
+  panel->AddComponent<Canvas>()->sortOrder = 10;
+  if (GameObject* briefing = s.FindPath("PanelCanvas/TextPanel")) briefing->SetActive(false);
   auto* bg = panel->AddComponent<Image>();
   bg->rect = Rect{190, 220, 900, 260};
   bg->color = Color{0.1f, 0.05f, 0.05f, 0.9f};
