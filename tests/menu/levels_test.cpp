@@ -168,6 +168,7 @@ TEST_F(Progress, TheNextMenuVisitUnlocksTheFollowingLevel) {
   EXPECT_TRUE(Obj(LevelButton(2)).GetComponent<Button>()->interactable);
   EXPECT_FALSE(Obj("LockImage[0]").activeSelf());
   EXPECT_TRUE(Obj("TaskDone[0]").activeSelf());
+  EXPECT_EQ(Obj("TaskDone[0]").GetComponent<Image>()->sprite, "tick") << "a finished level shows a tick";
   EXPECT_FALSE(Obj(LevelButton(3)).GetComponent<Button>()->interactable);
   EXPECT_FALSE(Obj("TaskDone[1]").activeSelf());
 }

@@ -104,6 +104,25 @@ TEST_P(HudLayout, TheBriefingAndThePausePanelKeepClearOfTheDrivingControls) {
   }
 }
 
+// The HUD's figures say what they are: the level number, the cash figure and the fuel bar carry a
+// label or an icon beside them.
+TEST_F(GameplayFixture, TheLevelCashAndFuelFiguresCarryALabelOrIcon) {
+  Load(7);
+  CloseBriefing();
+  h.Frames(2);
+  ASSERT_TRUE(Shown("FuelImage")) << "level 7 has the fuel gauge";
+  auto text = [&](const std::string& n) { return Obj(n)->GetComponent<Text>(); };
+  auto nextTo = [](const Rect& a, const Rect& b) {
+    return std::abs((a.y + a.h / 2) - (b.y + b.h / 2)) < 20 && std::abs(a.x + a.w - b.x) < 20;
+  };
+  EXPECT_EQ(text("LevelLabel")->text, "LEVEL");
+  EXPECT_TRUE(nextTo(text("LevelLabel")->rect, text("levelNo")->rect));
+  EXPECT_EQ(Obj("CashIcon")->GetComponent<Image>()->sprite, "coin");
+  EXPECT_TRUE(nextTo(Obj("CashIcon")->GetComponent<Image>()->rect, text("totalCash")->rect));
+  EXPECT_TRUE(Shown("FuelImage/FuelLabel"));
+  EXPECT_EQ(text("FuelImage/FuelLabel")->text, "FUEL");
+}
+
 // Fault found by playing: the wheel's and the joystick's circle took taps meant for the Indicator.
 TEST_F(GameplayFixture, TheIndicatorTakesItsTapInTheWheelAndJoystickModes) {
   Load(2);
