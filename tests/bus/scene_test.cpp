@@ -4,6 +4,7 @@
 #include "bus/RewardController.h"
 #include "bus/RouteGuide.h"
 #include "platform/camera_view.h"
+#include "platform/ui_layout.h"
 #include "menu/BusSelection.h"
 #include "menu/MainUIManager.h"
 #include "platform/media.h"
@@ -287,6 +288,31 @@ TEST_F(Guide, TheMarkerIsInTheChaseCameraFrom150Metres) {
   auto edge = ToScreen(v, Obj("RouteMarker/Diamond")->position() + Vec3(2.25f, 0, 0), 1280, 720);
   ASSERT_TRUE(edge.has_value());
   EXPECT_GT(edge->x - at->x, 7);
+}
+
+// The guide's arrow and distance sit where nothing else of the HUD is drawn, at every window size.
+TEST_F(Guide, TheArrowAndTheDistanceOverlapNothingElseOnTheHud) {
+  Play(7);  // the level with the most on its HUD (the fuel gauge)
+  h.Frames(1);
+  ASSERT_TRUE(Shown("guideArrow"));
+  const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}, {960, 540}, {1024, 768}, {2400, 1080},
+                                       {720, 1280}, {1080, 2400}, {800, 1280}};
+  for (auto [w, hgt] : sizes) {
+    const UiLayout l(static_cast<float>(w), static_cast<float>(hgt));
+    for (const char* mine : {"guideArrow", "guideDistance"}) {
+      const Rect a = l.Place(*Obj(mine)->GetComponent<Widget>());
+      for (const ShownWidget& sw : ShownWidgets(h.engine)) {
+        GameObject& o = sw.widget->gameObject();
+        if (o.name() == "guideArrow" || o.name() == "guideDistance") continue;
+        if (auto* img = dynamic_cast<Image*>(sw.widget); img && img->color.a <= 0) continue;
+        auto* t = dynamic_cast<Text*>(sw.widget);
+        if (t && t->text.empty()) continue;
+        const Rect b = l.Place(*sw.widget);
+        const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        EXPECT_FALSE(overlap) << mine << " overlaps " << o.Path() << " at " << w << "x" << hgt;
+      }
+    }
+  }
 }
 
 }  // namespace
