@@ -295,13 +295,13 @@ bool Renderer::Init(bool gles, std::string* error) {
   }
   Upload(stars_, stars, false);
   ready_ = true;
-  Warm();
   return true;
 }
 
 void Renderer::Warm() {
   // The driver compiles a program's code for a set of states the first time it draws with them;
-  // drawing one tiny triangle now keeps that out of the frame where a town first shows.
+  // drawing one tiny triangle early keeps that out of the frame where a town first shows (and out
+  // of the start-up, before the first frame).
   std::vector<Vertex> tri = {Vertex{0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 255}, Vertex{0.001f, 0, 0.5f, 0, 1, 0, 0, 0, 0, 255},
                              Vertex{0, 0.001f, 0.5f, 0, 1, 0, 0, 0, 0, 255}};
   tri[0].material = tri[1].material = tri[2].material = 1;
@@ -362,14 +362,14 @@ void Renderer::Draw(Buffer& b, unsigned mode) {
   ++drawCalls_;
 }
 
-void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, float farthest, bool patterned) {
+void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, float nearest, float farthest, bool patterned) {
   // Nearest first, so the depth test spares the pixels behind; the ground (one chunk as large as
   // the town, under everything) last.
   order_.clear();
   for (const StaticChunk& ch : batches_.staticChunks) {
     if (ch.count == 0 || ch.patterned != patterned) continue;
     float dist = glm::length(glm::clamp(eye, ch.min, ch.max) - eye);
-    if (dist >= farthest || !BoxInView(viewProj, ch.min, ch.max)) continue;
+    if (dist < nearest || dist >= farthest || !BoxInView(viewProj, ch.min, ch.max)) continue;
     bool huge = ch.max.x - ch.min.x > 200 || ch.max.z - ch.min.z > 200;
     order_.push_back({huge ? 1e9f : glm::length((ch.min + ch.max) * 0.5f - eye), &ch});
   }
@@ -396,18 +396,30 @@ void Renderer::Render(Engine& engine, int width, int height) {
 
   Camera* cam = Camera::Current(engine);
   if (!cam) return;  // nothing renders: the sky alone, as on a phone
+  if (++cameraFrames_ == kWarmAfterFrames) Warm();
   const CameraView cv = ViewOf(*cam, width, height);
   const Vec3 eye = cv.eye;
   const glm::mat4& proj = cv.proj;
   const glm::mat4& view = cv.view;
   const glm::mat4& viewProj = cv.viewProj;
 
-  CollectScene(engine, engine.time().time, eye, batches_);
-  if (batches_.staticRebuilt) {
-    Upload(static_, batches_.staticOpaque, false);
-    // The driver keeps its own copy; ours would only double the memory of the town.
-    std::vector<Vertex>().swap(batches_.staticOpaque);
+  if (!batches_.staticSink) {
+    // The town's geometry goes into the driver's buffer chunk by chunk: the driver keeps its own
+    // copy, and one of ours as well would double the memory the town takes.
+    batches_.staticSink = [this](const Vertex* v, size_t count, size_t first) {
+      glBindBuffer(GL_ARRAY_BUFFER, static_.vbo);
+      if (!v) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(first, 1) * sizeof(Vertex)), nullptr,
+                     GL_STATIC_DRAW);
+        static_.capacity = first * sizeof(Vertex);
+        static_.count = first;
+        return;
+      }
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(Vertex)),
+                      static_cast<GLsizeiptr>(count * sizeof(Vertex)), v);
+    };
   }
+  CollectScene(engine, engine.time().time, eye, batches_);
   Upload(dynamic_, batches_.dynamicOpaque, true);
   Upload(transparent_, batches_.transparent, true);
   Upload(lines_, batches_.lines, true);
@@ -421,12 +433,16 @@ void Renderer::Render(Engine& engine, int width, int height) {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  // Opaque things near to far: the bus and what moves, then the town.
+  // Opaque things, those that hide most first: the bus and what moves, the buildings (near ones
+  // with their patterns, far ones, a few pixels high in the fog, plain), then the rest of the town
+  // and last the ground.
   Use(plain_, light, viewProj, eye, true, true, false);
   Draw(dynamic_, GL_TRIANGLES);
-  DrawStatic(viewProj, eye, light.fogEnd, false);
   Use(pattern_, light, viewProj, eye, true, true, false);
-  DrawStatic(viewProj, eye, light.fogEnd, true);
+  DrawStatic(viewProj, eye, 0, kPatternReach, true);
+  Use(plain_, light, viewProj, eye, true, true, false);
+  DrawStatic(viewProj, eye, kPatternReach, light.fogEnd, true);
+  DrawStatic(viewProj, eye, 0, light.fogEnd, false);
 
   {
     // The sky dome and the stars at infinity (view without translation), only where nothing was

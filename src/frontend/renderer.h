@@ -60,9 +60,11 @@ class Renderer {
   void Draw(Buffer& b, unsigned mode);
   void InitBuffer(Buffer& b);
   void Warm();
-  // The chunks of one kind (plain or patterned) in view and nearer than `farthest`, nearest first,
-  // in one call.
-  void DrawStatic(const glm::mat4& viewProj, Vec3 eye, float farthest, bool patterned);
+  // The chunks of one kind (plain or patterned) in view, from `nearest` to `farthest` metres away,
+  // nearest first, in one call.
+  void DrawStatic(const glm::mat4& viewProj, Vec3 eye, float nearest, float farthest, bool patterned);
+  // Metres within which facades, markings and paving get their patterns.
+  static constexpr float kPatternReach = 150;
   std::vector<int> firsts_, counts_;
   std::vector<std::pair<float, const StaticChunk*>> order_;
 
@@ -71,6 +73,10 @@ class Renderer {
   std::vector<Vertex> skyVerts_;
   SceneBatches batches_;
   int drawCalls_ = 0;
+  // The patterned program is compiled on this many'th frame through a camera: the menu's, cheap
+  // ones, long before a town needs it.
+  static constexpr int kWarmAfterFrames = 10;
+  int cameraFrames_ = 0;
   bool ready_ = false;
 };
 

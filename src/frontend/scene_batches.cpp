@@ -5,6 +5,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "frontend/renderer.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 
@@ -63,7 +64,8 @@ struct ShadowGroup {
 
 class Collector {
  public:
-  Collector(double time, SceneBatches& out) : time_(time), out_(out) {}
+  // `sunSlant`: how far a shadow falls along the ground per metre of height (from the sun's direction).
+  Collector(double time, SceneBatches& out, Vec2 sunSlant) : time_(time), out_(out), sunSlant_(sunSlant) {}
 
   void Walk(const GameObject& o, const glm::mat4& parentWorld, ShadowGroup* group) {
     if (!o.activeInHierarchy()) return;
@@ -102,7 +104,10 @@ class Collector {
       Vec3 c = (own.min + own.max) * 0.5f;
       float rx = std::max(0.2f, (own.max.x - own.min.x) * 0.6f);
       float rz = std::max(0.2f, (own.max.z - own.min.z) * 0.6f);
-      AppendContactShadow(Vec3(c.x, 0, c.z), rx, rz, 0.45f, own.min.y, out_.transparent);
+      // Pushed away from the sun by a third of the object's height, a little longer that way.
+      Vec2 off = sunSlant_ * ((own.max.y - own.min.y) * 0.35f);
+      AppendContactShadow(Vec3(c.x + off.x, 0, c.z + off.y), rx + std::fabs(off.x) * 0.5f, rz + std::fabs(off.y) * 0.5f,
+                          0.45f, own.min.y, out_.transparent);
     }
   }
 
@@ -125,30 +130,44 @@ class Collector {
       out_.staticChunks.clear();
       size_t n = 0;
       for (auto& e : statics_) n += ShapeVertexCount(e.shape);
-      out_.staticOpaque.reserve(n);
-      for (size_t i = 0; i < statics_.size(); ++i) {
-        if (i == 0 || cell(statics_[i]) != cell(statics_[i - 1])) {
-          StaticChunk ch;
-          ch.first = out_.staticOpaque.size();
-          ch.patterned = Patterned(statics_[i].material);
-          out_.staticChunks.push_back(ch);
-        }
-        AppendShape(statics_[i].shape, statics_[i].model, statics_[i].color, out_.staticOpaque, statics_[i].material);
-      }
-      for (size_t k = 0; k < out_.staticChunks.size(); ++k) {
-        StaticChunk& ch = out_.staticChunks[k];
-        size_t end = k + 1 < out_.staticChunks.size() ? out_.staticChunks[k + 1].first : out_.staticOpaque.size();
-        ch.count = end - ch.first;
+      // With a sink the chunks go to it one at a time and no copy of the whole town is held here.
+      const bool streamed = static_cast<bool>(out_.staticSink);
+      if (streamed) out_.staticSink(nullptr, 0, n);
+      else out_.staticOpaque.reserve(n);
+      std::vector<Vertex> scratch;
+      std::vector<Vertex>& dst = streamed ? scratch : out_.staticOpaque;
+      size_t written = 0;
+      auto closeChunk = [&] {
+        if (out_.staticChunks.empty()) return;
+        StaticChunk& ch = out_.staticChunks.back();
+        const size_t begin = streamed ? 0 : ch.first;
+        ch.count = dst.size() - begin;
         Vec3 lo(1e30f), hi(-1e30f);
-        for (size_t v = ch.first; v < end; ++v) {
-          Vec3 p(out_.staticOpaque[v].px, out_.staticOpaque[v].py, out_.staticOpaque[v].pz);
+        for (size_t v = begin; v < dst.size(); ++v) {
+          Vec3 p(dst[v].px, dst[v].py, dst[v].pz);
           lo = glm::min(lo, p);
           hi = glm::max(hi, p);
         }
         ch.min = lo;
         ch.max = hi;
+        if (streamed) {
+          out_.staticSink(scratch.data(), scratch.size(), ch.first);
+          scratch.clear();
+        }
+        written += ch.count;
+      };
+      for (size_t i = 0; i < statics_.size(); ++i) {
+        if (i == 0 || cell(statics_[i]) != cell(statics_[i - 1])) {
+          closeChunk();
+          StaticChunk ch;
+          ch.first = written;
+          ch.patterned = Patterned(statics_[i].material);
+          out_.staticChunks.push_back(ch);
+        }
+        AppendShape(statics_[i].shape, statics_[i].model, statics_[i].color, dst, statics_[i].material);
       }
-      out_.staticVertexCount = out_.staticOpaque.size();
+      closeChunk();
+      out_.staticVertexCount = written;
       out_.staticSignature = sig_;
       out_.staticRebuilt = true;
     }
@@ -157,6 +176,7 @@ class Collector {
  private:
   double time_;
   SceneBatches& out_;
+  Vec2 sunSlant_;
   std::vector<StaticEntry> statics_;
   uint64_t sig_ = 1469598103934665603ull;
 };
@@ -170,10 +190,11 @@ const GameObject* FindActiveNamed(const GameObject& o, std::string_view name) {
 }
 
 void AppendRain(Vec3 eye, double time, std::vector<Vertex>& out) {
-  // Streaks in a box around the camera, each falling on its own phase; positions come from a hash of
-  // the index so the pattern does not need any state.
-  constexpr int kDrops = 700;
-  constexpr float kBox = 24, kHeight = 14, kSpeed = 18, kLength = 0.7f;
+  // Streaks in a box around the camera, each falling on its own phase and slanted by the wind;
+  // positions come from a hash of the index so the pattern needs no state. Long, pale and dense
+  // enough to read as rain at a glance, still one draw of lines.
+  constexpr int kDrops = 1400;
+  constexpr float kBox = 26, kHeight = 14, kSpeed = 20, kLength = 1.1f, kWind = 0.18f;
   auto hash = [](uint32_t x) {
     x ^= x >> 16;
     x *= 0x7feb352d;
@@ -192,8 +213,8 @@ void AppendRain(Vec3 eye, double time, std::vector<Vertex>& out) {
     if (z < eye.z - kBox / 2) z += kBox;
     if (z > eye.z + kBox / 2) z -= kBox;
     float y = eye.y + kHeight / 2 - std::fmod(static_cast<float>(time) * kSpeed + fy * kHeight, kHeight);
-    out.push_back(Vertex{x, y, z, 0, 1, 0, 170, 180, 200, 150});
-    out.push_back(Vertex{x + 0.05f, y - kLength, z, 0, 1, 0, 170, 180, 200, 40});
+    out.push_back(Vertex{x, y, z, 0, 1, 0, 200, 210, 230, 210});
+    out.push_back(Vertex{x + kWind * kLength, y - kLength, z, 0, 1, 0, 190, 200, 220, 50});
   }
 }
 
@@ -252,7 +273,10 @@ void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out) {
   out.transparent.clear();
   out.lines.clear();
   out.rendererCount = 0;
-  Collector col(time, out);
+  // The sun of the render settings, as the renderer lights the scene (a high moon at night).
+  const Vec3 sun = LightFor(engine.renderSettings()).sunDir;
+  const Vec2 slant = sun.y < -0.1f ? Vec2(sun.x, sun.z) / -sun.y : Vec2(0);
+  Collector col(time, out, glm::clamp(slant, Vec2(-1.5f), Vec2(1.5f)));
   glm::mat4 id(1);
   bool rain = false;
   auto scan = [&](const Scene& s) {

@@ -3,6 +3,7 @@
 // one list (rebuilt only when the static set changes), everything that moves in per-frame lists, and
 // the contact shadows and rain.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "frontend/mesh_builder.h"
@@ -23,7 +24,10 @@ struct SceneBatches {
   std::vector<Vertex> dynamicOpaque;  // moving things, rebuilt every frame
   std::vector<Vertex> transparent;    // contact shadows and see-through colours, drawn last
   std::vector<Vertex> lines;          // rain streaks
-  size_t staticVertexCount = 0;       // staticOpaque's size when built (the renderer may free it)
+  size_t staticVertexCount = 0;       // vertices of the merged static geometry
+  // When set, the merged static geometry is handed over chunk by chunk instead of kept in
+  // staticOpaque: first (nullptr, 0, total vertices), then (vertices, count, first vertex) per chunk.
+  std::function<void(const Vertex*, size_t, size_t)> staticSink;
   uint64_t staticSignature = 0;       // changes whenever the static set or a static pose changes
   bool staticRebuilt = false;         // this frame rebuilt staticOpaque
   size_t rendererCount = 0;           // visible mesh renderers this frame
