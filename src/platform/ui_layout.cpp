@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ads_sdk/ad_network.h"
+
 namespace bg {
 
 namespace {
@@ -312,6 +314,9 @@ std::string TapButton(Engine& engine, Button& b, const std::string& name) {
     return "button '" + name + "' is off screen";
   const DriveLayout drive = DriveLayout::Find(engine);
   if (drive.Hides(&b)) return "button '" + name + "' is not shown in this control mode";
+  // A full-screen ad takes every tap until it is closed.
+  if (auto* net = engine.FindService<ads_sdk::AdNetwork>(); net && net->onScreen())
+    return "'" + name + "' is covered by 'the full-screen ad'";
   Tap t;
   if (Reaches(ShownWidgets(engine), drive, layout, b, t)) {
     b.Click();

@@ -111,8 +111,9 @@ Tap HitTest(Engine& engine, const UiLayout& layout, Vec2 px);
 // The same over a given list of shown widgets (hidden pads already taken out) and driving controls.
 Tap HitTest(const std::vector<ShownWidget>& widgets, const DriveLayout& drive, const UiLayout& layout, Vec2 px);
 
-// Presses a button as a tap at its centre would, through the hit test. Returns "" when the button
-// was pressed, else why not ("'X' is covered by 'Y'", not active, not interactable, off screen).
+// Presses a button as a tap at its centre would, through the hit test (a full-screen ad on screen
+// takes every tap). Returns "" when the button was pressed, else why not ("'X' is covered by 'Y'",
+// not active, not interactable, off screen).
 std::string TapButton(Engine& engine, Button& b, const std::string& name);
 // The buttons a tap at their centre reaches now (the monkey's choices).
 std::vector<Button*> ReachableButtons(Engine& engine);

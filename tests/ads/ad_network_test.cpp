@@ -4,6 +4,7 @@
 
 #include "platform/ads_sdk/ad_network.h"
 #include "platform/analytics/analytics_client.h"
+#include "platform/ui.h"
 #include "support/harness.h"
 
 namespace bg::test {
@@ -74,6 +75,27 @@ TEST_F(Network, AnAdIsShownOnceAndOnlyOneAtATime) {
   h.Frames(1);
   EXPECT_EQ(failures, (std::vector<std::string>{"Another ad is already showing."}));
   EXPECT_EQ(net.onScreen(), a.ad.get());
+}
+
+TEST_F(Network, AFullScreenAdTakesEveryTapUntilItCloses) {
+  int clicks = 0;
+  h.Scene([&](Scene& sc) {
+    auto* b = sc.CreateObject("play")->AddComponent<Button>();
+    b->rect = Rect{100, 100, 200, 80};
+    b->AddListener([&] { ++clicks; });
+  });
+  Loaded l;
+  net.LoadFullScreen(AdFormat::Interstitial, "x", {}, Into(l));
+  h.Seconds(1);
+  l.ad->Show();
+  h.Frames(1);
+  ASSERT_NE(net.onScreen(), nullptr);
+  EXPECT_FALSE(h.Press("play"));
+  EXPECT_EQ(h.lastPress, "'play' is covered by 'the full-screen ad'");
+  net.CloseFullScreen();
+  h.Frames(1);
+  EXPECT_TRUE(h.Press("play")) << h.lastPress;
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Network, DestroyingTheAdOnScreenClosesItWithAReport) {
