@@ -424,8 +424,10 @@ void BuildWorld(BuildState& st, Scene& s) {
 
 // The closing scenes of levels 2 and 4 are seen through the town: what stands in the way goes.
 void ClearClosingViewOfPlayedLevel(BuildState& st) {
-  const int i = st.b->levelNo - 1;
-  if ((i != 1 && i != 3) || !st.finish || i >= static_cast<int>(st.b->levelRoots.size()) || !st.b->levelRoots[i]) return;
+  const int levelNo = st.b->levelNo;
+  if ((levelNo != 2 && levelNo != 4) || !st.finish) return;
+  const int i = levelNo - 1;
+  if (i >= static_cast<int>(st.b->levelRoots.size()) || !st.b->levelRoots[i]) return;
   GameObject& finish = st.finish->gameObject();
   if (GameObject* cam = finish.FindChild("ClosingScene/ClosingCam"))
     ClearClosingView(*cam, finish.position(), st.b->levelRoots[i]->FindChild("World"));

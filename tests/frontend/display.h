@@ -36,6 +36,9 @@ class TestDisplay {
 
  private:
   TestDisplay() {
+    // CTest runs a window test per core; Mesa's software renderer would start a render thread per core
+    // in each of them. Two apiece keeps the machine from drowning (an explicit setting wins).
+    setenv("LP_NUM_THREADS", "2", 0);
     if (const char* d = std::getenv("DISPLAY"); d && *d) {
       ok_ = true;
       return;
