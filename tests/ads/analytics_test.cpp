@@ -9,6 +9,7 @@
 #include "ads/FireBaseInitializer.h"
 #include "ads/FirebaseAnalyticsHandler.h"
 #include "support/ads_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -62,7 +63,8 @@ TEST_P(UnavailableAnalytics, IsAnErrorAndDropsEveryEvent) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnavailableAnalytics,
                          ::testing::Values(StatusCase{7, "Unavailable"}, StatusCase{3, "Missing"},
-                                           StatusCase{42, "Status42"}));
+                                           StatusCase{42, "Status42"}),
+                         [](const auto& i) { return CaseName(i.param.name); });
 
 TEST_F(Analytics, EventBeforeTheCheckFinishedIsDroppedSilently) {
   Build();

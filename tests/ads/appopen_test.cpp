@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ads_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -141,7 +142,8 @@ TEST_P(AppOpenAtStartup, ShowsTheFirstAdOnlyWithinTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppOpenAtStartup,
-                         ::testing::Values(StartupCase{1.7, true}, StartupCase{3.7, false}));
+                         ::testing::Values(StartupCase{1.7, true}, StartupCase{3.7, false}),
+                         [](const auto& i) { return CaseName("Latency", i.param.latency, i.param.shown ? "Shown" : "Missed"); });
 
 TEST_F(AppOpen, ClosedAdRestoresBannersAndRequestsTheNext) {
   Start();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ads_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -199,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSlotCase{"LoadAndShow", 2, {"_Banner LoadAndShow called ", "Index for _bannerViews 2 is Out of Bound"}},
         BadSlotCase{"Hide", 2, {"_Banner Hide called", "_bannerViews 2 is Out of bound"}},
         BadSlotCase{"HideForADs", 9, {"_bannerViews 9 is Out of bound"}},
-        BadSlotCase{"Destroy", -3, {"_Banner Destroy Called", "_bannerViews -3 is Out of bound"}}));
+        BadSlotCase{"Destroy", -3, {"_Banner Destroy Called", "_bannerViews -3 is Out of bound"}}),
+    [](const auto& i) { return CaseName(i.param.op, i.param.index); });
 
 TEST_F(Banners, FacadeIgnoresSlotsOutsideTheTable) {
   facade().ShowBanner(7);

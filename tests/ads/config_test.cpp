@@ -50,6 +50,7 @@ TEST(AdsConfigFile, NamesAndNumbersOfPositionsAndSizes) {
 }
 
 struct BadCase {
+  const char* name;
   const char* text;
   const char* error;
 };
@@ -65,34 +66,35 @@ TEST_P(MalformedAdsConfig, NamesTheFileAndTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedAdsConfig,
     ::testing::Values(
-        BadCase{"{", "data/ads.json: (syntax): "}, BadCase{"[]", "data/ads.json: (top level): expected an object"},
-        BadCase{R"({"TestMode": "yes"})", "data/ads.json: TestMode: expected true or false"},
-        BadCase{R"({"testmode": true})", "data/ads.json: testmode: unknown key"},
-        BadCase{R"({"banner": {}})", "data/ads.json: banner: expected a list of units"},
-        BadCase{R"({"banner": [{"ANDROID": 5}]})", "data/ads.json: banner[0].ANDROID: expected a string"},
-        BadCase{R"({"banner": [{}, {"position": "Left"}]})", "data/ads.json: banner[1].position: expected one of"},
-        BadCase{R"({"banner": [{"size": "Huge"}]})", "data/ads.json: banner[0].size: expected one of"},
-        BadCase{R"({"banner": [{"colour": 1}]})", "data/ads.json: banner[0].colour: unknown key"},
-        BadCase{R"({"rewarded": [1]})", "data/ads.json: rewarded[0]: expected an object"},
-        BadCase{R"({"lowMemory": {"minRamSize_GB": 1.5}})", "data/ads.json: lowMemory.minRamSize_GB: expected a whole number"},
-        BadCase{R"({"lowMemory": {"minRamSize_GB": -1}})", "data/ads.json: lowMemory.minRamSize_GB: expected a number from 0"},
-        BadCase{R"({"appOpen": {"SecondsLimitToShowAppOpen": "3"}})",
+        BadCase{"Syntax", "{", "data/ads.json: (syntax): "}, BadCase{"TopLevelNotAnObject", "[]", "data/ads.json: (top level): expected an object"},
+        BadCase{"TestModeNotABoolean", R"({"TestMode": "yes"})", "data/ads.json: TestMode: expected true or false"},
+        BadCase{"KeyInTheWrongCase", R"({"testmode": true})", "data/ads.json: testmode: unknown key"},
+        BadCase{"BannerNotAList", R"({"banner": {}})", "data/ads.json: banner: expected a list of units"},
+        BadCase{"UnitIdNotAString", R"({"banner": [{"ANDROID": 5}]})", "data/ads.json: banner[0].ANDROID: expected a string"},
+        BadCase{"UnknownPosition", R"({"banner": [{}, {"position": "Left"}]})", "data/ads.json: banner[1].position: expected one of"},
+        BadCase{"UnknownSizeName", R"({"banner": [{"size": "Huge"}]})", "data/ads.json: banner[0].size: expected one of"},
+        BadCase{"UnknownUnitKey", R"({"banner": [{"colour": 1}]})", "data/ads.json: banner[0].colour: unknown key"},
+        BadCase{"UnitNotAnObject", R"({"rewarded": [1]})", "data/ads.json: rewarded[0]: expected an object"},
+        BadCase{"FractionalRamSize", R"({"lowMemory": {"minRamSize_GB": 1.5}})", "data/ads.json: lowMemory.minRamSize_GB: expected a whole number"},
+        BadCase{"NegativeRamSize", R"({"lowMemory": {"minRamSize_GB": -1}})", "data/ads.json: lowMemory.minRamSize_GB: expected a number from 0"},
+        BadCase{"AppOpenSecondsAsText", R"({"appOpen": {"SecondsLimitToShowAppOpen": "3"}})",
                 "data/ads.json: appOpen.SecondsLimitToShowAppOpen: expected a whole number"},
-        BadCase{R"({"countdown": {"PauseTimeScale": 0}})", "data/ads.json: countdown.PauseTimeScale: expected true or false"},
+        BadCase{"PauseTimeScaleNotABoolean", R"({"countdown": {"PauseTimeScale": 0}})", "data/ads.json: countdown.PauseTimeScale: expected true or false"},
         // Numbers the JSON reader cannot hold, and values that used to wrap round.
-        BadCase{R"({"lowMemory": {"minRamSize_GB": 1e400}})", "data/ads.json: lowMemory.minRamSize_GB: a number is too large"},
-        BadCase{R"({"countdown": {"_CountdownTime": -1e400}})", "data/ads.json: countdown._CountdownTime: a number is too large"},
-        BadCase{R"({"countdown": {"_CountdownTime": 1e39}})", "data/ads.json: countdown._CountdownTime: the number 1e+39 is too large"},
-        BadCase{R"({"countdown": {"_CountdownTime": 18446744073709551615}})",
+        BadCase{"RamSizeBeyondDouble", R"({"lowMemory": {"minRamSize_GB": 1e400}})", "data/ads.json: lowMemory.minRamSize_GB: a number is too large"},
+        BadCase{"CountdownBelowDouble", R"({"countdown": {"_CountdownTime": -1e400}})", "data/ads.json: countdown._CountdownTime: a number is too large"},
+        BadCase{"CountdownBeyondFloat", R"({"countdown": {"_CountdownTime": 1e39}})", "data/ads.json: countdown._CountdownTime: the number 1e+39 is too large"},
+        BadCase{"CountdownBeyondInt64", R"({"countdown": {"_CountdownTime": 18446744073709551615}})",
                 "data/ads.json: countdown._CountdownTime: expected a number from -3600"},
-        BadCase{R"({"banner": [{"size": 18446744073709551615}]})", "data/ads.json: banner[0].size: expected one of"},
-        BadCase{R"({"TestMode": false, "TestMode": true})", "data/ads.json: TestMode: is given more than once"},
-        BadCase{R"({"interstitial": [)" "{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, "
+        BadCase{"SizeBeyondInt64", R"({"banner": [{"size": 18446744073709551615}]})", "data/ads.json: banner[0].size: expected one of"},
+        BadCase{"RepeatedKey", R"({"TestMode": false, "TestMode": true})", "data/ads.json: TestMode: is given more than once"},
+        BadCase{"TooManyUnits", R"({"interstitial": [)" "{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, "
                 "{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, "
                 "{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, "
                 "{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, "
                 "{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]}",
-                "data/ads.json: interstitial: has 101 units; at most 100"}));
+                "data/ads.json: interstitial: has 101 units; at most 100"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(AdsConfigFile, MissingFileIsAnErrorNamingIt) {
   std::string error;

@@ -1,6 +1,7 @@
 // Console commands of the ads: slot state, the network's behaviour, the user's actions, consent,
 // app state and analytics events.
 #include <gtest/gtest.h>
+#include "support/case_name.h"
 
 #include <sstream>
 
@@ -179,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"set consent maybe", "unknown consent status 'maybe' (unknown, notrequired, required, obtained)"},
         BadLine{"set consent form error", "set consent form error needs the error TEXT"},
         BadLine{"set consent form later", "unknown consent form outcome 'later' (ok, error TEXT)"},
-        BadLine{"set analytics status -1", "analytics status must be 0 or more"}));
+        BadLine{"set analytics status -1", "analytics status must be 0 or more"}),
+    [](const auto& i) { return CaseName(i.param.line); });
 
 }  // namespace
 }  // namespace bg::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ads_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -162,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadResultCase{AdFormat::AppOpen, false,
                        "App open ad failed to load an ad with error : Code: 0, Message: No fill."},
         LoadResultCase{AdFormat::AppOpen, true,
-                       "Unexpected error: App open ad load event fired with  null ad and null error."}));
+                       "Unexpected error: App open ad load event fired with  null ad and null error."}),
+    [](const auto& i) {
+      return CaseName(ads_sdk::FormatName(i.param.format), i.param.nullResult ? "NullResult" : "Error");
+    });
 
 TEST_F(FullScreen, NoFillFromTheNetworkIsALoadError) {
   behaviour(AdFormat::Rewarded).fill = false;
@@ -339,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Clicks,
                          ::testing::Values(ClickCase{AdFormat::Interstitial, "Interstitial ad 0was clicked."},
                                            ClickCase{AdFormat::Rewarded, "Rewarded ad was clicked."},
                                            ClickCase{AdFormat::RewardedInterstitial,
-                                                     "Rewarded interstitial ad was clicked."}));
+                                                     "Rewarded interstitial ad was clicked."}),
+                         [](const auto& i) { return CaseName(ads_sdk::FormatName(i.param.format)); });
 
 TEST_F(FullScreen, OpenAndCloseMessagesOfTheRewardedFormats) {
   manager().ShowRewardedAd(0, Reward(), Failed());
@@ -380,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
         PaidCase{AdFormat::Rewarded, std::string(", Formate = Rewarded video, Rewarded Ad Id = ") + ads_sdk::kTestUnitRewarded},
         PaidCase{AdFormat::RewardedInterstitial,
                  std::string(", Formate = RewardedInterstitial, RewardedInterstitial Ad Id = ") +
-                     ads_sdk::kTestUnitRewardedInterstitial}));
+                     ads_sdk::kTestUnitRewardedInterstitial}),
+    [](const auto& i) { return CaseName(ads_sdk::FormatName(i.param.format)); });
 
 TEST_F(FullScreen, RewardedInterstitialShowSendsItsShowEvent) {
   manager().ShowRewarded_InterstitalAd(0, Reward(), Failed());

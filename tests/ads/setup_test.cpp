@@ -3,6 +3,7 @@
 
 #include "ads/GoogleMobileAdsConsentController.h"
 #include "support/ads_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -78,7 +79,10 @@ TEST_P(LowMemoryGate, TripsOnlyStrictlyBelowTheThreshold) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LowMemoryGate,
                          ::testing::Values(GateCase{true, 1024, 1, false}, GateCase{true, 1023, 1, true},
-                                           GateCase{true, 2047, 2, true}, GateCase{false, 10, 1, false}));
+                                           GateCase{true, 2047, 2, true}, GateCase{false, 10, 1, false}),
+                         [](const auto& i) {
+                           return CaseName(i.param.stop ? "Gate" : "NoGate", i.param.memoryMB, "MB", "Min", i.param.minGB, "GB");
+                         });
 
 TEST_F(AdSetup, EveryOperationOnlyLogsLowRamAfterTheGateTripped) {
   h.engine.device().systemMemoryMB = 512;
@@ -326,7 +330,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BannerSizes,
                                            SizeCase{4, Orientation::Portrait, AdSize{-1, 90, true}},
                                            SizeCase{5, Orientation::Landscape, AdSize{500, 50, true}},
                                            SizeCase{5, Orientation::Portrait, AdSize{500, 90, true}},
-                                           SizeCase{7, Orientation::Landscape, std::nullopt}));
+                                           SizeCase{7, Orientation::Landscape, std::nullopt}),
+                         [](const auto& i) {
+                           return CaseName("Size", i.param.value, i.param.orientation == Orientation::Landscape ? "Landscape" : "Portrait");
+                         });
 
 TEST(BannerSizeRecord, ValueOutsideTheTableKeepsTheLastSize) {
   MemoryStore store;

@@ -1,6 +1,7 @@
 // The automation console: scripts and their answers, errors, and the command line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include "support/case_name.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -292,7 +293,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"--pace", "1.01"}, "option --pace needs a factor above 0 and at most 1, not '1.01'"},
         ArgsCase{{"--pace", "-0.5"}, "option --pace needs a factor above 0 and at most 1, not '-0.5'"},
         ArgsCase{{"--pace", "slow"}, "option --pace needs a factor above 0 and at most 1, not 'slow'"},
-        ArgsCase{{"--pace"}, "option --pace needs a value"}));
+        ArgsCase{{"--pace"}, "option --pace needs a value"}),
+    [](const auto& i) {
+      std::string words;
+      for (const auto& w : i.param.args) words += w + " ";
+      return i.param.args.empty() ? std::string("NoOptions") : test::CaseName(words);
+    });
 
 TEST(CommandLineValues, LandInTheOptions) {
   std::vector<std::string> words = {"busgame", "--headless", "--fps", "30", "--seed", "99", "--ads-debug",

@@ -6,6 +6,7 @@
 #include "frontend/audio.h"
 #include "platform/media.h"
 #include "support/harness.h"
+#include "support/case_name.h"
 
 namespace bg::frontend {
 namespace {
@@ -25,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(Clips, ClipNames,
                                            ClipCase{"rain", ClipKind::Rain}, ClipCase{"menu_sfx", ClipKind::Click},
                                            ClipCase{"bus_arrived", ClipKind::Chime}, ClipCase{"bus_door", ClipKind::Door},
                                            ClipCase{"engine_start", ClipKind::Engine},
-                                           ClipCase{"", ClipKind::Beep}, ClipCase{"whatever", ClipKind::Beep}));
+                                           ClipCase{"", ClipKind::Beep}, ClipCase{"whatever", ClipKind::Beep}),
+                         [](const auto& i) { return *i.param.clip ? std::string(i.param.clip) : "NoName"; });
 
 class Sources : public ::testing::Test {
  protected:

@@ -1,5 +1,6 @@
 // Primitive shapes: closed, outward-facing triangles inside the unit box, transformed correctly.
 #include <gtest/gtest.h>
+#include "support/case_name.h"
 
 #include "frontend/mesh_builder.h"
 
@@ -39,9 +40,11 @@ TEST_P(EveryShape, FitsTheUnitBoxWithUnitNormalsFacingOutwards) {
   }
 }
 
+constexpr const char* kShapeNames[] = {"Cube", "Sphere", "Cylinder", "Capsule", "Plane", "Quad", "Wedge"};
 INSTANTIATE_TEST_SUITE_P(Shapes, EveryShape,
                          ::testing::Values(Shape::Cube, Shape::Sphere, Shape::Cylinder, Shape::Capsule, Shape::Plane,
-                                           Shape::Quad, Shape::Wedge));
+                                           Shape::Quad, Shape::Wedge),
+                         [](const auto& i) { return std::string(kShapeNames[static_cast<int>(i.param)]); });
 
 TEST(AppendShape, TransformMovesScalesAndKeepsNormalsPerpendicular) {
   std::vector<Vertex> v;

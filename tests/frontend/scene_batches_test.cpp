@@ -8,6 +8,7 @@
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "support/harness.h"
+#include "support/case_name.h"
 
 namespace bg::frontend {
 namespace {
@@ -127,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BannerCase{P::BottomLeft, {300, 250}, {0, 470, 300, 250}},
                       BannerCase{P::BottomRight, {300, 250}, {980, 470, 300, 250}},
                       BannerCase{P::Center, {320, 50}, {480, 335, 320, 50}},
-                      BannerCase{P::Bottom, {ads_sdk::AdSize::kFullWidth, 60, true}, {0, 660, 1280, 60}}));
+                      BannerCase{P::Bottom, {ads_sdk::AdSize::kFullWidth, 60, true}, {0, 660, 1280, 60}}),
+    [](const auto& i) {
+      return test::CaseName(ads_sdk::PositionName(i.param.pos), i.param.size.width == ads_sdk::AdSize::kFullWidth ? "FullWidth" : "");
+    });
 
 TEST(AppFocusService, ReportsChangesOnlyAndStopsAfterUnsubscribe) {
   test::Harness h;

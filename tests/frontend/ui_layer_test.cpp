@@ -3,6 +3,7 @@
 
 #include "frontend/ui_layer.h"
 #include "support/harness.h"
+#include "support/case_name.h"
 
 namespace bg::frontend {
 namespace {
@@ -25,7 +26,8 @@ TEST_P(CanvasFitting, ScalesUniformlyAndCentres) {
 INSTANTIATE_TEST_SUITE_P(Windows, CanvasFitting,
                          ::testing::Values(FitCase{1280, 720, 1, 0, 0}, FitCase{1920, 1080, 1.5f, 0, 0},
                                            FitCase{640, 360, 0.5f, 0, 0}, FitCase{1280, 1024, 1, 0, 152},
-                                           FitCase{2560, 720, 1, 640, 0}));
+                                           FitCase{2560, 720, 1, 640, 0}),
+                         [](const auto& i) { return test::CaseName(i.param.w, "by", i.param.h); });
 
 // A menu-like UI: a canvas with a play button (with a label text), a settings panel canvas drawn on
 // top that covers part of the screen, holding a slider and a name field.

@@ -8,6 +8,7 @@
 #include "menu/MainUIManager.h"
 #include "state/game_state.h"
 #include "support/menu_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GarageOwnership,
                          ::testing::Values(OwnershipCase{2, 0, "5000$", true}, OwnershipCase{2, 1, "$ Purchased", false},
                                            OwnershipCase{2, 2, "5000$", true},  // only 1 means owned
                                            OwnershipCase{3, 0, "10000$", true}, OwnershipCase{3, 1, "$ Purchased", false},
-                                           OwnershipCase{4, -1, "15000$", true}, OwnershipCase{4, 1, "$ Purchased", false}));
+                                           OwnershipCase{4, -1, "15000$", true}, OwnershipCase{4, 1, "$ Purchased", false}),
+                         [](const auto& i) { return CaseName("Bus", i.param.bus, "Saved", i.param.saved); });
 
 TEST_F(Garage, BackFromAnUnownedBusToBusOneOffersStartAgain) {
   ShowBus(2);
@@ -138,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GarageBuy,
                          ::testing::Values(BuyCase{2, keys::kCar1, 5000, true, 0}, BuyCase{2, keys::kCar1, 4999, false, 4999},
                                            BuyCase{3, keys::kCar2, 10000, true, 0}, BuyCase{3, keys::kCar2, 9999, false, 9999},
                                            BuyCase{4, keys::kCar3, 20000, true, 5000},
-                                           BuyCase{4, keys::kCar3, 14999, false, 14999}));
+                                           BuyCase{4, keys::kCar3, 14999, false, 14999}),
+                         [](const auto& i) { return CaseName("Bus", i.param.bus, "With", i.param.coins, "Coins"); });
 
 TEST_F(Garage, BuyingBusOneDoesNothing) {
   h.store.SetInt(keys::kCoin, 100000);

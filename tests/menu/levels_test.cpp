@@ -6,6 +6,7 @@
 #include "menu/MainUIManager.h"
 #include "state/game_state.h"
 #include "support/menu_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -95,7 +96,8 @@ TEST_P(LevelUnlock, OpensTheButtonsOfCompletedLevelsSuccessors) {
 INSTANTIATE_TEST_SUITE_P(Table, LevelUnlock,
                          ::testing::Values(UnlockCase{0, 0, 0}, UnlockCase{1, 0, 0}, UnlockCase{-3, 0, 0},
                                            UnlockCase{2, 1, 1}, UnlockCase{5, 4, 4}, UnlockCase{10, 9, 9},
-                                           UnlockCase{11, 9, 10}, UnlockCase{1000, 9, 10}));
+                                           UnlockCase{11, 9, 10}, UnlockCase{1000, 9, 10}),
+                         [](const auto& i) { return CaseName("SavedLevels", i.param.levels); });
 
 TEST_F(Levels, LockedButtonsCannotBePressedButAnyLevelWordIsAccepted) {
   OpenMenu();

@@ -11,6 +11,7 @@
 #include "platform/vehicle/vehicle.h"
 #include "state/game_state.h"
 #include "support/menu_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "followed by an address"},
         BadLinks{"{" OK_STORE "," OK_DEV R"(, "privacyPolicy": "https://"})",
                  "links.json: field 'privacyPolicy' must start with https://, http://, market:// or itms-apps:// "
-                 "followed by an address"}));
+                 "followed by an address"}),
+    [](const auto& i) { return CaseName(FirstWords(std::string_view(i.param.error).substr(sizeof("links.json:")), 6)); });
 
 TEST(MenuLinksFile, AnUnreadableFileIsLoggedAndLeavesTheLinksClosed) {
   Log log;

@@ -5,6 +5,7 @@
 #include "platform/vehicle/vehicle.h"
 #include "state/game_state.h"
 #include "support/menu_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -55,6 +56,9 @@ TEST_P(MenuCommand, ShowsAndHidesItsPanels) {
   EXPECT_EQ(VehicleSettings::mode, MobileControlMode::Joystick) << "only touch and steer change the mode";
 }
 
+// The menu's panels in child order, as the masks write them.
+constexpr const char* kPanels[] = {"LoadingPanel", "MainPanel",   "LevelPanel", "QuitPanel",
+                                   "SettingsPanel", "GaragePanel", "ModePanel"};
 INSTANTIATE_TEST_SUITE_P(Table, MenuCommand,
                          ::testing::Values(CommandCase{"play", "0100000", "0000001"},
                                            CommandCase{"setting", "0100000", "0000100"},
@@ -72,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuCommand,
                                            CommandCase{"bogus", "0100000", "0100000"},
                                            CommandCase{"level11", "0010000", "0010000"},
                                            CommandCase{"level0", "0010000", "0010000"},
-                                           CommandCase{"level05", "0010000", "0010000"}));
+                                           CommandCase{"level05", "0010000", "0010000"}),
+                         [](const auto& i) {
+                           const std::string before = i.param.before;
+                           return CaseName(*i.param.word ? i.param.word : "NoWord", "From", kPanels[before.find('1')]);
+                         });
 
 TEST_F(MenuStart, TouchAndSteerCloseTheModePanelAndSetTheControlMode) {
   OpenMenu();

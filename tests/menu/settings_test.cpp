@@ -6,6 +6,7 @@
 #include "platform/vehicle/vehicle.h"
 #include "state/game_state.h"
 #include "support/menu_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -36,7 +37,8 @@ TEST_P(QualityFromMemory, IsChosenAtEveryMenuStart) {
 
 INSTANTIATE_TEST_SUITE_P(Table, QualityFromMemory,
                          ::testing::Values(MemoryCase{1024, 0}, MemoryCase{4096, 0}, MemoryCase{4097, 2},
-                                           MemoryCase{6144, 2}, MemoryCase{6145, 3}, MemoryCase{16384, 3}));
+                                           MemoryCase{6144, 2}, MemoryCase{6145, 3}, MemoryCase{16384, 3}),
+                         [](const auto& i) { return CaseName(i.param.megabytes, "MB"); });
 
 TEST_F(Settings, AHandPickedQualityLastsUntilTheNextMenuStart) {
   h.engine.device().systemMemoryMB = 3072;

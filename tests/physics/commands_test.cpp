@@ -6,6 +6,7 @@
 #include "app/console.h"
 #include "platform/vehicle/vehicle.h"
 #include "support/physics_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"drive 1 x", "STEER must be a number, not 'x'"},
                       BadLine{"drive 1 0 -0.5", "BRAKE must be between 0 and 1, not '-0.5'"},
                       BadLine{"drive 1", "usage: drive THROTTLE STEER [BRAKE]"},
-                      BadLine{"get pos", "usage: get pos OBJECT"}));
+                      BadLine{"get pos", "usage: get pos OBJECT"}),
+    [](const auto& i) { return test::CaseName(i.param.line); });
 
 TEST(PhysicsCommands, NoPlayerBusIsAnError) {
   ConsoleScene t;

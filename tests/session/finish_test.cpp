@@ -10,6 +10,7 @@
 #include "session/GamePlay.h"
 #include "state/game_state.h"
 #include "support/gameplay_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -87,7 +88,8 @@ TEST_P(TimedFinish, CompletesAfterItsClosingSequence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, TimedFinish,
-                         ::testing::Values(Timed{2, 10}, Timed{4, 18}, Timed{7, 6}, Timed{9, 5}));
+                         ::testing::Values(Timed{2, 10}, Timed{4, 18}, Timed{7, 6}, Timed{9, 5}),
+                         [](const auto& i) { return CaseName("Level", i.param.level); });
 
 TEST_F(Finish, LevelTwoFillsTheTankInItsClosingScene) {
   Play(2);
@@ -181,7 +183,8 @@ TEST_P(DoorFinish, PassengersGetOffAndTheLevelCompletesTenSecondsAfterThePress) 
 
 INSTANTIATE_TEST_SUITE_P(Levels, DoorFinish,
                          ::testing::Values(Door{3, "OpenDoorButton"}, Door{5, "OpenDoorButton5"},
-                                           Door{8, "OpenDoorButton8"}));
+                                           Door{8, "OpenDoorButton8"}),
+                         [](const auto& i) { return CaseName("Level", i.param.level); });
 
 TEST_F(Finish, DoorButtonOutsideTheDoorLevelsDoesNothing) {
   Play(4);

@@ -12,6 +12,7 @@
 #include "state/game_state.h"
 #include "platform/ui_layout.h"
 #include "support/gameplay_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Schemes, SavedControls,
                                            ControlsCase{"Steering", MobileControlMode::SteeringWheel},
                                            ControlsCase{"Tilt", MobileControlMode::Joystick},
                                            ControlsCase{"", MobileControlMode::Tilt},
-                                           ControlsCase{"tilt", MobileControlMode::Tilt}));
+                                           ControlsCase{"tilt", MobileControlMode::Tilt}),
+                         [](const auto& i) { return *i.param.saved ? std::string("Saved_") + i.param.saved : "NothingSaved"; });
 
 TEST_F(Session, ModeButtonsSetTheModeWithoutSaving) {
   Load(2);
@@ -281,7 +283,8 @@ TEST_P(NextLevel, GoesOnOrBackToTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, NextLevel,
                          ::testing::Values(NextCase{1, "GamePlay", 2}, NextCase{9, "GamePlay", 10},
-                                           NextCase{10, "MainMenu", 10}, NextCase{11, "GamePlay", 11}));
+                                           NextCase{10, "MainMenu", 10}, NextCase{11, "GamePlay", 11}),
+                         [](const auto& i) { return CaseName("FromLevel", i.param.level); });
 
 TEST_F(Session, CompletionShowsThePanelAFrameLaterAndStopsDrivingAndTheCountdown) {
   Play(5);

@@ -7,6 +7,7 @@
 #include "session/LevelsController.h"
 #include "session/LightSet.h"
 #include "support/gameplay_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -82,7 +83,8 @@ TEST_P(NightLevels, SkyAmbientAndRain) {
 INSTANTIATE_TEST_SUITE_P(Levels, NightLevels,
                          ::testing::Values(SkyCase{1, false, false}, SkyCase{2, true, true}, SkyCase{3, false, false},
                                            SkyCase{6, true, false}, SkyCase{7, false, false},
-                                           SkyCase{10, false, false}));
+                                           SkyCase{10, false, false}),
+                         [](const auto& i) { return CaseName("Level", i.param.level); });
 
 TEST_F(LevelSetup, NightLevelOutsideTheMissionModeKeepsTheDaySky) {
   Load(2, /*mode=*/0);
@@ -121,7 +123,8 @@ TEST_P(CutScene, HidesControlsAndMainCameraForTenSeconds) {
   EXPECT_EQ(Camera::Current(h.engine), mainCam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, CutScene, ::testing::Values(1, 4));
+INSTANTIATE_TEST_SUITE_P(Levels, CutScene, ::testing::Values(1, 4),
+                         [](const auto& i) { return CaseName("Level", i.param); });
 
 TEST_F(LevelSetup, OtherLevelsKeepTheCutSceneObjectAndTheMainCamera) {
   for (int level : {2, 3, 5, 10}) {

@@ -6,6 +6,7 @@
 #include "session/GamePlay.h"
 #include "session/TimerTest.h"
 #include "support/gameplay_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelTimes,
                                            LevelTime{3, "420", "06:59"}, LevelTime{4, "440", "07:19"},
                                            LevelTime{5, "500", "08:19"}, LevelTime{6, "450", "07:29"},
                                            LevelTime{7, "420", "06:59"}, LevelTime{8, "450", "07:29"},
-                                           LevelTime{9, "440", "07:19"}, LevelTime{10, "450", "07:29"}));
+                                           LevelTime{9, "440", "07:19"}, LevelTime{10, "450", "07:29"}),
+                         [](const auto& i) { return CaseName("Level", i.param.level); });
 
 TEST(CountdownDisplay, MinutesAndSecondsAreWholeAndTwoDigit) {
   const struct {

@@ -11,6 +11,7 @@
 #include "state/game_state.h"
 #include "state/load.h"
 #include "support/harness.h"
+#include "support/case_name.h"
 
 namespace bg {
 namespace {
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Values, LoadingProgress,
                          ::testing::Values(ProgressCase{0, 0, "0%"}, ProgressCase{0.45f, 0.5f, "50%"},
                                            ProgressCase{0.423f, 0.47f, "47%"}, ProgressCase{0.9f, 1, "100%"},
                                            ProgressCase{0.95f, 1, "100%"}, ProgressCase{1, 1, "100%"},
-                                           ProgressCase{-0.1f, 0, "0%"}));
+                                           ProgressCase{-0.1f, 0, "0%"}),
+                         [](const auto& i) { return test::CaseName("Progress", i.param.progress); });
 
 TEST(LoadingPercent, HalvesGoToTheEvenNeighbour) {
   EXPECT_EQ(LoadingScreen::PercentOfFill(0.125), "12%");
