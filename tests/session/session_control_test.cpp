@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Panels, EndPanels,
                          ::testing::Values(EndPanelCase{"levelCompletePanel", {"Next", "Restart", "Menu"}},
                                            EndPanelCase{"levelFailPanel", {"Restart", "Menu"}},
                                            EndPanelCase{"pausePanel", {"Resume", "Restart", "Menu", "SoundLow", "SoundMed",
-                                                                       "SoundHigh", "Buttons", "Tilt", "Steering"}}));
+                                                                       "SoundHigh", "Buttons", "Tilt", "Steering"}}),
+                         [](const auto& i) { return std::string(i.param.panel); });
 
 TEST_F(Session, ThePausePanelIsAboveTheBriefingAndTheEndPanelsAboveBoth) {
   Load(1);
