@@ -15,6 +15,7 @@
 #include "session/LevelsController.h"
 #include "session/TimerTest.h"
 #include "support/gameplay_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -104,7 +105,8 @@ TEST_P(GarageLook, IsWornOnTheRoad) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Buses, GarageLook, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Buses, GarageLook, ::testing::Values(1, 2, 3, 4),
+                         [](const auto& i) { return CaseName("Bus", i.param); });
 
 TEST_F(BusInScene, StopHidesTheDrivingControlsAndHoldsTheBus) {
   Play(3);
