@@ -30,7 +30,11 @@ TEST_P(MenuLayout, NothingOfAScreenLiesUnderTheTopBanner) {
     EXPECT_GE(s.widget->rect.y, 90) << s.widget->gameObject().Path() << " is under the 90-high top banner";
   }
 }
-INSTANTIATE_TEST_SUITE_P(Screens, MenuLayout, ::testing::Range(1, 7));
+// The menu's panels in child order.
+constexpr const char* kPanels[] = {"LoadingPanel", "MainPanel",   "LevelPanel", "QuitPanel",
+                                   "SettingsPanel", "GaragePanel", "ModePanel"};
+INSTANTIATE_TEST_SUITE_P(Screens, MenuLayout, ::testing::Range(1, 7),
+                         [](const auto& i) { return std::string(kPanels[i.param]); });
 
 TEST_F(MenuFixture, OptionsOpensTheSettingsOverTheMenuAndHidesIt) {
   OpenMenu();

@@ -7,6 +7,7 @@
 #include "platform/ui_layout.h"
 #include "platform/vehicle/vehicle.h"
 #include "support/gameplay_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -76,7 +77,8 @@ TEST_P(HudLayout, NoTwoTouchControlsOverlapInAnyModeAtAnySize) {
     }
   }
 }
-INSTANTIATE_TEST_SUITE_P(Levels, HudLayout, ::testing::Values(1, 3, 4, 7));
+INSTANTIATE_TEST_SUITE_P(Levels, HudLayout, ::testing::Values(1, 3, 4, 7),
+                         [](const auto& i) { return CaseName("Level", i.param); });
 
 // The briefing of levels 1 and 4 (with the intro cut scene) once half covered ">" and BRAKE: no panel
 // may lie over a driving control, at any size.
