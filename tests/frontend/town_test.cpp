@@ -12,6 +12,7 @@
 #include "app/console.h"
 #include "display.h"
 #include "frontend/window.h"
+#include "support/case_name.h"
 
 namespace bg::frontend {
 namespace {
@@ -115,7 +116,8 @@ TEST_P(TownLevelInWindow, DrivingShowsTheTownsVarietyByDayAndLitWindowsAtNight) 
   EXPECT_LT(LitWindowPixels(day), LitWindowPixels(night)) << "windows light up at night, not by day";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, TownLevelInWindow, ::testing::Range(1, 11));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, TownLevelInWindow, ::testing::Range(1, 11),
+                         [](const auto& i) { return test::CaseName("Level", i.param); });
 
 // The closing sequence of each level that has one, a few seconds in: the camera shows its scene.
 class ClosingSceneInWindow : public TownInWindow, public ::testing::WithParamInterface<int> {};
@@ -133,7 +135,8 @@ TEST_P(ClosingSceneInWindow, ShowsItsSceneInTheWindow) {
   EXPECT_GE(DistinctColours(p), 40) << "the closing scene of level " << level << " looks plain";
 }
 
-INSTANTIATE_TEST_SUITE_P(LevelsWithAFinish, ClosingSceneInWindow, ::testing::Values(2, 3, 4, 5, 7, 8, 9));
+INSTANTIATE_TEST_SUITE_P(LevelsWithAFinish, ClosingSceneInWindow, ::testing::Values(2, 3, 4, 5, 7, 8, 9),
+                         [](const auto& i) { return test::CaseName("Level", i.param); });
 
 TEST_F(TownInWindow, GarageShowsTheBus) {
   Run("render 240");

@@ -11,6 +11,7 @@
 #include "scenes/level_data.h"
 #include "scenes/level_world.h"
 #include "support/gameplay_fixture.h"
+#include "support/case_name.h"
 
 namespace bg::test {
 namespace {
@@ -156,10 +157,7 @@ TEST_P(OutOfRangeLevelNumber, BuildsWithoutALevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, OutOfRangeLevelNumber, ::testing::Values(INT32_MIN, -1, 0, 11, INT32_MAX),
-                         [](const auto& i) {
-                           return i.param < 0 ? "Minus" + std::to_string(-static_cast<int64_t>(i.param))
-                                              : std::to_string(i.param);
-                         });
+                         [](const auto& i) { return CaseName("Level", i.param); });
 
 }  // namespace
 }  // namespace bg::test
