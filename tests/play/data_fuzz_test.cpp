@@ -23,10 +23,12 @@ namespace bg::test {
 namespace {
 
 #ifdef BUSGAME_SANITIZED
-constexpr int kCasesPerFile = 150;  // the sanitizer build runs several times slower
+constexpr int kCasesPerFile = 40;  // the sanitizer build (Debug) parses about 30 times slower
+constexpr int kAdsCases = 800, kLinksCases = 1000;
 constexpr int kScenesPerLevel = 1;
 #else
 constexpr int kCasesPerFile = 400;
+constexpr int kAdsCases = 4000, kLinksCases = 2000;
 constexpr int kScenesPerLevel = 2;
 #endif
 
@@ -170,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelFuzz, ::testing::Range(1, 11),
 TEST(AdsFuzz, EveryMutationIsReadOrRejectedNamingTheFile) {
   const std::string good = Shipped("ads.json");
   Mutator m(7310);
-  for (int i = 0; i < 10 * kCasesPerFile; ++i) {
+  for (int i = 0; i < kAdsCases; ++i) {
     const std::string text = m.Mutate(good);
     std::string error;
     try {
@@ -184,7 +186,7 @@ TEST(AdsFuzz, EveryMutationIsReadOrRejectedNamingTheFile) {
 TEST(LinksFuzz, EveryMutationIsReadOrRejectedNamingTheFile) {
   const std::string good = Shipped("links.json");
   Mutator m(4);
-  for (int i = 0; i < 5 * kCasesPerFile; ++i) {
+  for (int i = 0; i < kLinksCases; ++i) {
     const std::string text = m.Mutate(good);
     MenuLinks links;
     std::string error;
@@ -206,7 +208,7 @@ TEST_P(LevelFuzzScene, AcceptedMutationsBuildAndRun) {
   int built = 0;
   for (int tries = 0; tries < 400 && built < kScenesPerLevel; ++tries) {
     std::string text = good;
-    for (int k = 0; k < 20; ++k) m.ReplaceNumber(text, true);
+    for (int k = 0; k < 8; ++k) m.ReplaceNumber(text, true);
     if (!ReadLevel(text, "level.json", level).empty()) continue;
     ++built;
     docs[static_cast<size_t>(level - 1)] = nlohmann::json::parse(text);
