@@ -49,9 +49,13 @@ GameObject* DressBus(Scene& s, GameObject* under, const BusBox& b) {
           Vec3(side * (halfW + skin), (winLow + winHigh) / 2, (winFront + winBack) / 2),
           Vec3(0.02f, winHigh - winLow, winFront - winBack), kGlass);
   }
-  // Windscreen and the destination sign above it; rear window.
-  Panel(s, trim, "Windscreen", Vec3(0, (b.bottom + height * 0.38f + winHigh) / 2, halfL + skin),
-        Vec3(b.width - 0.3f, winHigh - (b.bottom + height * 0.38f), 0.02f), kGlass);
+  // Windscreen and the destination sign above it; rear window. The windscreen is one-sided, facing
+  // out, so that the hood camera behind it sees the road through it.
+  {
+    GameObject* ws = Child(s, "Windscreen", trim, Vec3(0, (b.bottom + height * 0.38f + winHigh) / 2, halfL + skin));
+    ws->SetLocalEulerAngles(Vec3(0, 180, 0));
+    Mesh(ws, Shape::Quad, kGlass, Vec3(b.width - 0.3f, winHigh - (b.bottom + height * 0.38f), 1))->castShadow = false;
+  }
   Panel(s, trim, "Sign", Vec3(0, b.top - height * 0.05f, halfL + skin), Vec3(b.width * 0.6f, height * 0.08f, 0.03f),
         kSign);
   Panel(s, trim, "SignText", Vec3(0, b.top - height * 0.05f, halfL + 2 * skin),

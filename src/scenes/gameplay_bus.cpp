@@ -19,6 +19,7 @@
 #include "scenes/bus_model.h"
 #include "scenes/gameplay_build.h"
 #include "scenes/level_bus_data.h"
+#include "scenes/scene_cameras.h"
 #include "session/LevelsController.h"
 
 
@@ -148,6 +149,9 @@ void BuildBus(GameplayBuild& b) {
   }
   GameObject* dashboard = Child(s, "BusDashboard", model, Vec3(0, 1.2f, 5));
   Mesh(dashboard, Shape::Cube, Color{0.15f, 0.15f, 0.15f, 1}, Vec3(2.2f, 0.5f, 0.4f))->materials = {"BusDashboard1"};
+  // The dashboard's top under the windscreen, the lower edge of the hood view.
+  Mesh(Child(s, "DashTop", model, Vec3(0, 1.55f, 4.9f)), Shape::Cube, Color{0.2f, 0.2f, 0.22f, 1}, Vec3(2.4f, 0.3f, 0.9f))
+      ->castShadow = false;
   DressBus(s, model, BusBox{kBusWidth, kBusLength, 1.7f - 1.3f, 1.7f + 1.3f});
   GameObject* chairs = Child(s, "BusChairs", model, Vec3(0, 0.5f, -0.5f));
   Mesh(chairs, Shape::Cube, Color{0.2f, 0.3f, 0.6f, 1}, Vec3(2.2f, 0.4f, 7))->materials = {"BusChairs1"};
@@ -178,12 +182,18 @@ void BuildBus(GameplayBuild& b) {
   unloaded->SetActive(false);
   loaded->SetActive(false);
 
-  // Stop camera beside the doors, hood camera at the driver's seat; both hidden until used.
-  GameObject* busCam = Child(s, "BusCam", bus, Vec3(7, 3.5f, 9));
-  busCam->LookAt(bus->TransformPoint(Vec3(0, 1.2f, 2)));
+  // Stop camera on the kerb ahead of the doors, framing them and the passengers; hood camera at
+  // the driver's seat; both hidden until used.
+  GameObject* busCam = Child(s, "BusCam", bus, Vec3(7, 2.5f, 9));
+  busCam->LookAt(bus->TransformPoint(Vec3(kBusWidth / 2, 1.2f, 0)));
   busCam->AddComponent<Camera>()->depth = 5;
+  auto* framing = busCam->AddComponent<StopCameraFraming>();
+  framing->bus = bus;
+  for (MeshRenderer* d : doors) framing->doors.emplace_back(&d->gameObject());
   busCam->SetActive(false);
-  GameObject* hood = Child(s, "BusHoodCamera", bus, Vec3(-0.6f, 2.2f, 4.8f));
+  // The driver's eye, behind the windscreen: the road ahead over the dashboard's top.
+  GameObject* hood = Child(s, "BusHoodCamera", bus, Vec3(-0.55f, 2.15f, 4.0f));
+  hood->SetLocalEulerAngles(Vec3(6, 0, 0));
   hood->AddComponent<Camera>()->depth = 4;
   hood->SetActive(false);
 
@@ -329,6 +339,7 @@ void BuildBus(GameplayBuild& b) {
   }
 
   BuildLevelContent(b, lc, pbm, seats);
+  for (auto& group : lc->PassengersParent) framing->passengerGroups.push_back(group);
 }
 
 }  // namespace bg

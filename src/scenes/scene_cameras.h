@@ -1,5 +1,7 @@
 #pragma once
 // Scene content: camera movers that no game rule reads.
+#include <vector>
+
 #include "platform/engine.h"
 
 namespace bg {
@@ -33,6 +35,33 @@ class PoseFollower : public Component {
   void Follow() {
     if (GameObject* t = target.get()) gameObject().SetPose(t->position(), t->rotation());
   }
+};
+
+// The stop camera: every frame while shown it frames the bus's doors and the passengers near the
+// bus (waiting, walking in, walking off) from the kerb side behind the doors, at a little above eye
+// height so that shelter roofs stay above the view. Seated passengers ride inside and are left out.
+class StopCameraFraming : public Component {
+ public:
+  Weak<GameObject> bus;
+  std::vector<Weak<GameObject>> doors;
+  std::vector<Weak<GameObject>> passengerGroups;  // each level's group; the active one is framed
+  float reach = 30;                 // m from the bus: passengers further off are not framed
+  Vec3 side{0.8f, 0, -0.6f};        // from the framed points towards the camera, in the bus's frame
+  float elevationDeg = 7;           // of the camera above the framed points' centre
+  float minDistance = 7, maxDistance = 26;  // m
+  float follow = 3;                 // 1/s: how fast it follows walking passengers
+
+ protected:
+  void OnEnable() override { snap_ = true; }
+  void OnStart() override { snap_ = true; }
+  void OnUpdate() override;
+
+ private:
+  // The passengers of the shown level, kept once seen: one who gets off leaves the group.
+  std::vector<Weak<GameObject>> people_;
+  bool snap_ = true;
+  Vec3 centre_{0};
+  float distance_ = 0;
 };
 
 }  // namespace bg
