@@ -38,6 +38,8 @@ out vec3 vLight;
 out float vFog;
 out vec4 vFace;
 flat out vec2 vMaterial;
+out vec3 vPos;
+out vec3 vNormal;
 void main() {
   gl_Position = uViewProj * vec4(aPos, 1.0);
   if (uSky > 0.5) gl_Position.z = gl_Position.w;
@@ -55,6 +57,29 @@ void main() {
   vFog = uFogRange.y > 0.0 ? clamp((uFogRange.y - d) / (uFogRange.y - uFogRange.x), 0.0, 1.0) : 1.0;
   vFace = vec4(aFace, aHalf * 0.1);
   vMaterial = aMaterial;
+  vPos = aPos;
+  vNormal = n;
+}
+)";
+
+// Lamps light per pixel: a lamp's pool of light on a long bus side or road piece falls between
+// its corners. No lamps (by day) costs one loop test.
+const char* kLampsBody = R"(
+in vec3 vPos;
+in vec3 vNormal;
+uniform int uLamps;
+uniform vec3 uLampPos[4];
+uniform vec3 uLampColor[4];
+uniform float uLampRange[4];
+vec3 lampLight() {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < uLamps; ++i) {
+    vec3 d = uLampPos[i] - vPos;
+    float dist = length(d);
+    float fall = clamp(1.0 - dist / uLampRange[i], 0.0, 1.0);
+    sum += uLampColor[i] * (fall * fall * (0.35 + 0.65 * max(dot(vNormal, d / max(dist, 0.001)), 0.0)));
+  }
+  return sum;
 }
 )";
 
@@ -67,7 +92,7 @@ in vec3 vLight;
 in float vFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(uFogColor, vBase.rgb * vLight, vFog), vBase.a); }
+void main() { fragColor = vec4(mix(uFogColor, vBase.rgb * (vLight + lampLight()), vFog), vBase.a); }
 )";
 
 const char* kPatternFragment = R"(
@@ -121,7 +146,7 @@ void main() {
     vec2 slab = fract((vFace.xy + vFace.zw) / 1.25);
     if (min(slab.x, slab.y) < 0.06) base *= 0.8;
   }
-  fragColor = vec4(mix(uFogColor, base * vLight + emit, vFog), vBase.a);
+  fragColor = vec4(mix(uFogColor, base * (vLight + lampLight()) + emit, vFog), vBase.a);
 }
 )";
 
@@ -224,7 +249,7 @@ Renderer::~Renderer() {
 
 bool Renderer::Link(Program& p, const std::string& head, const char* fragment, std::string* error) {
   unsigned vs = Compile(GL_VERTEX_SHADER, head + kVertexBody, error);
-  unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, head + fragment, error) : 0;
+  unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, head + kLampsBody + fragment, error) : 0;
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     return false;
@@ -254,6 +279,10 @@ bool Renderer::Link(Program& p, const std::string& head, const char* fragment, s
   p.night = at("uNight");
   p.lit = at("uLit");
   p.sky = at("uSky");
+  p.lamps = at("uLamps");
+  p.lampPos = at("uLampPos");
+  p.lampColor = at("uLampColor");
+  p.lampRange = at("uLampRange");
   return true;
 }
 
@@ -270,6 +299,33 @@ void Renderer::Use(Program& p, const FrameLight& l, const glm::mat4& viewProj, V
   glUniform1f(p.night, l.night ? 1.0f : 0.0f);
   glUniform1f(p.lit, lit ? 1.0f : 0.0f);
   glUniform1f(p.sky, sky ? 1.0f : 0.0f);
+  glUniform1i(p.lamps, lit ? l.lamps : 0);
+  glUniform3fv(p.lampPos, FrameLight::kMaxLamps, &l.lampPos[0].x);
+  glUniform3fv(p.lampColor, FrameLight::kMaxLamps, &l.lampColor[0].x);
+  glUniform1fv(p.lampRange, FrameLight::kMaxLamps, l.lampRange);
+}
+
+void Renderer::GatherLamps(Engine& engine, Vec3 focus, FrameLight& light) {
+  struct Lamp {
+    float reach;  // how far its light stops short of the focus
+    Vec3 pos, color;
+    float range;
+  };
+  std::vector<Lamp> found;
+  engine.ForEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (auto* l : o.GetComponents<PointLight>())
+      if (l->enabled() && l->range > 0)
+        found.push_back({Distance(o.position(), focus) - l->range, o.position(),
+                         Vec3(l->color.r, l->color.g, l->color.b) * l->intensity, l->range});
+  });
+  std::sort(found.begin(), found.end(), [](const Lamp& a, const Lamp& b) { return a.reach < b.reach; });
+  light.lamps = std::min<int>(FrameLight::kMaxLamps, static_cast<int>(found.size()));
+  for (int i = 0; i < light.lamps; ++i) {
+    light.lampPos[i] = found[i].pos;
+    light.lampColor[i] = found[i].color;
+    light.lampRange[i] = found[i].range;
+  }
 }
 
 bool Renderer::Init(bool gles, std::string* error) {
@@ -402,6 +458,7 @@ void Renderer::Render(Engine& engine, int width, int height) {
   const glm::mat4& proj = cv.proj;
   const glm::mat4& view = cv.view;
   const glm::mat4& viewProj = cv.viewProj;
+  if (light.night) GatherLamps(engine, eye + cam->gameObject().rotation() * Vec3(0, 0, 8), light);
 
   if (!batches_.staticSink) {
     // The town's geometry goes into the driver's buffer chunk by chunk: the driver keeps its own

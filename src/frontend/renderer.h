@@ -19,6 +19,12 @@ struct FrameLight {
   // Metres from the eye where the fog begins and where it hides everything; nothing further away
   // is drawn.
   float fogStart = 80, fogEnd = 280;
+  // The lamps (point lights) that light this frame: at night only, the ones nearest to where the
+  // camera looks.
+  static constexpr int kMaxLamps = 4;
+  int lamps = 0;
+  Vec3 lampPos[kMaxLamps]{}, lampColor[kMaxLamps]{};
+  float lampRange[kMaxLamps]{};
 };
 
 // Sky and light for the render settings.
@@ -50,7 +56,7 @@ class Renderer {
   struct Program {
     unsigned id = 0;
     int viewProj = -1, eye = -1, sunDir = -1, sunColor = -1, ambient = -1, fogColor = -1, fogRange = -1,
-        night = -1, lit = -1, sky = -1;
+        night = -1, lit = -1, sky = -1, lamps = -1, lampPos = -1, lampColor = -1, lampRange = -1;
   };
   bool Link(Program& p, const std::string& head, const char* fragment, std::string* error);
   // Binds the program with the frame's light; `fog` fades with distance, `lit` applies the light,
@@ -60,6 +66,8 @@ class Renderer {
   void Draw(Buffer& b, unsigned mode);
   void InitBuffer(Buffer& b);
   void Warm();
+  // Fills the frame's lamps from the scene's point lights nearest to `focus`.
+  static void GatherLamps(Engine& engine, Vec3 focus, FrameLight& light);
   // The chunks of one kind (plain or patterned) in view, from `nearest` to `farthest` metres away,
   // nearest first, in one call.
   void DrawStatic(const glm::mat4& viewProj, Vec3 eye, float nearest, float farthest, bool patterned);

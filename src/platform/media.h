@@ -61,6 +61,15 @@ class Camera : public Component {
   static Camera* Current(const Engine& e);
 };
 
+// A lamp: lights what is within `range` of its object, fading to nothing at the edge. The front end
+// lights with lamps only under a night sky (by day the sun drowns them).
+class PointLight : public Component {
+ public:
+  Color color{1, 0.9f, 0.7f, 1};
+  float intensity = 1;
+  float range = 10;  // m
+};
+
 enum class Shape { Cube, Sphere, Cylinder, Capsule, Plane, Quad, Wedge };
 
 // Draws a primitive shape scaled by the object's transform.

@@ -167,6 +167,13 @@ void BuildBus(GameplayBuild& b) {
   looks->BusChairs = chairs;
   bodyMesh->texture = looks->BusTex[0];
 
+  // A lamp over the doors for the night, so a stop is lit wherever it is.
+  {
+    auto* doorLamp = Child(s, "DoorLamp", bus, Vec3(kBusWidth / 2 + 1.2f, 3.2f, 0))->AddComponent<PointLight>();
+    doorLamp->range = 12;
+    doorLamp->intensity = 1.3f;
+  }
+
   std::vector<GameObject*> seats = Seats(s, bus);
 
   GameObject* busDoors = Child(s, "BusDoors", bus, Vec3(kBusWidth / 2, 1.3f, 4.2f));

@@ -375,7 +375,10 @@ void BuildLevelWorld(Scene& s, GameObject* parent, const LevelWorld& w) {
     Piece(s, o, "Sign", Shape::Cube, Vec3(-2.8f, 2.75f, -0.6f), Vec3(0.7f, 0.7f, 0.06f), 0, kStopSign);
     Piece(s, o, "SignMark", Shape::Cube, Vec3(-2.8f, 2.75f, -0.6f), Vec3(0.4f, 0.4f, 0.08f), 0, kStopSignMark);
     // A lamp under the roof, lit at night over the waiting passengers.
-    Piece(s, o, "Lamp", Shape::Cube, Vec3(0, 2.48f, -0.2f), Vec3(1.6f, 0.08f, 0.3f), 0, kLampHead, "lamp");
+    GameObject* lamp = Piece(s, o, "Lamp", Shape::Cube, Vec3(0, 2.48f, -0.2f), Vec3(1.6f, 0.08f, 0.3f), 0, kLampHead, "lamp");
+    auto* light = s.CreateObject("Light", lamp)->AddComponent<PointLight>();
+    light->range = 12;
+    light->intensity = 1.4f;
   }
 }
 
