@@ -30,6 +30,9 @@ struct GameplayBuild {
 
   // The root object of each level ("levels[i]"), hidden until the briefing closes.
   std::vector<GameObject*> levelRoots;
+  // "Environment": the scenery shown from the start. The played level's town is built here, so
+  // the briefing plays in front of it while the level's own objects wait for the briefing to close.
+  GameObject* environment = nullptr;
 
   GamePlay* gamePlay = nullptr;        // the session controller (object "GamePlay")
   GameObject* canvas = nullptr;        // the HUD canvas: panels, messages, buttons

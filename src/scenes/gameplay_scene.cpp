@@ -350,6 +350,7 @@ void BuildWorld(BuildState& st, Scene& s) {
   st.selection = sel->AddComponent<LevelSeletion>();
   st.spawn = sel->AddComponent<SpawnPointController>();
   st.selection->Environment = env;
+  b.environment = env;
   GameObject* levelsParent = s.CreateObject("Levels");
   GameObject* markers = s.CreateObject("Markers");
   b.levelRoots.resize(kLevels);
@@ -430,7 +431,7 @@ void ClearClosingViewOfPlayedLevel(BuildState& st) {
   if (i >= static_cast<int>(st.b->levelRoots.size()) || !st.b->levelRoots[i]) return;
   GameObject& finish = st.finish->gameObject();
   if (GameObject* cam = finish.FindChild("ClosingScene/ClosingCam"))
-    ClearClosingView(*cam, finish.position(), st.b->levelRoots[i]->FindChild("World"));
+    ClearClosingView(*cam, finish.position(), st.b->environment ? st.b->environment->FindChild("World") : nullptr);
 }
 
 // Step 5: the bus into the fields that name it, the horn button; the camera rig rides with the bus.

@@ -237,13 +237,57 @@ GameObject* Trigger(Scene& s, const std::string& name, GameObject* parent, const
   return o;
 }
 
-void Look(GameObject* o, Shape shape, Color c, Vec3 scale, float y = 0) {
+void Look(GameObject* o, Shape shape, Color c, Vec3 scale, float y = 0, const char* pattern = "",
+          Vec3 offset = Vec3(0)) {
   GameObject* v = o->scene().CreateObject("Model", o);
-  v->SetLocalPosition(Vec3(0, y, 0));
+  v->SetLocalPosition(offset + Vec3(0, y, 0));
   v->SetLocalScale(scale);
   auto* m = v->AddComponent<MeshRenderer>();
   m->shape = shape;
   m->color = c;
+  m->texture = pattern;
+}
+
+// A stop zone the driver sees from 40 m: a tinted bay with a bright outline on the road, and a
+// bus-stop post at the kerb (the doors' side) by the bay's front end.
+void StopZoneLook(GameObject* zone, Vec2 size) {
+  const Color kBay{1, 0.85f, 0.1f, 0.3f}, kLine{1, 0.82f, 0.05f, 1};
+  Look(zone, Shape::Plane, kBay, Vec3(size.x, 1, size.y), 0.03f);
+  const float w = 0.3f, hx = size.x / 2, hz = size.y / 2;
+  for (int side : {-1, 1}) {
+    Look(zone, Shape::Cube, kLine, Vec3(w, 0.04f, size.y), 0.04f, "glow", Vec3(side * (hx - w / 2), 0, 0));
+    Look(zone, Shape::Cube, kLine, Vec3(size.x, 0.04f, w), 0.04f, "glow", Vec3(0, 0, side * (hz - w / 2)));
+  }
+  const Vec3 post(hx + 1.2f, 0, hz);
+  Look(zone, Shape::Cylinder, Color{0.3f, 0.32f, 0.35f, 1}, Vec3(0.16f, 4.2f, 0.16f), 2.1f, "", post);
+  Look(zone, Shape::Cube, Color{0.1f, 0.35f, 0.85f, 1}, Vec3(1.4f, 1.4f, 0.12f), 3.9f, "", post);
+  // The disc on both faces of the board, turned to face along the road.
+  GameObject* disc = zone->scene().CreateObject("Disc", zone);
+  disc->SetLocalPosition(post + Vec3(0, 3.9f, 0));
+  disc->SetLocalEulerAngles(Vec3(90, 0, 0));
+  Look(disc, Shape::Cylinder, kLine, Vec3(1.0f, 0.18f, 1.0f), 0, "glow");
+}
+
+// How much higher the lamps on the head over the lane hang than those on the kerb's pole.
+constexpr float kOverheadRise = 1.6f;
+
+// The signal's posts at the stop line: a pole at the kerb with a head, a mast arm over the lane
+// with a second head, and the three lenses dark on both, so the lit one reads as a traffic light.
+void SignalPosts(Scene& s, GameObject* line, float poleX, const Color (&colors)[3]) {
+  GameObject* posts = s.CreateObject("SignalPosts", line);
+  const Color kPole{0.22f, 0.23f, 0.25f, 1}, kHead{0.06f, 0.06f, 0.07f, 1};
+  const float top = 4.2f + kOverheadRise + 0.9f;
+  Look(posts, Shape::Cylinder, kPole, Vec3(0.2f, top, 0.2f), top / 2, "", Vec3(poleX, 0, 0.35f));
+  Look(posts, Shape::Cube, kPole, Vec3(poleX + 0.4f, 0.16f, 0.16f), top - 0.1f, "", Vec3(poleX / 2 - 0.2f, 0, 0.35f));
+  for (float x : {poleX, 0.0f}) {
+    const float rise = x == 0 ? kOverheadRise : 0;
+    Look(posts, Shape::Cube, kHead, Vec3(0.75f, 1.75f, 0.4f), 3.7f + rise, "", Vec3(x, 0, 0.3f));
+    for (int k = 0; k < 3; ++k) {
+      const Color& c = colors[k];
+      Look(posts, Shape::Sphere, Color{c.r * 0.22f, c.g * 0.22f, c.b * 0.22f, 1}, Vec3(0.4f),
+           4.2f - 0.5f * static_cast<float>(k) + rise, "", Vec3(x, 0, 0.05f));
+    }
+  }
 }
 
 // Waypoints live apart from the walkers so that they stay where the level put them.
@@ -288,7 +332,7 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
   out.parkingPointsParent = s.CreateObject("ParkingPointsParent", root);
   for (size_t i = 0; i < d.stops.size(); ++i) {
     GameObject* o = Trigger(s, "ParkingPoint[" + std::to_string(i) + "]", out.parkingPointsParent, d.stops[i].pose, d.stops[i].tag);
-    Look(o, Shape::Plane, Color{1, 0.85f, 0.1f, 0.5f}, Vec3(d.stops[i].pose.size.x / 10, 1, d.stops[i].pose.size.y / 10), 0.02f);
+    StopZoneLook(o, d.stops[i].pose.size);
     o->SetActive(i == 0);  // only the first stop shows at level start
   }
 
@@ -303,13 +347,20 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
     BusPose before{Vec2(0, 0), 0, Vec2(p.size.x, 3)};
     GameObject* red = Trigger(s, "RedSignal", line, before, "RedSignal");
     red->SetLocalPosition(Vec3(0, 0, -14));
-    const Color colors[3] = {{0.9f, 0.1f, 0.1f, 1}, {1, 0.7f, 0.1f, 1}, {0.1f, 0.85f, 0.2f, 1}};
+    // The red trigger's children 0..2 are the lit lamps, each shown both on the pole's head at the
+    // kerb and on the head hanging over the lane; the poles, heads and dark lenses stand under the
+    // stop line.
+    const Color colors[3] = {{0.95f, 0.1f, 0.08f, 1}, {1, 0.7f, 0.1f, 1}, {0.1f, 0.9f, 0.25f, 1}};
+    const float poleX = p.size.x / 2 + 1;
     for (int k = 0; k < 3; ++k) {
       GameObject* light = s.CreateObject("Light" + std::to_string(k), red);
-      light->SetLocalPosition(Vec3(p.size.x / 2 + 1, 4.2f - 0.5f * static_cast<float>(k), 14));
-      Look(light, Shape::Sphere, colors[k], Vec3(0.4f, 0.4f, 0.4f));
+      const float y = 4.2f - 0.5f * static_cast<float>(k);
+      light->SetLocalPosition(Vec3(poleX, y, 14));
+      Look(light, Shape::Sphere, colors[k], Vec3(0.42f), 0, "glow");
+      Look(light, Shape::Sphere, colors[k], Vec3(0.42f), 0, "glow", Vec3(-poleX, kOverheadRise, 0));
       light->SetActive(k == 0);
     }
+    SignalPosts(s, line, poleX, colors);
   }
 
   for (size_t i = 0; i < d.pickups.size(); ++i) {

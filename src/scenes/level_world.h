@@ -62,8 +62,9 @@ LevelWorld ParseLevelWorld(const nlohmann::json& level, const std::string& file)
 void BuildLevelWorld(Scene& scene, GameObject* parent, const LevelWorld& world);
 
 struct GameplayBuild;
-// Gameplay scene step: builds the played level's town under its level root. A world or route that
-// fails validation is logged and recorded in the build's levelErrors.
+// Gameplay scene step: builds the played level's town under "Environment" (shown from the start, so the
+// briefing has the town behind it). A world or route that fails validation is logged and recorded
+// in the build's levelErrors.
 void BuildPlayedLevelWorld(GameplayBuild& b);
 // Gameplay scene step, after every other: when the played level's file failed validation, shows
 // the error on the "LevelError" panel and goes back to "MainMenu" kLevelErrorSeconds later.

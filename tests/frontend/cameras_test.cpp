@@ -48,9 +48,16 @@ double MeanLuma(const Picture& p, int x0, int y0, int x1, int y1) {
   return n ? sum / n : 0;
 }
 
+void ForEachBelow(GameObject& o, const std::function<void(GameObject&)>& fn) {
+  for (GameObject* c : o.children()) {
+    fn(*c);
+    ForEachBelow(*c, fn);
+  }
+}
+
 class CamerasInWindow : public ::testing::Test {
  protected:
-  void Open(int unlockedLevels) {
+  void Open(int unlockedLevels, AutopilotOptions po = {}) {
     WindowOptions wo;
     wo.sound = false;
     wo.vsync = false;
@@ -63,7 +70,7 @@ class CamerasInWindow : public ::testing::Test {
     app = std::make_unique<App>(o);
     app->store().SetInt("levels", unlockedLevels);
     app->Boot();
-    pilot = std::make_unique<Autopilot>(*app);
+    pilot = std::make_unique<Autopilot>(*app, po);
     console = std::make_unique<Console>(*app, answers);
   }
   // Plays on under the autopilot until `done` holds (checked every frame) or `seconds` pass.
@@ -210,6 +217,62 @@ TEST_F(CamerasInWindow, StopCameraShowsTheDoorsAndTheWalkingPassengers) {
     app.reset();
     window.reset();
   }
+}
+
+// The briefing types in front of the level's town, while the level's own objects (stops,
+// passengers, pickups) still wait for it to close.
+TEST_F(CamerasInWindow, TheBriefingPlaysInFrontOfTheTown) {
+  AutopilotOptions po;
+  po.briefingWait = 1e9;  // a player reading the briefing
+  Open(4, po);
+  pilot->Play(3);
+  ASSERT_TRUE(PlayUntil([&] { return pilot->phase() == "briefing"; }, 60));
+  console->ExecuteLine("adclose", ++lineNo);  // the ad before the level, if one showed
+  PlayUntil([] { return false; }, 3);
+  Picture p = Shot("cameras_briefing_town");
+  EXPECT_EQ(Answer("get active levels[2]"), "false") << "the level's objects wait";
+  EXPECT_EQ(Answer("get active Environment/World"), "true");
+  // The town around the panel: buildings and roads, not one flat colour.
+  EXPECT_LT(LargestColourShare(p), 0.45);
+  GameObject* env = app->engine().Find("Environment");
+  GameObject* world = env ? env->FindChild("World") : nullptr;
+  ASSERT_TRUE(world);
+  int buildingsInView = 0;
+  ForEachBelow(*world, [&](GameObject& o) {
+    if (o.name() == "Building" && OnScreen(o.position())) ++buildingsInView;
+  });
+  EXPECT_GE(buildingsInView, 3);
+}
+
+// The next stop is plain from the driving camera 40 m before it: its bay and post are drawn, and
+// the post stands clear of the bus in the picture.
+TEST_F(CamerasInWindow, TheStopZoneIsPlainFromTheDrivingCamera) {
+  Open(4);
+  pilot->Play(3);
+  ASSERT_TRUE(PlayUntil([&] { return pilot->phase() == "driving"; }, 60));
+  GameObject* level = app->engine().Find("levels[2]");
+  GameObject* zone = level ? level->FindDescendant("ParkingPoint[0]") : nullptr;
+  GameObject* bus = app->engine().FindWithTag("Player");
+  ASSERT_TRUE(zone && bus);
+  ASSERT_TRUE(PlayUntil([&] { return Distance(bus->position(), zone->position()) < 40; }, 120));
+  Picture p = Shot("cameras_stop_zone_40m");
+  EXPECT_EQ(Answer("get camera"), "MainCam");
+  auto bay = OnScreen(zone->position());
+  ASSERT_TRUE(bay) << "the bay is in the picture";
+  // The post's sign (a blue board with a yellow disc) is drawn where the sign is, in its colours
+  // rather than the bus's roof or the street's greys.
+  GameObject* sign = nullptr;
+  ForEachBelow(*zone, [&](GameObject& o) {
+    if (auto* m = o.GetComponent<MeshRenderer>(); m && m->color.b > 0.8f && m->color.r < 0.2f) sign = &o;
+  });
+  ASSERT_TRUE(sign);
+  auto at = OnScreen(sign->position());
+  ASSERT_TRUE(at);
+  const uint8_t* px = p.At(static_cast<int>(at->x), static_cast<int>(at->y));
+  const int hi = std::max({px[0], px[1], px[2]}), lo = std::min({px[0], px[1], px[2]});
+  EXPECT_GT(hi - lo, 90) << "sign at " << at->x << "," << at->y << ": " << int(px[0]) << "," << int(px[1]) << ","
+                         << int(px[2]);
+  EXPECT_GT(at->x, p.width / 2 + 20) << "beside the bus, on the doors' side";
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ TEST_F(LevelErrorElsewhere, LeavesThePlayedLevelAlone) {
   CloseBriefing();
   Run(kLevelErrorSeconds + 1);
   EXPECT_EQ(SceneName(), "GamePlay");
-  EXPECT_TRUE(Shown("levels[2]/World"));
+  EXPECT_TRUE(Shown("levels[2]"));
+  EXPECT_TRUE(Shown("Environment/World")) << "the played level's town";
 }
 
 }  // namespace
