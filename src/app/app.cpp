@@ -9,6 +9,7 @@
 #include "app/console.h"
 #include "platform/assets.h"
 #include "platform/app_focus.h"
+#include "platform/float_text.h"
 #include "platform/store_file.h"
 #include "scenes/scenes.h"
 #include "state/game_state.h"
@@ -42,8 +43,7 @@ std::string UsageText() {
 namespace {
 
 bool ToNumber(const std::string& s, double& v) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+  return ParseFloat(s, v) && std::isfinite(v);
 }
 bool ToInt(const std::string& s, long long& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -150,7 +150,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
   if (options_.memoryStore) {
     store_ = std::make_unique<MemoryStore>();
   } else {
-    auto fs = std::make_unique<FileStore>(options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir);
+    auto fs = std::make_unique<FileStore>(options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir,
+                                          options_.fileOps);
     fileStore_ = fs.get();
     store_ = std::move(fs);
   }
@@ -210,6 +211,10 @@ namespace {
 WindowAutoplay g_windowAutoplay = nullptr;
 }
 void SetWindowAutoplay(WindowAutoplay prepare) { g_windowAutoplay = prepare; }
+namespace {
+std::shared_ptr<FileOps> g_fileOps;
+}
+void SetFileOps(std::shared_ptr<FileOps> ops) { g_fileOps = std::move(ops); }
 
 int RunApp(int argc, char** argv) {
   AppOptions o;
@@ -245,7 +250,9 @@ int RunApp(int argc, char** argv) {
       return 2;
     }
   }
-  App app(o);
+  o.fileOps = g_fileOps;
+  auto owned = std::make_unique<App>(o);
+  App& app = *owned;
   // Error lines also reach the terminal; the console's answers stay alone on standard output.
   auto errorsToStderr = [](Engine& e) {
     e.log().AddSink([](const LogLine& l) {
@@ -261,7 +268,12 @@ int RunApp(int argc, char** argv) {
   Console console(app, std::cout);
   if (!o.headless) {
     if (!o.autoplay.empty() && g_windowAutoplay) g_windowAutoplay(app);
-    return g_windowRunner(app, o.script.empty() ? nullptr : &console);
+    int status = g_windowRunner(app, o.script.empty() ? nullptr : &console);
+    if (status == kRunnerKeepsApp) {
+      owned.release();  // the runner goes on with it after this returns
+      return 0;
+    }
+    return status;
   }
   if (!o.autoplay.empty() || o.monkey > 0) {
     if (!g_autoplayRunner) {

@@ -11,6 +11,7 @@
 namespace bg {
 
 class FileStore;
+class FileOps;
 
 struct AppOptions {
   bool headless = false;
@@ -28,6 +29,7 @@ struct AppOptions {
   double pace = 1;       // --pace F: the autopilot's speeds times F (0 < F <= 1)
   bool help = false;     // --help
   std::vector<std::string> extra;  // options a later subsystem reads
+  std::shared_ptr<FileOps> fileOps;  // the save file's operations (null = the system's)
 };
 
 // Parses the command line (argv[0] is the program). Returns false with a message naming the bad
@@ -75,7 +77,10 @@ class App {
 class Console;
 // Runs the game in a desktop window until it quits; `console` (may be null) runs a script against the
 // window. Set by the executable when the front end is built.
+// A runner that returns kRunnerKeepsApp goes on running the app after it returned (the browser calls
+// it back for every frame): the app is then kept alive.
 using WindowRunner = int (*)(App& app, Console* console);
+constexpr int kRunnerKeepsApp = -1;
 void SetWindowRunner(WindowRunner runner);
 
 // Runs --autoplay / --monkey headless instead of reading console commands; returns the exit status.
@@ -85,6 +90,9 @@ void SetAutoplayRunner(AutoplayRunner runner);
 // Prepares --autoplay for the window: sets App::beforeFrame. Provided with the autopilot.
 using WindowAutoplay = void (*)(App& app);
 void SetWindowAutoplay(WindowAutoplay prepare);
+
+// The save file's operations of every app RunApp makes (null = the system's).
+void SetFileOps(std::shared_ptr<FileOps> ops);
 
 // Parses the command line and runs the game (headless console, autoplay or window).
 int RunApp(int argc, char** argv);

@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "platform/engine.h"
+#include "platform/float_text.h"
 
 namespace bg {
 
@@ -173,13 +174,7 @@ std::string Console::Number(double v) {
   if (v == 0) return "0";
   // Shortest text that reads back as the same float when the value is a float, else as the double.
   float f = static_cast<float>(v);
-  char buf[64];
-  std::to_chars_result r;
-  if (static_cast<double>(f) == v)
-    r = std::to_chars(buf, buf + sizeof buf, f);
-  else
-    r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return static_cast<double>(f) == v ? ShortestText(f) : ShortestText(v);
 }
 
 std::string Console::Escape(const std::string& text) {
@@ -214,8 +209,7 @@ GameObject& Console::Object(const std::string& where) {
 
 double Console::ParseNumber(const std::string& s, const std::string& what) {
   double v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
+  if (!ParseFloat(s, v) || !std::isfinite(v))
     throw ConsoleError(what + " must be a number, not '" + s + "'");
   return v;
 }

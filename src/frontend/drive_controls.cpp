@@ -30,31 +30,61 @@ ButtonInput* PlayerInput(Engine& engine) {
 
 void DriveControls::Refresh(Engine& engine) {
   d_ = DriveLayout::Find(engine);
-  if (!d_.shown && pressed_ != DrivePart::None) Release(engine);
+  if (!d_.shown && AnyHeld()) Release(engine);
 }
 
-bool DriveControls::PointerDown(Engine& engine, Vec2 p) {
-  pressed_ = DrivePart::None;
+DriveControls::Press* DriveControls::PressOf(int pointer) {
+  for (Press& pr : presses_)
+    if (pr.part != DrivePart::None && pr.pointer == pointer) return &pr;
+  return nullptr;
+}
+
+bool DriveControls::Held(DrivePart part) const {
+  for (const Press& pr : presses_)
+    if (pr.part == part) return true;
+  return false;
+}
+
+bool DriveControls::AnyHeld() const {
+  for (const Press& pr : presses_)
+    if (pr.part != DrivePart::None) return true;
+  return false;
+}
+
+bool DriveControls::PointerDown(Engine& engine, Vec2 p, int pointer) {
+  if (Press* old = PressOf(pointer)) old->part = DrivePart::None;  // a press never seen released
   if (!d_.shown) return false;
   const UiLayout layout = UiLayout::Of(engine);
   const Tap t = HitTest(ShownWidgets(engine), d_, layout, p);
   if (t.drive == DrivePart::None) return false;
-  pressed_ = t.drive;
+  // One finger at a time turns the wheel or moves the stick.
+  if ((t.drive == DrivePart::Wheel || t.drive == DrivePart::Stick) && Held(t.drive)) return true;
+  Press* slot = nullptr;
+  for (Press& pr : presses_)
+    if (pr.part == DrivePart::None) {
+      slot = &pr;
+      break;
+    }
+  if (!slot) return true;  // more fingers than anyone has
+  *slot = {pointer, t.drive};
   auto& vc = engine.Service<VehicleControls>();
-  if (pressed_ == DrivePart::Wheel) {
+  if (t.drive == DrivePart::Wheel) {
     grabAngle_ = AngleDeg(d_.ScreenCentre(layout, DrivePart::Wheel), p);
     wheelAtGrab_ = vc.wheelAngle;
     vc.wheelHeld = true;
-  } else if (pressed_ == DrivePart::Stick) {
-    PointerMove(engine, p);
+  } else if (t.drive == DrivePart::Stick) {
+    PointerMove(engine, p, pointer);
   }
   Update(engine);
   return true;
 }
 
-void DriveControls::PointerMove(Engine& engine, Vec2 p) {
+void DriveControls::PointerMove(Engine& engine, Vec2 p, int pointer) {
+  const Press* pr = PressOf(pointer);
+  if (!pr) return;
+  const DrivePart pressed = pr->part;
   const UiLayout layout = UiLayout::Of(engine);
-  if (pressed_ == DrivePart::Wheel) {
+  if (pressed == DrivePart::Wheel) {
     auto& vc = engine.Service<VehicleControls>();
     const Vec2 centre = d_.ScreenCentre(layout, DrivePart::Wheel);
     float delta = WrapDeg(AngleDeg(centre, p) - grabAngle_);
@@ -62,20 +92,26 @@ void DriveControls::PointerMove(Engine& engine, Vec2 p) {
     // Keep turning past half a revolution: re-anchor the drag.
     grabAngle_ = AngleDeg(centre, p);
     wheelAtGrab_ = vc.wheelAngle;
-  } else if (pressed_ == DrivePart::Stick) {
+  } else if (pressed == DrivePart::Stick) {
     Vec2 d = (p - d_.ScreenCentre(layout, DrivePart::Stick)) / d_.ScreenRadius(layout, DrivePart::Stick);
     if (glm::length(d) > 1) d = glm::normalize(d);
     engine.Service<VehicleControls>().stick = Vec2(d.x, -d.y);
   }
 }
 
-void DriveControls::PointerUp(Engine& engine) {
-  if (pressed_ == DrivePart::None) return;
-  Release(engine);
+void DriveControls::PointerUp(Engine& engine, int pointer) {
+  Press* pr = PressOf(pointer);
+  if (!pr) return;
+  const DrivePart part = pr->part;
+  pr->part = DrivePart::None;
+  auto* vc = engine.FindService<VehicleControls>();
+  if (vc && part == DrivePart::Wheel) vc->wheelHeld = false;  // the package springs it back
+  if (vc && part == DrivePart::Stick) vc->stick = Vec2(0, 0);
+  Update(engine);
 }
 
 void DriveControls::Release(Engine& engine) {
-  pressed_ = DrivePart::None;
+  for (Press& pr : presses_) pr.part = DrivePart::None;
   if (auto* vc = engine.FindService<VehicleControls>()) {
     vc->wheelHeld = false;  // the package springs it back
     vc->stick = Vec2(0, 0);
@@ -94,10 +130,10 @@ void DriveControls::Hover(Engine& engine, Vec2 p, bool inside) {
 void DriveControls::Update(Engine& engine) {
   ButtonInput* bi = PlayerInput(engine);
   if (!bi) return;
-  bi->gas = pressed_ == DrivePart::Gas;
-  bi->brakePressed = pressed_ == DrivePart::Brake;
-  bi->left = pressed_ == DrivePart::Left;
-  bi->right = pressed_ == DrivePart::Right;
+  bi->gas = Held(DrivePart::Gas);
+  bi->brakePressed = Held(DrivePart::Brake);
+  bi->left = Held(DrivePart::Left);
+  bi->right = Held(DrivePart::Right);
 }
 
 void DriveControls::Draw(Engine& engine, const UiLayout& layout, ImDrawList* dl) const {
@@ -133,20 +169,20 @@ void DriveControls::Draw(Engine& engine, const UiLayout& layout, ImDrawList* dl)
   };
   // Pads the scene builds itself are drawn with its widgets; a held one lights up here.
   auto held = [&](int i, DrivePart part) {
-    if (!d_.pads[i] || pressed_ != part) return;
+    if (!d_.pads[i] || !Held(part)) return;
     ImVec2 a, b;
     rectPx(part, a, b);
     dl->AddRectFilled(a, b, IM_COL32(255, 255, 255, 90), 0.18f * std::min(b.x - a.x, b.y - a.y));
   };
   if (g.pedals) {
-    if (!d_.pads[2]) pedal(DrivePart::Brake, pressed_ == DrivePart::Brake, IM_COL32(220, 60, 50, 220));
-    if (!d_.pads[3]) pedal(DrivePart::Gas, pressed_ == DrivePart::Gas, IM_COL32(60, 200, 80, 220));
+    if (!d_.pads[2]) pedal(DrivePart::Brake, Held(DrivePart::Brake), IM_COL32(220, 60, 50, 220));
+    if (!d_.pads[3]) pedal(DrivePart::Gas, Held(DrivePart::Gas), IM_COL32(60, 200, 80, 220));
     held(2, DrivePart::Brake);
     held(3, DrivePart::Gas);
   }
   if (g.steerButtons) {
-    if (!d_.pads[0]) arrow(DrivePart::Left, pressed_ == DrivePart::Left, true);
-    if (!d_.pads[1]) arrow(DrivePart::Right, pressed_ == DrivePart::Right, false);
+    if (!d_.pads[0]) arrow(DrivePart::Left, Held(DrivePart::Left), true);
+    if (!d_.pads[1]) arrow(DrivePart::Right, Held(DrivePart::Right), false);
     held(0, DrivePart::Left);
     held(1, DrivePart::Right);
   }
@@ -173,7 +209,7 @@ void DriveControls::Draw(Engine& engine, const UiLayout& layout, ImDrawList* dl)
     dl->AddCircleFilled(centre, r, base, 40);
     dl->AddCircle(centre, r, edge, 40, 2.5f * scale);
     ImVec2 knob(centre.x + vc.stick.x * r * 0.7f, centre.y - vc.stick.y * r * 0.7f);
-    dl->AddCircleFilled(knob, r * 0.38f, pressed_ == DrivePart::Stick ? lit : IM_COL32(200, 200, 210, 200), 32);
+    dl->AddCircleFilled(knob, r * 0.38f, Held(DrivePart::Stick) ? lit : IM_COL32(200, 200, 210, 200), 32);
   }
   if (VehicleSettings::mode == MobileControlMode::Tilt) {
     // A level showing the tilt the pointer gives.

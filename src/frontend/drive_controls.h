@@ -21,10 +21,12 @@ class DriveControls {
   bool Hides(const Widget* w) const { return d_.Hides(w); }
 
   // Pointer in window pixels; returns whether a driving control took it (the hit test decides,
-  // so a widget drawn over the controls keeps the tap).
-  bool PointerDown(Engine& engine, Vec2 p);
-  void PointerMove(Engine& engine, Vec2 p);
-  void PointerUp(Engine& engine);
+  // so a widget drawn over the controls keeps the tap). Each pointer (the mouse, every finger on a
+  // touch screen) holds its own control: one finger on the gas, another steering.
+  static constexpr int kMouse = -1;
+  bool PointerDown(Engine& engine, Vec2 p, int pointer = kMouse);
+  void PointerMove(Engine& engine, Vec2 p, int pointer = kMouse);
+  void PointerUp(Engine& engine, int pointer = kMouse);
   // The pointer over the window: in tilt mode its horizontal position is the tilt.
   void Hover(Engine& engine, Vec2 p, bool inside);
   // Writes the held buttons into the player's ButtonInput (every frame while the canvas shows).
@@ -34,8 +36,17 @@ class DriveControls {
   void Draw(Engine& engine, const UiLayout& layout, ImDrawList* dl) const;
 
  private:
+  struct Press {
+    int pointer = 0;
+    DrivePart part = DrivePart::None;
+  };
+  Press* PressOf(int pointer);
+  bool Held(DrivePart part) const;
+  bool AnyHeld() const;
+  static constexpr int kMaxPointers = 10;
+
   DriveLayout d_;
-  DrivePart pressed_ = DrivePart::None;
+  Press presses_[kMaxPointers];
   float grabAngle_ = 0;    // pointer angle when the wheel drag began
   float wheelAtGrab_ = 0;  // wheel angle then
 };

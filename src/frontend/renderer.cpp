@@ -438,7 +438,12 @@ void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, float nearest, fl
     counts_.push_back(static_cast<GLsizei>(ch->count));
   }
   glBindVertexArray(static_.vao);
+#ifdef __EMSCRIPTEN__
+  // WebGL2 has no multi-draw without an extension.
+  for (size_t i = 0; i < firsts_.size(); ++i) glDrawArrays(GL_TRIANGLES, firsts_[i], counts_[i]);
+#else
   glMultiDrawArrays(GL_TRIANGLES, firsts_.data(), counts_.data(), static_cast<GLsizei>(firsts_.size()));
+#endif
   ++drawCalls_;
 }
 

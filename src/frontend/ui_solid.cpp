@@ -16,10 +16,16 @@ bool g_failed = false;
 
 // Built on first use, inside the backend's render pass, so the backend's program is current and
 // tells the attribute locations its vertex layout uses.
+#ifdef __EMSCRIPTEN__
+#define BG_GLSL_HEAD "#version 300 es\nprecision mediump float;\n"
+#else
+#define BG_GLSL_HEAD "#version 330 core\n"
+#endif
+
 bool Ensure(GLuint backendProgram) {
   if (g_program || g_failed) return g_program != 0;
   const char* vs =
-      "#version 330 core\n"
+      BG_GLSL_HEAD
       "uniform mat4 ProjMtx;\n"
       "in vec2 Position;\n"
       "in vec2 UV;\n"
@@ -27,7 +33,7 @@ bool Ensure(GLuint backendProgram) {
       "out vec4 Frag_Color;\n"
       "void main() { Frag_Color = Color; gl_Position = ProjMtx * vec4(Position.xy, 0, 1); }\n";
   const char* fs =
-      "#version 330 core\n"
+      BG_GLSL_HEAD
       "in vec4 Frag_Color;\n"
       "layout (location = 0) out vec4 Out_Color;\n"
       "void main() { Out_Color = Frag_Color; }\n";
@@ -70,14 +76,23 @@ bool Ensure(GLuint backendProgram) {
   return true;
 }
 
+// The backend's orthographic projection of the draw data being rendered, computed as it does rather
+// than read back from its program (a read-back stalls WebGL and software drivers every frame).
 void UseSolid(const ImDrawList*, const ImDrawCmd*) {
-  GLint current = 0;
-  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-  if (current <= 0 || static_cast<GLuint>(current) == g_program) return;
-  if (!Ensure(static_cast<GLuint>(current))) return;  // keep drawing with the backend's program
-  GLint projLoc = glGetUniformLocation(static_cast<GLuint>(current), "ProjMtx");
-  float proj[16];
-  glGetUniformfv(static_cast<GLuint>(current), projLoc, proj);
+  if (!g_program && !g_failed) {
+    // Once: the backend's program is current and tells its attribute locations.
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    if (current <= 0) return;
+    Ensure(static_cast<GLuint>(current));
+  }
+  if (!g_program) return;  // keep drawing with the backend's program
+  const ImDrawData* dd = ImGui::GetDrawData();
+  if (!dd) return;
+  const float l = dd->DisplayPos.x, r = dd->DisplayPos.x + dd->DisplaySize.x;
+  const float t = dd->DisplayPos.y, b = dd->DisplayPos.y + dd->DisplaySize.y;
+  const float proj[16] = {2.0f / (r - l), 0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1, 0,
+                          (r + l) / (l - r), (t + b) / (b - t), 0, 1};
   glUseProgram(g_program);
   glUniformMatrix4fv(g_proj, 1, GL_FALSE, proj);
 }

@@ -4,9 +4,11 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
-#include <spawn.h>
 #include <sys/resource.h>
+#ifndef __EMSCRIPTEN__
+#include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -78,6 +80,7 @@ void PressPauseOrResume(Engine& engine) {
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 // Hands an address to the desktop's opener directly (no shell, so the address is never parsed as a
 // command line).
 void OpenWithSystem(Engine& engine, const std::string& url) {
@@ -96,6 +99,7 @@ void OpenWithSystem(Engine& engine, const std::string& url) {
     }
   }).detach();
 }
+#endif
 
 namespace {
 
@@ -143,6 +147,9 @@ struct Window::Impl {
   AudioOut audio;
   bool audioOk = false;
   bool hornHeld = false;
+  // The finger that works the UI (one at a time; the others hold driving controls).
+  bool uiFingerDown = false;
+  SDL_FingerID uiFinger = 0;
   bool fullscreen = false;
   bool screenSaverOff = false;
   int cursorShown = -1;
@@ -179,6 +186,7 @@ struct Window::Impl {
     if (!foreground) {
       engine.Service<Keyboard>().ReleaseAll();
       drive.Release(engine);
+      uiFingerDown = false;
       hornHeld = false;
     }
   }
@@ -206,12 +214,24 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     const char* v = std::getenv(name);
     return v && *v;
   };
+#ifdef __EMSCRIPTEN__
+  // The page's canvas; WebGL2 is OpenGL ES 3.0.
+  (void)set;
+  constexpr bool gles = true;
+  const char* glslVersion = "#version 300 es";
+#else
   if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
     return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+  constexpr bool gles = false;
+  const char* glslVersion = "#version 330 core";
+#endif
+  // Fingers arrive as finger events, each its own pointer; SDL's copy of the first one as a mouse
+  // would press everything twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   std::unique_ptr<Window> w(new Window());
@@ -241,11 +261,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   if (fonts.empty()) fonts.push_back(io.Fonts->AddFontDefault());
   im.painter.SetFonts(fonts);
   ImGui_ImplSDL2_InitForOpenGL(im.win, im.gl);
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  ImGui_ImplOpenGL3_Init(glslVersion);
   im.imgui = true;
 
   std::string err;
-  if (!im.renderer.Init(false, &err)) return fail(err);
+  if (!im.renderer.Init(gles, &err)) return fail(err);
 
   if (o.sound) {
     std::string audioErr;
@@ -269,8 +289,11 @@ int Window::height() const {
 }
 int Window::drawCalls() const { return impl_->renderer.drawCalls(); }
 const SceneBatches& Window::batches() const { return impl_->renderer.batches(); }
+UiInput& Window::uiInput() { return impl_->ui; }
+DriveControls& Window::drive() { return impl_->drive; }
 
 void Window::Resize(int w, int h) { SDL_SetWindowSize(impl_->win, w, h); }
+void Window::ReportFocus(Engine& engine, bool foreground) { impl_->Focus(engine, foreground); }
 
 void Window::SetFullscreen(bool on) {
   impl_->fullscreen = on;
@@ -294,8 +317,34 @@ bool Window::PollEvents(Engine& engine) {
         break;
       case SDL_APP_WILLENTERBACKGROUND: im.Focus(engine, false); break;
       case SDL_APP_DIDENTERFOREGROUND: im.Focus(engine, true); break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        Vec2 p(ev.tfinger.x * static_cast<float>(width()), ev.tfinger.y * static_cast<float>(height()));
+        // Driving controls take the finger's id as their pointer; fingers are numbered from 0.
+        int id = static_cast<int>(ev.tfinger.fingerId & 0x3fffffff);
+        bool isUi = im.uiFingerDown && im.uiFinger == ev.tfinger.fingerId;
+        if (ev.type == SDL_FINGERDOWN) {
+          if (im.ads.PointerDown(engine, p, im.RealTime())) break;
+          if (im.drive.PointerDown(engine, p, id)) break;
+          if (im.uiFingerDown) break;  // the UI is being worked by another finger
+          im.uiFingerDown = true;
+          im.uiFinger = ev.tfinger.fingerId;
+          im.ui.PointerDown(engine, p);
+        } else if (ev.type == SDL_FINGERMOTION) {
+          im.drive.PointerMove(engine, p, id);
+          if (isUi) im.ui.PointerMove(engine, p);
+        } else {
+          im.drive.PointerUp(engine, id);
+          if (isUi) {
+            im.uiFingerDown = false;
+            if (!im.ads.Covering(engine)) im.ui.PointerUp(engine, p);
+          }
+        }
+        break;
+      }
       case SDL_MOUSEBUTTONDOWN: {
-        if (ev.button.button != SDL_BUTTON_LEFT) break;
+        if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID) break;
         Vec2 px(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
         if (im.ads.PointerDown(engine, px, im.RealTime())) break;
         if (im.drive.PointerDown(engine, px)) break;
@@ -303,6 +352,7 @@ bool Window::PollEvents(Engine& engine) {
         break;
       }
       case SDL_MOUSEMOTION: {
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
         Vec2 px(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
         im.ui.PointerMove(engine, px);
         im.drive.PointerMove(engine, px);
@@ -310,7 +360,7 @@ bool Window::PollEvents(Engine& engine) {
         break;
       }
       case SDL_MOUSEBUTTONUP: {
-        if (ev.button.button != SDL_BUTTON_LEFT) break;
+        if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID) break;
         Vec2 px(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
         im.drive.PointerUp(engine);
         if (!im.ads.Covering(engine)) im.ui.PointerUp(engine, px);
@@ -568,6 +618,15 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
                              b.staticVertexCount, b.dynamicOpaque.size() + b.transparent.size(), b.rendererCount);
                con.Print(buf);
              });
+  c.Register({"get", "screen"}, "get screen OBJECT  (centre of its widget in window points: x y)",
+             [&window](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 1, 1, "get screen OBJECT");
+               Widget* w = con.Object(args[0]).GetComponent<Widget>();
+               if (!w) throw ConsoleError("'" + args[0] + "' has no widget");
+               const Rect r = UiLayout::Of(con.engine()).Place(*w);
+               const Vec2 p(r.x + r.w / 2, r.y + r.h / 2);
+               con.Print(Console::Number(std::round(p.x * 10) / 10) + " " + Console::Number(std::round(p.y * 10) / 10));
+             });
   // Pointer events go through the window's own event queue, exactly as a mouse's would.
   auto push = [&app, &window](Uint32 type, const std::vector<std::string>& args, const char* usage) {
     Console::ExpectArgs(args, 2, 2, usage);
@@ -597,6 +656,30 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
   c.Register({"pointer", "move"}, "pointer move X Y", [push](Console&, const std::vector<std::string>& args) {
     push(SDL_MOUSEMOTION, args, "pointer move X Y");
   });
+  // Fingers on a touch screen, each its own pointer (FINGER: a small number naming the finger).
+  auto finger = [&app, &window](Uint32 type, const std::vector<std::string>& args, const char* usage) {
+    Console::ExpectArgs(args, 3, 3, usage);
+    int id = Console::ParseInt(args[0], "finger");
+    if (id < 0 || id > 9) throw ConsoleError("finger must be 0..9, not " + args[0]);
+    float x = static_cast<float>(Console::ParseNumber(args[1], "x"));
+    float y = static_cast<float>(Console::ParseNumber(args[2], "y"));
+    const Vec2 s(x, y);
+    SDL_Event ev{};
+    ev.type = type;
+    ev.tfinger.touchId = 1;
+    ev.tfinger.fingerId = id;
+    ev.tfinger.x = s.x / static_cast<float>(window.width());
+    ev.tfinger.y = s.y / static_cast<float>(window.height());
+    ev.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    SDL_PushEvent(&ev);
+    window.PollEvents(app.engine());
+  };
+  c.Register({"finger", "down"}, "finger down FINGER X Y  (a finger touches a window pixel and stays)",
+             [finger](Console&, const std::vector<std::string>& args) { finger(SDL_FINGERDOWN, args, "finger down FINGER X Y"); });
+  c.Register({"finger", "move"}, "finger move FINGER X Y",
+             [finger](Console&, const std::vector<std::string>& args) { finger(SDL_FINGERMOTION, args, "finger move FINGER X Y"); });
+  c.Register({"finger", "up"}, "finger up FINGER X Y  (the finger lifts)",
+             [finger](Console&, const std::vector<std::string>& args) { finger(SDL_FINGERUP, args, "finger up FINGER X Y"); });
   c.Register({"pointer", "up"}, "pointer up X Y  (lets go)",
              [push](Console&, const std::vector<std::string>& args) { push(SDL_MOUSEBUTTONUP, args, "pointer up X Y"); });
 }
@@ -633,6 +716,9 @@ int RunWindow(App& app, Console* console) {
     return console->Run(in, app.options().strict);
   }
 
+#ifdef __EMSCRIPTEN__
+  return RunWebPage(app, std::move(window));
+#else
   auto setOpener = [](Engine& e) { e.urlOpener = [&e](const std::string& url) { OpenWithSystem(e, url); }; };
   app.onEngineCreated.push_back(setOpener);
   setOpener(app.engine());
@@ -660,6 +746,7 @@ int RunWindow(App& app, Console* console) {
     }
   }
   return 0;
+#endif
 }
 
 }  // namespace bg::frontend

@@ -11,10 +11,14 @@
 
 namespace bg {
 class App;
+class FileOps;
 class Console;
 }
 
 namespace bg::frontend {
+
+class UiInput;
+class DriveControls;
 
 struct WindowOptions {
   int width = 1280, height = 720;
@@ -46,12 +50,16 @@ class Window {
   // Device settings the window honours: screen sleep, cursor.
   void ApplyDevice(Engine& engine);
   void Resize(int width, int height);
+  // The app went to the background or came back (focus, a hidden page): app-state reports.
+  void ReportFocus(Engine& engine, bool foreground);
   void SetFullscreen(bool on);
 
   int width() const;   // window size in screen points
   int height() const;
   int drawCalls() const;
   const SceneBatches& batches() const;  // what the last frame drew
+  UiInput& uiInput();          // the UI's pointer, focus and text editing
+  DriveControls& drive();      // the on-screen driving controls
   // Wall-clock time (seconds since the epoch) when the first frame was presented, and when the first
   // frame of "MainMenu" was; 0 until then.
   double firstFrameAt() const { return firstFrameAt_; }
@@ -72,9 +80,19 @@ class Window {
 // commands (`screenshot FILE`, ...).
 int RunWindow(App& app, Console* console);
 
+#ifndef __EMSCRIPTEN__
 // Hands an address to the desktop's opener (xdg-open) without a shell; the opener is reaped when it
 // ends.
 void OpenWithSystem(Engine& engine, const std::string& url);
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The page's runner (frontend/web/): runs the game from the browser's frames after main has returned;
+// the app stays alive (returns kRunnerKeepsApp).
+int RunWebPage(App& app, std::unique_ptr<Window> window);
+// The save file's operations in the page: every finished write is handed on to IndexedDB.
+std::shared_ptr<FileOps> WebFileOpsInstance();
+#endif
 
 // Registers the window's console commands for `window` (screenshot, render, window size, ...).
 void RegisterWindowCommands(Console& console, App& app, Window& window);

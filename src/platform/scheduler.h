@@ -2,7 +2,7 @@
 // Runs the engine's timed sequences. A level has a handful alive at a time, so the scheduler is
 // plain: one record per started sequence holding its one wait, and at the frame's sequence phase a
 // look at every record.
-#include <coroutine>
+#include "platform/coroutine.h"
 #include <cstdint>
 #include <map>
 #include <string>

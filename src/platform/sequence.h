@@ -13,7 +13,7 @@
 //
 // Control always returns to the scheduler between steps (no await hands a coroutine straight to
 // another), so the sequences run the same on targets without tail calls.
-#include <coroutine>
+#include "platform/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

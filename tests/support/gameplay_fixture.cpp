@@ -1,6 +1,5 @@
 #include "support/gameplay_fixture.h"
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -24,11 +23,10 @@ namespace fs = std::filesystem;
 void GameplayFixture::SetUp() {
   ResetProcessState();
   VehicleSettings::Reset();
-  static std::atomic<int> counter{0};
-  dir = (fs::temp_directory_path() /
-         ("busgame-session-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
-            .string();
-  fs::create_directories(dir);
+  // A fresh directory of its own, even where every process has the same id (wasm under node).
+  std::string tmpl = (fs::temp_directory_path() / "busgame-session-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr) << "cannot create a directory under " << fs::temp_directory_path();
+  dir = tmpl;
   for (int i = 1; i <= 10; ++i) docs.push_back(ReadLevelDocument(LevelFileName(LevelsDir(), i)));
   menuIndex = h.engine.RegisterScene("MainMenu", {[](Scene&) {}});
   gameplayIndex = h.engine.RegisterScene("GamePlay", GameplaySceneStepsFrom(dir));

@@ -1,0 +1,156 @@
+// The game in a web page: the browser calls back for every frame after main has returned; saves on
+// IndexedDB; links, tilt, the name field, the end screen and the test console through the page's
+// script (web/shell.html, web/library_busgame.js).
+#include <emscripten.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/app.h"
+#include "app/console.h"
+#include "frontend/ui_layer.h"
+#include "frontend/window.h"
+#include "platform/store_file.h"
+#include "platform/vehicle/vehicle.h"
+
+extern "C" {
+// web/library_busgame.js
+void busgame_sync_saves();
+void busgame_open_url(const char* url);
+void busgame_show_text_input(const char* text, int maxLength);
+void busgame_hide_text_input();
+void busgame_ended();
+int busgame_tilt_available();
+double busgame_tilt();
+}
+
+namespace bg::frontend {
+
+namespace {
+
+// The page mounts IndexedDB at the data directory and loads it before main runs; this hands every
+// finished write (the store syncs the directory last) to IndexedDB.
+class WebFileOps : public FileOps {
+ public:
+  int SyncDir(const std::string& dir) override {
+    int rc = FileOps::SyncDir(dir);
+    busgame_sync_saves();
+    return rc;
+  }
+};
+
+struct Page {
+  App* app = nullptr;
+  std::unique_ptr<Window> window;
+  std::ostringstream out;
+  std::unique_ptr<Console> console;
+  std::string answer;
+  double last = 0;
+  bool ended = false;
+  bool textShown = false;
+};
+Page* g_page = nullptr;
+
+void End() {
+  Page& p = *g_page;
+  if (p.ended) return;
+  p.ended = true;
+  emscripten_cancel_main_loop();
+  busgame_hide_text_input();
+  busgame_sync_saves();
+  busgame_ended();
+}
+
+// The name field: while the UI edits a field the page shows an HTML input over the canvas (so a
+// phone shows its keyboard); its text comes back through busgame_text_input.
+void FollowTextEditing(Page& p) {
+  UiInput& ui = p.window->uiInput();
+  InputField* field = ui.editingField();
+  if (field && !p.textShown) {
+    busgame_show_text_input(field->text.c_str(), static_cast<int>(field->characterLimit));
+    p.textShown = true;
+  } else if (!field && p.textShown) {
+    busgame_hide_text_input();
+    p.textShown = false;
+  }
+}
+
+void Frame() {
+  Page& p = *g_page;
+  Engine& engine = p.app->engine();
+  if (!p.window->PollEvents(engine) || engine.quitRequested()) return End();
+  // The motion sensor, once it reports, is the tilt (the pointer's stand-in is for desktops).
+  if (busgame_tilt_available()) engine.Service<VehicleControls>().tilt = static_cast<float>(busgame_tilt());
+  double now = emscripten_get_now() / 1000.0;
+  // A hidden tab gets no frames; coming back must not become one huge physics step.
+  double dt = std::clamp(now - p.last, 0.0, 0.1);
+  p.last = now;
+  engine.Tick(dt);
+  if (engine.quitRequested()) return End();
+  p.window->ApplyDevice(engine);
+  p.window->Draw(engine);
+  p.window->Present();
+  FollowTextEditing(p);
+}
+
+void SetOpener(Engine& e) {
+  e.urlOpener = [](const std::string& url) { busgame_open_url(url.c_str()); };
+}
+
+}  // namespace
+
+int RunWebPage(App& app, std::unique_ptr<Window> window) {
+  g_page = new Page();  // lives as long as the page
+  g_page->app = &app;
+  g_page->window = std::move(window);
+  g_page->console = std::make_unique<Console>(app, g_page->out);
+  RegisterWindowCommands(*g_page->console, app, *g_page->window);
+  app.onEngineCreated.push_back(SetOpener);
+  SetOpener(app.engine());
+  g_page->last = emscripten_get_now() / 1000.0;
+  emscripten_set_main_loop(Frame, 0, 0);
+  return kRunnerKeepsApp;
+}
+
+std::shared_ptr<FileOps> WebFileOpsInstance() { return std::make_shared<WebFileOps>(); }
+
+}  // namespace bg::frontend
+
+using bg::frontend::g_page;
+
+extern "C" {
+
+// Runs console lines (separated by newlines) against the running game; returns what they printed.
+EMSCRIPTEN_KEEPALIVE const char* busgame_console(const char* lines) {
+  if (!g_page) return "error: the game is not running\n";
+  g_page->out.str("");
+  std::istringstream in(lines ? lines : "");
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    g_page->console->ExecuteLine(line, ++n);
+    if (g_page->console->quitRequested()) break;
+  }
+  g_page->answer = g_page->out.str();
+  return g_page->answer.c_str();
+}
+
+// The HTML input's text while the player types (confirm: the field is done).
+EMSCRIPTEN_KEEPALIVE void busgame_text_input(const char* text, int confirm) {
+  if (!g_page) return;
+  bg::frontend::UiInput& ui = g_page->window->uiInput();
+  if (bg::InputField* field = ui.editingField()) {
+    field->SetText(text ? text : "");
+    if (confirm) ui.Confirm(g_page->app->engine());
+  }
+}
+
+// The page was hidden or shown (tab switched, phone locked): the game's app-state reports.
+EMSCRIPTEN_KEEPALIVE void busgame_page_visible(int visible) {
+  if (!g_page || g_page->ended) return;
+  g_page->window->ReportFocus(g_page->app->engine(), visible != 0);
+}
+
+}

@@ -1,0 +1,168 @@
+// The game in headless Chromium, as a phone player meets it: boot to the menu, the name typed into
+// the page's input, a level started with taps, driving with two fingers at once, a link tapped (the
+// stubbed window.open), the save surviving a reload and a killed browser. Screenshots go to
+// build-web/shots/. Usage: node browser_test.mjs BUILD_WEB_DIR
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import assert from 'node:assert/strict';
+import { serve, launch, openGame, consoleLines, waitFor } from './lib.mjs';
+
+const dir = path.resolve(process.argv[2] || 'build-web');
+const shots = path.join(dir, 'shots');
+fs.mkdirSync(shots, { recursive: true });
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'busgame-chromium-'));
+// A phone held sideways: 844x390 points at 3 device pixels a point (2532x1170 pixels).
+const phone = { width: 844, height: 390, touch: true, scale: 3 };
+
+let failures = 0;
+async function step(name, fn) {
+  const t0 = Date.now();
+  try {
+    await fn();
+    console.log(`ok   ${name} (${Date.now() - t0} ms)`);
+  } catch (e) {
+    failures++;
+    console.log(`FAIL ${name}: ${e.stack || e}`);
+  }
+}
+
+const ask = async (page, line) => (await consoleLines(page, line)).trimEnd();
+async function screenPoint(page, object) {
+  const a = await ask(page, `get screen ${object}`);
+  const m = /^(-?[\d.]+) (-?[\d.]+)$/.exec(a);
+  if (!m) throw new Error(`no screen point for ${object}: ${a}`);
+  return { x: Number(m[1]), y: Number(m[2]) };
+}
+async function frames(page, n) {
+  await page.evaluate((k) => new Promise((res) => { let i = 0; const f = () => (++i >= k ? res() : requestAnimationFrame(f)); requestAnimationFrame(f); }), n);
+}
+// A real tap: touch start and end at the object's centre, as the page's touch events.
+async function tap(page, object) {
+  const p = await screenPoint(page, object);
+  await page.touchscreen.tap(p.x, p.y);
+  await frames(page, 3);
+}
+async function until(page, line, want, timeout = 20000) {
+  const t0 = Date.now();
+  let got;
+  while (Date.now() - t0 < timeout) {
+    got = await ask(page, line);
+    if (typeof want === 'function' ? want(got) : got === want) return got;
+    await frames(page, 5);
+  }
+  throw new Error(`'${line}' answered '${got}', waited for ${want}`);
+}
+async function bootToMenu(page) {
+  await waitFor(page, () => window.Module && Module.calledRun, null, 60000);
+  await until(page, 'scene', 'MainMenu 2', 30000);
+  await frames(page, 5);
+}
+
+const { server, url } = await serve(dir);
+let browser = await launch({ width: phone.width, height: phone.height, userDataDir: profile });
+let page = await openGame(browser, url, phone);
+await page.setViewport({ width: phone.width, height: phone.height, hasTouch: true, isMobile: true, deviceScaleFactor: phone.scale });
+
+await step('boots to the menu', async () => {
+  await bootToMenu(page);
+  assert.equal(await ask(page, 'get active Profile_Panel'), 'true', 'a new player meets the profile');
+  await page.screenshot({ path: path.join(shots, 'menu-phone.png') });
+});
+
+await step('the name is typed into the page\'s input and saved', async () => {
+  await tap(page, 'Profile_Panel/InputField');
+  await waitFor(page, () => getComputedStyle(document.getElementById('name')).display === 'block');
+  const syncs = await page.evaluate(() => window.busgame.syncs);
+  await page.type('#name', 'Rosa');
+  await page.keyboard.press('Enter');
+  await frames(page, 3);
+  assert.equal(await ask(page, 'get text Profile_Panel/InputField'), 'Rosa');
+  await tap(page, 'StorName');
+  assert.equal(await ask(page, 'get save name string'), 'Rosa');
+  await waitFor(page, (n) => window.busgame.syncs > n, syncs);
+});
+
+await step('a tapped link goes to window.open and nowhere else', async () => {
+  await tap(page, 'BackFromPrfile');
+  await tap(page, 'rateus');
+  const opened = await page.evaluate(() => window.__opened);
+  assert.equal(opened.length, 1, `opened: ${JSON.stringify(opened)}`);
+  assert.match(opened[0], /^(https?|market|itms-apps):/);
+});
+
+await step('a level is started with taps', async () => {
+  for (const [object, check] of [['play', 'ModePanel'], ['ModeOne', 'GaragePanel'], ['StartBtn', 'LevelPanel']]) {
+    await until(page, `get active ${object}`, 'true');
+    await tap(page, object);
+    await until(page, `get active ${check}`, 'true');
+  }
+  await tap(page, 'level1');
+  await until(page, 'scene', 'GamePlay 3', 30000);
+  await until(page, 'get active ClosePanel', 'true', 30000);
+  await tap(page, 'ClosePanel');
+  await until(page, 'get active TextPanel', 'false', 10000);
+});
+
+await step('two fingers drive: one holds the gas, the other steers', async () => {
+  await until(page, 'get var Vehicle.mode', '0');
+  const gas = await screenPoint(page, 'Gas').catch(async () => null);
+  const right = await screenPoint(page, 'Right').catch(async () => null);
+  // The built-in pads when the scene has none of its own.
+  const fit = await page.evaluate(() => {
+    const w = innerWidth, h = innerHeight, s = Math.min(w / 1280, h / 720);
+    return { s, ox: (w - 1280 * s) / 2, oy: (h - 720 * s) / 2 };
+  });
+  const at = (x, y) => ({ x: fit.ox + x * fit.s, y: fit.oy + y * fit.s });
+  const g = gas || at(1125 + 57, 520 + 82), r = right || at(170 + 55, 560 + 55);
+  const start = await ask(page, 'get pos Player');
+  const cdp = await page.createCDPSession();
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await touch('touchStart', [{ x: g.x, y: g.y, id: 1 }]);
+  await touch('touchStart', [{ x: g.x, y: g.y, id: 1 }, { x: r.x, y: r.y, id: 2 }]);
+  await frames(page, 120);
+  const speed = Number(await ask(page, 'get speed'));
+  const steering = await ask(page, 'get enabled ButtonInput');
+  await page.screenshot({ path: path.join(shots, 'level-phone.png') });
+  await touch('touchEnd', [{ x: r.x, y: r.y, id: 2 }]);
+  await touch('touchEnd', []);
+  const end = await ask(page, 'get pos Player');
+  assert.ok(speed > 5, `speed ${speed} km/h after two seconds on the gas (ButtonInput enabled: ${steering})`);
+  const [x0, , z0] = start.split(' ').map(Number), [x1, , z1] = end.split(' ').map(Number);
+  assert.ok(Math.hypot(x1 - x0, z1 - z0) > 1, `the bus moved from ${start} to ${end}`);
+  const turned = await ask(page, 'get rot Player').catch(() => '');
+  if (turned) console.log(`     bus heading ${turned}`);
+});
+
+await step('the save survives a reload', async () => {
+  await page.reload({ waitUntil: 'load' });
+  await bootToMenu(page);
+  assert.equal(await ask(page, 'get save name string'), 'Rosa');
+  assert.equal(await ask(page, 'get active Profile_Panel'), 'false', 'a known player is not asked again');
+});
+
+await step('the save survives a killed browser', async () => {
+  const syncs = await page.evaluate(() => window.busgame.syncs);
+  await ask(page, 'set save coin int 4321');
+  await waitFor(page, (n) => window.busgame.syncs > n, syncs);
+  browser.process().kill('SIGKILL');
+  await new Promise((r) => setTimeout(r, 500));
+  browser = await launch({ width: phone.width, height: phone.height, userDataDir: profile });
+  page = await openGame(browser, url, phone);
+  await bootToMenu(page);
+  assert.equal(await ask(page, 'get save coin int'), '4321');
+  assert.equal(await ask(page, 'get save name string'), 'Rosa');
+});
+
+await step('exit shows the end screen', async () => {
+  await tap(page, 'Exit').catch(() => {});
+  if ((await ask(page, 'get active QuitPanel')) === 'true') await tap(page, 'QuitPanel/yes');
+  await waitFor(page, () => getComputedStyle(document.getElementById('end')).display === 'flex', null, 10000);
+  await page.screenshot({ path: path.join(shots, 'end-phone.png') });
+});
+
+await browser.close();
+server.close();
+fs.rmSync(profile, { recursive: true, force: true });
+console.log(failures ? `${failures} browser test step(s) failed` : 'browser test passed');
+process.exit(failures ? 1 : 0);

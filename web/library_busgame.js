@@ -1,0 +1,13 @@
+// The page's side of src/frontend/web/web_page.cpp: the functions live on Module, set up by shell.html.
+mergeInto(LibraryManager.library, {
+  // SDL2 built outside emscripten's ports calls these from its audio code; without them opening the
+  // audio device aborts.
+  busgame_sync_saves__deps: ['$autoResumeAudioContext', '$dynCall'],
+  busgame_sync_saves: function () { Module.busgame.syncSaves(); },
+  busgame_open_url: function (url) { Module.busgame.openUrl(UTF8ToString(url)); },
+  busgame_show_text_input: function (text, maxLength) { Module.busgame.showTextInput(UTF8ToString(text), maxLength); },
+  busgame_hide_text_input: function () { Module.busgame.hideTextInput(); },
+  busgame_ended: function () { Module.busgame.ended(); },
+  busgame_tilt_available: function () { return Module.busgame.tilt === null ? 0 : 1; },
+  busgame_tilt: function () { return Module.busgame.tilt || 0; },
+});
