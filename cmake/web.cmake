@@ -9,6 +9,8 @@ list(APPEND CMAKE_FIND_ROOT_PATH "${_web}")
 
 # Exceptions as wasm instructions; the game's code never uses threads in the browser.
 add_compile_options(-fwasm-exceptions)
+# clang 14 finds coroutines only in std::experimental (see platform/coroutine.h) and says so everywhere.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
 
 function(_web_lib target kind)
@@ -46,7 +48,7 @@ function(busgame_web_page target)
     "-sEXPORTED_FUNCTIONS=['_main','_busgame_console','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','FS','UTF8ToString']"
     -lidbfs.js "SHELL:--shell-file ${shell}" "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library_busgame.js"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@${CMAKE_SOURCE_DIR}/data"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
     "SHELL:--preload-file ${BUSGAME_WEB_FONT}@/fonts/DejaVuSans-Bold.ttf")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell} ${CMAKE_SOURCE_DIR}/web/library_busgame.js)
 endfunction()

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 #include <sys/resource.h>
 #ifndef __EMSCRIPTEN__
@@ -26,8 +25,10 @@
 #include "frontend/ad_overlay.h"
 #include "frontend/audio.h"
 #include "frontend/drive_controls.h"
+#include "frontend/gamepad.h"
 #include "frontend/gl.h"
 #include "frontend/renderer.h"
+#include "frontend/ui_gl.h"
 #include "frontend/ui_layer.h"
 #include "frontend/ui_solid.h"
 #include "platform/ads_sdk/ad_network.h"
@@ -140,6 +141,8 @@ struct Window::Impl {
   SDL_GLContext gl = nullptr;
   bool imgui = false;
   Renderer renderer;
+  UiGl uiGl;
+  std::unique_ptr<Gamepads> pads;
   UiInput ui;
   UiPainter painter;
   DriveControls drive;
@@ -187,6 +190,7 @@ struct Window::Impl {
       engine.Service<Keyboard>().ReleaseAll();
       drive.Release(engine);
       uiFingerDown = false;
+      if (pads) pads->Release(engine);
       hornHeld = false;
     }
   }
@@ -194,7 +198,7 @@ struct Window::Impl {
   ~Impl() {
     if (gl) ShutdownSolidShapes();
     if (imgui) {
-      ImGui_ImplOpenGL3_Shutdown();
+      uiGl.Shutdown();
       ImGui_ImplSDL2_Shutdown();
       ImGui::DestroyContext();
     }
@@ -218,16 +222,18 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   // The page's canvas; WebGL2 is OpenGL ES 3.0.
   (void)set;
   constexpr bool gles = true;
-  const char* glslVersion = "#version 300 es";
 #else
   if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
     return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
   constexpr bool gles = false;
-  const char* glslVersion = "#version 330 core";
 #endif
   // Fingers arrive as finger events, each its own pointer; SDL's copy of the first one as a mouse
   // would press everything twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+  // Keys reach the game only while its canvas has the focus, so the page's name input keeps its own.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
@@ -239,6 +245,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   Impl& im = *w->impl_;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                  (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  im.pads = std::make_unique<Gamepads>();
   im.win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   if (!im.win) return fail(std::string("cannot create a window: ") + SDL_GetError());
   im.gl = SDL_GL_CreateContext(im.win);
@@ -261,10 +268,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   if (fonts.empty()) fonts.push_back(io.Fonts->AddFontDefault());
   im.painter.SetFonts(fonts);
   ImGui_ImplSDL2_InitForOpenGL(im.win, im.gl);
-  ImGui_ImplOpenGL3_Init(glslVersion);
   im.imgui = true;
-
   std::string err;
+  if (!im.uiGl.Init(gles, &err)) return fail(err);
   if (!im.renderer.Init(gles, &err)) return fail(err);
 
   if (o.sound) {
@@ -308,6 +314,7 @@ bool Window::PollEvents(Engine& engine) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     ImGui_ImplSDL2_ProcessEvent(&ev);
+    if (im.pads->HandleEvent(ev, engine)) continue;
     switch (ev.type) {
       case SDL_QUIT: im.closed = true; break;
       case SDL_WINDOWEVENT:
@@ -406,6 +413,7 @@ bool Window::PollEvents(Engine& engine) {
   // Held on-screen buttons keep driving; a hidden canvas lets go of them.
   im.drive.Refresh(engine);
   if (im.drive.shown()) im.drive.Update(engine);
+  im.pads->Update(engine);
   return !im.closed;
 }
 
@@ -432,7 +440,6 @@ void Window::Draw(Engine& engine) {
   engine.device().screenHeight = dh;
   im.renderer.Render(engine, dw, dh);
 
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   ImDrawList* dl = ImGui::GetForegroundDrawList();
@@ -461,11 +468,11 @@ void Window::Draw(Engine& engine) {
   im.painter.Draw(engine, widgets, split, widgets.size(), layout, im.ui, now, dl);
   im.ads.Draw(engine, fit, im.painter.FontFor(36 * fit.scale), now, dl);
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  im.uiGl.Render(ImGui::GetDrawData(), dw, dh);
   // The font texture is on the GPU after the first frame; the CPU copies are not needed again.
   if (ImGui::GetIO().Fonts->TexPixelsAlpha8 || ImGui::GetIO().Fonts->TexPixelsRGBA32) ImGui::GetIO().Fonts->ClearTexData();
   im.lastScene = engine.activeScene() ? engine.activeScene()->name() : "";
-  if (im.audioOk) im.audio.Update(engine, im.hornHeld);
+  if (im.audioOk) im.audio.Update(engine, im.hornHeld || im.pads->hornHeld());
 }
 
 void Window::Present() {
@@ -618,9 +625,9 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
                              b.staticVertexCount, b.dynamicOpaque.size() + b.transparent.size(), b.rendererCount);
                con.Print(buf);
              });
-  c.Register({"get", "screen"}, "get screen OBJECT  (centre of its widget in window points: x y)",
+  c.Register({"get", "widget"}, "get widget OBJECT  (centre of its widget in window points, where a tap presses it: x y)",
              [&window](Console& con, const std::vector<std::string>& args) {
-               Console::ExpectArgs(args, 1, 1, "get screen OBJECT");
+               Console::ExpectArgs(args, 1, 1, "get widget OBJECT");
                Widget* w = con.Object(args[0]).GetComponent<Widget>();
                if (!w) throw ConsoleError("'" + args[0] + "' has no widget");
                const Rect r = UiLayout::Of(con.engine()).Place(*w);
@@ -656,6 +663,19 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
   c.Register({"pointer", "move"}, "pointer move X Y", [push](Console&, const std::vector<std::string>& args) {
     push(SDL_MOUSEMOTION, args, "pointer move X Y");
   });
+  c.Register({"get", "pads"}, "get pads  (the on-screen pads held now: gas brake left right, or none)",
+             [&app](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "get pads");
+               std::string held;
+               app.engine().ForEachObject([&](GameObject& o) {
+                 auto* b = o.GetComponent<ButtonInput>();
+                 if (!held.empty() || !b || !b->isActiveAndEnabled() || !o.activeInHierarchy()) return;
+                 for (auto [on, name] : {std::pair{b->gas, "gas"}, {b->brakePressed, "brake"}, {b->left, "left"}, {b->right, "right"}})
+                   if (on) held += (held.empty() ? "" : " ") + std::string(name);
+                 if (held.empty()) held = "none";
+               });
+               con.Print(held.empty() ? "none" : held);
+             });
   // Fingers on a touch screen, each its own pointer (FINGER: a small number naming the finger).
   auto finger = [&app, &window](Uint32 type, const std::vector<std::string>& args, const char* usage) {
     Console::ExpectArgs(args, 3, 3, usage);

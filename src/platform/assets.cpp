@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -20,6 +24,23 @@ bool IsReadableDir(const fs::path& p) {
 }
 
 std::optional<std::string> g_dir;  // set once resolved or given
+
+// The running program's file.
+fs::path ProgramPath(std::error_code& ec) {
+#ifdef __EMSCRIPTEN__
+  // Under node it is the .js file node runs; a page has no place of its own (it is given --assets).
+  char buf[4096] = {};
+  EM_ASM({
+    if (typeof process === 'undefined' || !process.argv || process.argv.length < 2) return;
+    stringToUTF8(require('path').resolve(process.argv[1]), $0, $1);
+  }, buf, static_cast<int>(sizeof buf));
+  if (buf[0]) return fs::path(buf);
+  ec = std::make_error_code(std::errc::no_such_file_or_directory);
+  return {};
+#else
+  return fs::read_symlink("/proc/self/exe", ec);
+#endif
+}
 
 }  // namespace
 
@@ -50,15 +71,11 @@ bool FindAssetsDir(const std::string& exe, std::string& dir, std::string& error)
 bool LocateAssets(std::string& error, const char* argv0) {
   if (g_dir) return true;
   std::error_code ec;
-#ifdef __EMSCRIPTEN__
-  // In the browser there is no /proc; under node's file system it would name node itself.
-  fs::path exe;
-  ec = std::make_error_code(std::errc::no_such_file_or_directory);
-#else
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-#endif
-  if (ec && argv0 && std::string_view(argv0).find('/') != std::string_view::npos)
+  fs::path exe = ProgramPath(ec);
+  if (ec && argv0 && std::string_view(argv0).find('/') != std::string_view::npos) {
+    ec.clear();
     exe = fs::absolute(argv0, ec);
+  }
   if (ec) {
     error = "cannot tell where this program lies (" + ec.message() +
             "); give the data folder with --assets DIR";

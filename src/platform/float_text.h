@@ -46,12 +46,17 @@ std::string PortableShortest(T v) {
 
   std::string sci = digits.substr(0, 1);
   if (n > 1) sci += "." + digits.substr(1);
-  char ebuf[8];
+  char ebuf[16];
   std::snprintf(ebuf, sizeof ebuf, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
   sci += ebuf;
 
   std::string fixed;
-  if (exp >= n - 1) fixed = digits + std::string(static_cast<size_t>(exp - (n - 1)), '0');
+  if (exp >= n - 1) {
+    // A whole number in fixed form is written with its exact digits, as to_chars does.
+    char whole[400];
+    std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(negative ? -v : v));
+    fixed = whole;
+  }
   else if (exp < 0) fixed = "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
   else fixed = digits.substr(0, static_cast<size_t>(exp + 1)) + "." + digits.substr(static_cast<size_t>(exp + 1));
 

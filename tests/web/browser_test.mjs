@@ -29,7 +29,7 @@ async function step(name, fn) {
 
 const ask = async (page, line) => (await consoleLines(page, line)).trimEnd();
 async function screenPoint(page, object) {
-  const a = await ask(page, `get screen ${object}`);
+  const a = await ask(page, `get widget ${object}`);
   const m = /^(-?[\d.]+) (-?[\d.]+)$/.exec(a);
   if (!m) throw new Error(`no screen point for ${object}: ${a}`);
   return { x: Number(m[1]), y: Number(m[2]) };
@@ -52,6 +52,19 @@ async function until(page, line, want, timeout = 20000) {
     await frames(page, 5);
   }
   throw new Error(`'${line}' answered '${got}', waited for ${want}`);
+}
+// No ad countdown running and no full-screen ad up (they take every tap while they show).
+async function noAdShowing(page, timeout = 30000) {
+  const t0 = Date.now();
+  let calm = 0;
+  while (Date.now() - t0 < timeout) {
+    const ads = await ask(page, 'ads');
+    const scale = await ask(page, 'get var Time.timeScale');
+    calm = /onscreen none/.test(ads) && scale === '1' ? calm + 1 : 0;
+    if (calm >= 3) return;
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  throw new Error('an ad stayed on screen');
 }
 async function bootToMenu(page) {
   await waitFor(page, () => window.Module && Module.calledRun, null, 60000);
@@ -83,8 +96,14 @@ await step('the name is typed into the page\'s input and saved', async () => {
   await waitFor(page, (n) => window.busgame.syncs > n, syncs);
 });
 
+await step('the save survives a reload', async () => {
+  await page.reload({ waitUntil: 'load' });
+  await bootToMenu(page);
+  assert.equal(await ask(page, 'get save name string'), 'Rosa');
+  assert.equal(await ask(page, 'get active Profile_Panel'), 'false', 'a known player is not asked again');
+});
+
 await step('a tapped link goes to window.open and nowhere else', async () => {
-  await tap(page, 'BackFromPrfile');
   await tap(page, 'rateus');
   const opened = await page.evaluate(() => window.__opened);
   assert.equal(opened.length, 1, `opened: ${JSON.stringify(opened)}`);
@@ -94,18 +113,23 @@ await step('a tapped link goes to window.open and nowhere else', async () => {
 await step('a level is started with taps', async () => {
   for (const [object, check] of [['play', 'ModePanel'], ['ModeOne', 'GaragePanel'], ['StartBtn', 'LevelPanel']]) {
     await until(page, `get active ${object}`, 'true');
+    await noAdShowing(page);
     await tap(page, object);
     await until(page, `get active ${check}`, 'true');
   }
+  await noAdShowing(page);
   await tap(page, 'level1');
   await until(page, 'scene', 'GamePlay 3', 30000);
   await until(page, 'get active ClosePanel', 'true', 30000);
+  await noAdShowing(page);
   await tap(page, 'ClosePanel');
   await until(page, 'get active TextPanel', 'false', 10000);
 });
 
 await step('two fingers drive: one holds the gas, the other steers', async () => {
   await until(page, 'get var Vehicle.mode', '0');
+  // Level 1 opens with a cut scene; the controls show once the chase camera takes over.
+  await until(page, 'get active DrivingControls', 'true', 40000);
   const gas = await screenPoint(page, 'Gas').catch(async () => null);
   const right = await screenPoint(page, 'Right').catch(async () => null);
   // The built-in pads when the scene has none of its own.
@@ -119,8 +143,11 @@ await step('two fingers drive: one holds the gas, the other steers', async () =>
   const cdp = await page.createCDPSession();
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   await touch('touchStart', [{ x: g.x, y: g.y, id: 1 }]);
+  await frames(page, 30);
+  if (process.env.BUSGAME_WEB_VERBOSE) console.log('gas', g, 'right', r, 'speed on the gas alone', await ask(page, 'get speed'));
   await touch('touchStart', [{ x: g.x, y: g.y, id: 1 }, { x: r.x, y: r.y, id: 2 }]);
   await frames(page, 120);
+  const held = await ask(page, 'get pads');
   const speed = Number(await ask(page, 'get speed'));
   const steering = await ask(page, 'get enabled ButtonInput');
   await page.screenshot({ path: path.join(shots, 'level-phone.png') });
@@ -130,15 +157,7 @@ await step('two fingers drive: one holds the gas, the other steers', async () =>
   assert.ok(speed > 5, `speed ${speed} km/h after two seconds on the gas (ButtonInput enabled: ${steering})`);
   const [x0, , z0] = start.split(' ').map(Number), [x1, , z1] = end.split(' ').map(Number);
   assert.ok(Math.hypot(x1 - x0, z1 - z0) > 1, `the bus moved from ${start} to ${end}`);
-  const turned = await ask(page, 'get rot Player').catch(() => '');
-  if (turned) console.log(`     bus heading ${turned}`);
-});
-
-await step('the save survives a reload', async () => {
-  await page.reload({ waitUntil: 'load' });
-  await bootToMenu(page);
-  assert.equal(await ask(page, 'get save name string'), 'Rosa');
-  assert.equal(await ask(page, 'get active Profile_Panel'), 'false', 'a known player is not asked again');
+  assert.equal(held, 'gas right', 'both fingers hold their pads at once');
 });
 
 await step('the save survives a killed browser', async () => {
@@ -155,8 +174,10 @@ await step('the save survives a killed browser', async () => {
 });
 
 await step('exit shows the end screen', async () => {
-  await tap(page, 'Exit').catch(() => {});
-  if ((await ask(page, 'get active QuitPanel')) === 'true') await tap(page, 'QuitPanel/yes');
+  await noAdShowing(page);
+  await tap(page, 'exit');
+  await until(page, 'get active QuitPanel', 'true', 5000);
+  await tap(page, 'QuitPanel/yes');
   await waitFor(page, () => getComputedStyle(document.getElementById('end')).display === 'flex', null, 10000);
   await page.screenshot({ path: path.join(shots, 'end-phone.png') });
 });

@@ -10,6 +10,7 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 
 export function serve(dir, extraPages = {}) {
   const gz = new Map();
+  const sent = {};  // bytes of each of the game's files as sent (once each)
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let name = decodeURIComponent(url.pathname);
@@ -26,8 +27,10 @@ export function serve(dir, extraPages = {}) {
     if (extraPages[name]) body = zlib.gzipSync(body), res.setHeader('Content-Encoding', 'gzip');
     res.setHeader('Content-Type', types[path.extname(name)] || 'application/octet-stream');
     res.setHeader('Cache-Control', 'no-store');
+    if (!extraPages[name]) sent[name] = body.length;
     res.end(body);
   });
+  server.sentBytes = () => ({ files: { ...sent }, total: Object.values(sent).reduce((a, b) => a + b, 0) });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` })));
 }
 

@@ -258,7 +258,14 @@ void ButtonInput::OnUpdate() {
   s.wheelAngle = controls.wheelAngle;
   s.stick = controls.stick;
   s.forwardSpeed = vc->forwardSpeed();
-  vc->deviceInput = MapControls(VehicleSettings::mode, s, controls);
+  DriveCommand d = MapControls(VehicleSettings::mode, s, controls);
+  const DriveCommand& pad = controls.gamepad;
+  float padThrottle = Finite(pad.throttle);
+  if (pad.brake > 0.5f && padThrottle <= 0 && s.forwardSpeed < 0.5f) padThrottle = -Finite(pad.brake);
+  else d.brake = std::clamp(d.brake + Finite(pad.brake), 0.0f, 1.0f);
+  d.throttle = std::clamp(d.throttle + padThrottle, -1.0f, 1.0f);
+  d.steer = std::clamp(d.steer + Finite(pad.steer), -1.0f, 1.0f);
+  vc->deviceInput = d;
 }
 
 void ButtonInput::OnDisable() {

@@ -56,6 +56,10 @@ struct VehicleControls {
   // Joystick: the on-screen stick, each axis -1..1 (x right, y forward).
   Vec2 stick{0, 0};
   float stickDeadZone = 0.15f;
+
+  // A game controller, in every mode: its stick steers, its triggers are throttle and brake (the
+  // brake held while the bus stands reverses, as the brake pedal does).
+  DriveCommand gamepad;
 };
 
 // Everything the player's devices say in one frame; MapControls turns it into a DriveCommand.
