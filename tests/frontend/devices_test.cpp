@@ -124,8 +124,10 @@ TEST_F(DevicesTest, EachFingerHoldsItsOwnPad) {
     s.CreateObject("Bus")->AddComponent<ButtonInput>();
   });
   auto* bi = h.engine.Find("Bus")->GetComponent<ButtonInput>();
-  auto finger = [&](Uint32 type, int id, Vec2 canvasPoint) {
-    Vec2 p = FitCanvas(window->width(), window->height()).ToScreen(canvasPoint.x, canvasPoint.y);
+  Poll(1);  // the window lays the controls out for its size
+  auto finger = [&](Uint32 type, int id, DrivePart part) {
+    Rect r = window->drive().layout().ScreenRect(UiLayout::Of(h.engine), part);
+    Vec2 p(r.x + r.w / 2, r.y + r.h / 2);
     SDL_Event ev{};
     ev.type = type;
     ev.tfinger.touchId = 1;
@@ -135,20 +137,19 @@ TEST_F(DevicesTest, EachFingerHoldsItsOwnPad) {
     SDL_PushEvent(&ev);
     window->PollEvents(h.engine);
   };
-  auto centre = [](Rect r) { return Vec2(r.x + r.w / 2, r.y + r.h / 2); };
-  finger(SDL_FINGERDOWN, 1, centre(DriveControls::kGas));
-  finger(SDL_FINGERDOWN, 2, centre(DriveControls::kLeft));
+  finger(SDL_FINGERDOWN, 1, DrivePart::Gas);
+  finger(SDL_FINGERDOWN, 2, DrivePart::Left);
   EXPECT_TRUE(bi->gas);
   EXPECT_TRUE(bi->left);
   // Lifting the steering finger keeps the gas held, and the other way round.
-  finger(SDL_FINGERUP, 2, centre(DriveControls::kLeft));
+  finger(SDL_FINGERUP, 2, DrivePart::Left);
   EXPECT_TRUE(bi->gas);
   EXPECT_FALSE(bi->left);
-  finger(SDL_FINGERDOWN, 3, centre(DriveControls::kRight));
-  finger(SDL_FINGERUP, 1, centre(DriveControls::kGas));
+  finger(SDL_FINGERDOWN, 3, DrivePart::Right);
+  finger(SDL_FINGERUP, 1, DrivePart::Gas);
   EXPECT_FALSE(bi->gas);
   EXPECT_TRUE(bi->right);
-  finger(SDL_FINGERUP, 3, centre(DriveControls::kRight));
+  finger(SDL_FINGERUP, 3, DrivePart::Right);
   EXPECT_FALSE(bi->right);
 }
 

@@ -130,15 +130,8 @@ await step('two fingers drive: one holds the gas, the other steers', async () =>
   await until(page, 'get var Vehicle.mode', '0');
   // Level 1 opens with a cut scene; the controls show once the chase camera takes over.
   await until(page, 'get active DrivingControls', 'true', 40000);
-  const gas = await screenPoint(page, 'Gas').catch(async () => null);
-  const right = await screenPoint(page, 'Right').catch(async () => null);
-  // The built-in pads when the scene has none of its own.
-  const fit = await page.evaluate(() => {
-    const w = innerWidth, h = innerHeight, s = Math.min(w / 1280, h / 720);
-    return { s, ox: (w - 1280 * s) / 2, oy: (h - 720 * s) / 2 };
-  });
-  const at = (x, y) => ({ x: fit.ox + x * fit.s, y: fit.oy + y * fit.s });
-  const g = gas || at(1125 + 57, 520 + 82), r = right || at(170 + 55, 560 + 55);
+  // The level's pads, where the layout puts them on this screen.
+  const g = await screenPoint(page, 'Gas'), r = await screenPoint(page, 'Right');
   const start = await ask(page, 'get pos Player');
   const cdp = await page.createCDPSession();
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
