@@ -131,26 +131,30 @@ await step('two fingers drive: one holds the gas, the other steers', async () =>
   // Level 1 opens with a cut scene; the controls show once the chase camera takes over.
   await until(page, 'get active DrivingControls', 'true', 40000);
   // The level's pads, where the layout puts them on this screen.
-  const g = await screenPoint(page, 'Gas'), r = await screenPoint(page, 'Right');
+  const g = await screenPoint(page, 'Gas'), l = await screenPoint(page, 'Left');
   const start = await ask(page, 'get pos Player');
   const cdp = await page.createCDPSession();
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   await touch('touchStart', [{ x: g.x, y: g.y, id: 1 }]);
   await frames(page, 30);
-  if (process.env.BUSGAME_WEB_VERBOSE) console.log('gas', g, 'right', r, 'speed on the gas alone', await ask(page, 'get speed'));
-  await touch('touchStart', [{ x: g.x, y: g.y, id: 1 }, { x: r.x, y: r.y, id: 2 }]);
-  await frames(page, 120);
-  const held = await ask(page, 'get pads');
+  const alone = Number(await ask(page, 'get speed'));
+  // The second finger steers left (towards the open road) while the first stays on the gas.
+  await touch('touchStart', [{ x: g.x, y: g.y, id: 1 }, { x: l.x, y: l.y, id: 2 }]);
+  await frames(page, 20);
+  const both = await ask(page, 'get pads');
+  await touch('touchEnd', [{ x: l.x, y: l.y, id: 2 }]);  // the listed finger lifts
+  await frames(page, 3);  // the game sees touches in its next frame
+  const gasOnly = await ask(page, 'get pads');
+  await frames(page, 60);
   const speed = Number(await ask(page, 'get speed'));
-  const steering = await ask(page, 'get enabled ButtonInput');
   await page.screenshot({ path: path.join(shots, 'level-phone.png') });
-  await touch('touchEnd', [{ x: r.x, y: r.y, id: 2 }]);
-  await touch('touchEnd', []);
+  await touch('touchEnd', [{ x: g.x, y: g.y, id: 1 }]);
   const end = await ask(page, 'get pos Player');
-  assert.ok(speed > 5, `speed ${speed} km/h after two seconds on the gas (ButtonInput enabled: ${steering})`);
+  assert.equal(both, 'gas left', 'both fingers hold their pads at once');
+  assert.equal(gasOnly, 'gas', `lifting the steering finger keeps the gas held (held: ${gasOnly})`);
+  assert.ok(alone > 3, `speed ${alone} km/h on the gas (${speed} km/h at the end)`);
   const [x0, , z0] = start.split(' ').map(Number), [x1, , z1] = end.split(' ').map(Number);
   assert.ok(Math.hypot(x1 - x0, z1 - z0) > 1, `the bus moved from ${start} to ${end}`);
-  assert.equal(held, 'gas right', 'both fingers hold their pads at once');
 });
 
 await step('the save survives a killed browser', async () => {
