@@ -87,9 +87,10 @@ TEST_F(Executable, AScriptThatIsADirectoryIsAnError) {
 
 TEST_F(Executable, AnswersThatCannotBeWrittenEndTheRunWithAnError) {
   std::ofstream(dir + "/s.txt") << "scene\nscene\n";
-  if (fs::exists("/dev/full"))
+  if (fs::exists("/dev/full")) {
     EXPECT_EQ(Status(exe + " --headless --memory-store --script " + dir + "/s.txt >/dev/full 2>" + dir + "/err.txt"), 2)
         << Err();
+  }
   EXPECT_EQ(Status(exe + " --headless --memory-store --script " + dir + "/s.txt >&- 2>" + dir + "/err.txt"), 2) << Err();
   EXPECT_NE(Err().find("cannot be written"), std::string::npos) << Err();
 }
@@ -123,7 +124,9 @@ TEST_P(PendingWrite, IsRetriedAndLogged) {
     }
   }
   EXPECT_EQ(FileStore(data).GetInt("coin"), 5100);
-  if (moment != "quit") EXPECT_NE(log.find("could not be written before were written"), std::string::npos) << log;
+  if (moment != "quit") {
+    EXPECT_NE(log.find("could not be written before were written"), std::string::npos) << log;
+  }
   fs::remove_all(root);
 }
 
