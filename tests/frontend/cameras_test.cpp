@@ -13,6 +13,7 @@
 #include "bus/passenger.h"
 #include "bus/passenger_Drop.h"
 #include "display.h"
+#include "window_game.h"
 #include "frontend/window.h"
 #include "platform/camera_view.h"
 #include "platform/media.h"
@@ -55,23 +56,12 @@ void ForEachBelow(GameObject& o, const std::function<void(GameObject&)>& fn) {
   }
 }
 
-class CamerasInWindow : public ::testing::Test {
+class CamerasInWindow : public test::WindowGame {
  protected:
   void Open(int unlockedLevels, AutopilotOptions po = {}) {
-    WindowOptions wo;
-    wo.sound = false;
-    wo.vsync = false;
-    std::string err;
-    window = Window::Open(wo, &err);
-    ASSERT_TRUE(window) << err;
-    AppOptions o;
-    o.memoryStore = true;
-    o.window = true;
-    app = std::make_unique<App>(o);
-    app->store().SetInt("levels", unlockedLevels);
-    app->Boot();
+    OpenGame([&](App& a) { a.store().SetInt("levels", unlockedLevels); }, false);
+    if (IsSkipped() || HasFatalFailure()) return;
     pilot = std::make_unique<Autopilot>(*app, po);
-    console = std::make_unique<Console>(*app, answers);
   }
   // Plays on under the autopilot until `done` holds (checked every frame) or `seconds` pass.
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
@@ -83,27 +73,11 @@ class CamerasInWindow : public ::testing::Test {
     }
     return done();
   }
-  Picture Shot(const std::string& name) {
-    window->PollEvents(app->engine());
-    window->Draw(app->engine());
-    Picture p = window->ReadPixels();
-    window->Present();
-    std::string err;
-    EXPECT_TRUE(WritePng(test::ShotDir() + "/" + name + ".png", p, &err)) << err;
-    return p;
-  }
   std::optional<Vec2> OnScreen(Vec3 world) {
     Camera* cam = Camera::Current(app->engine());
     if (!cam) return std::nullopt;
     const Device& d = app->engine().device();
     return ToScreen(ViewOf(*cam, d.screenWidth, d.screenHeight), world, d.screenWidth, d.screenHeight);
-  }
-  std::string Answer(const std::string& line) {
-    answers.str("");
-    console->Execute(line, ++lineNo);
-    std::string s = answers.str();
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
   }
   // The passengers walking now (boarding or alighting).
   std::vector<GameObject*> Walkers() {
@@ -119,12 +93,7 @@ class CamerasInWindow : public ::testing::Test {
 
   void SetUp() override { REQUIRE_DISPLAY(); }
 
-  std::unique_ptr<Window> window;
-  std::unique_ptr<App> app;
   std::unique_ptr<Autopilot> pilot;
-  std::ostringstream answers;
-  std::unique_ptr<Console> console;
-  int lineNo = 0;
 };
 
 // The chase view and the hood view both show the road ahead; the hood view looks out over the

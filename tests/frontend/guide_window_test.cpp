@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/console.h"
 #include "display.h"
+#include "window_game.h"
 #include "frontend/window.h"
 #include "platform/camera_view.h"
 #include "platform/media.h"
@@ -39,23 +40,11 @@ bool HasWarmYellow(const Picture& p, Rect r) {
   return false;
 }
 
-class PlayGameInWindow : public ::testing::Test {
+class PlayGameInWindow : public test::WindowGame {
  protected:
   void SetUp() override {
-    REQUIRE_DISPLAY();
-    WindowOptions wo;
-    wo.sound = false;
-    wo.vsync = false;
-    std::string err;
-    window = Window::Open(wo, &err);
-    ASSERT_TRUE(window) << err;
-    AppOptions o;
-    o.memoryStore = true;
-    o.window = true;
-    app = std::make_unique<App>(o);
-    app->Boot();
-    console = std::make_unique<Console>(*app, answers);
-    RegisterWindowCommands(*console, *app, *window);
+    OpenGame();
+    if (IsSkipped() || HasFatalFailure()) return;
     Run("set ads interstitial fill off");  // no ad countdown over the failure panel
   }
   std::string Run(const std::string& line) {
@@ -73,25 +62,10 @@ class PlayGameInWindow : public ::testing::Test {
     ASSERT_EQ(Run("click ClosePanel"), "");
     Run("wait 2.5");
   }
-  Picture Shot(const std::string& name) {
-    window->PollEvents(app->engine());
-    window->Draw(app->engine());
-    Picture p = window->ReadPixels();
-    window->Present();
-    std::string err;
-    EXPECT_TRUE(WritePng(test::ShotDir() + "/" + name + ".png", p, &err)) << err;
-    return p;
-  }
   Widget* WidgetOf(const std::string& name) {
     GameObject* o = app->engine().Find(name);
     return o ? o->GetComponent<Widget>() : nullptr;
   }
-
-  std::unique_ptr<Window> window;
-  std::unique_ptr<App> app;
-  std::ostringstream answers;
-  std::unique_ptr<Console> console;
-  int lineNo = 0;
 };
 
 TEST_F(PlayGameInWindow, RouteGuideShowsTheMarkerAheadAndTheArrowWithTheDistance) {

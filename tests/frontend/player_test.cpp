@@ -12,6 +12,7 @@
 #include "app/autopilot.h"
 #include "app/console.h"
 #include "display.h"
+#include "window_game.h"
 #include "frontend/ad_overlay.h"
 #include "frontend/ui_layer.h"
 #include "frontend/window.h"
@@ -23,23 +24,11 @@
 namespace bg::frontend {
 namespace {
 
-class GameInWindowPlayer : public ::testing::Test {
+class GameInWindowPlayer : public test::WindowGame {
  protected:
   void SetUp() override {
-    REQUIRE_DISPLAY();
-    WindowOptions wo;
-    wo.sound = false;
-    wo.vsync = false;
-    std::string err;
-    window = Window::Open(wo, &err);
-    ASSERT_TRUE(window) << err;
-    AppOptions o;
-    o.memoryStore = true;
-    o.window = true;
-    app = std::make_unique<App>(o);
-    app->Boot();
-    console = std::make_unique<Console>(*app, answers);
-    RegisterWindowCommands(*console, *app, *window);
+    OpenGame();
+    if (IsSkipped() || HasFatalFailure()) return;
   }
   Engine& engine() { return app->engine(); }
   void Run(const std::string& line) {
@@ -131,12 +120,6 @@ class GameInWindowPlayer : public ::testing::Test {
                                              << want[1] << "," << want[2];
     return ::testing::AssertionSuccess();
   }
-
-  std::unique_ptr<Window> window;
-  std::unique_ptr<App> app;
-  std::ostringstream answers;
-  std::unique_ptr<Console> console;
-  int lineNo = 0;
 };
 
 const Color kMenuButton{0.95f, 0.7f, 0.15f, 1}, kChosen{0.3f, 0.8f, 0.35f, 1}, kHudButton{0.15f, 0.45f, 0.85f, 1};

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/console.h"
 #include "display.h"
+#include "window_game.h"
 #include "frontend/ui_layer.h"
 #include "frontend/window.h"
 #include "platform/ui.h"
@@ -46,23 +47,9 @@ bool ShowsColour(const Picture& p, const Widget& w, Color c, std::string* why) {
   return true;
 }
 
-class GameInWindow : public ::testing::Test {
+class GameInWindow : public test::WindowGame {
  protected:
-  void SetUp() override {
-    REQUIRE_DISPLAY();
-    WindowOptions wo;
-    wo.sound = false;
-    wo.vsync = false;
-    std::string err;
-    window = Window::Open(wo, &err);
-    ASSERT_TRUE(window) << err;
-    AppOptions o;
-    o.memoryStore = true;
-    o.window = true;
-    app = std::make_unique<App>(o);
-    app->Boot();
-    console = std::make_unique<Console>(*app, answers);
-  }
+  void SetUp() override { OpenGame({}, false); }
   void Run(const std::string& line) { console->Execute(line, ++lineNo); }
   bool StepUntilScene(const std::string& name, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
@@ -71,21 +58,6 @@ class GameInWindow : public ::testing::Test {
     }
     return false;
   }
-  Picture Shot(const std::string& name) {
-    window->PollEvents(app->engine());
-    window->Draw(app->engine());
-    Picture p = window->ReadPixels();
-    window->Present();
-    std::string err;
-    EXPECT_TRUE(WritePng(test::ShotDir() + "/" + name + ".png", p, &err)) << err;
-    return p;
-  }
-
-  std::unique_ptr<Window> window;
-  std::unique_ptr<App> app;
-  std::ostringstream answers;
-  std::unique_ptr<Console> console;
-  int lineNo = 0;
 };
 
 TEST_F(GameInWindow, BootsToTheMenuWithItsButtonsInTheirColours) {

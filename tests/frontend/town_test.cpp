@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/console.h"
 #include "display.h"
+#include "window_game.h"
 #include "frontend/window.h"
 #include "support/case_name.h"
 
@@ -42,23 +43,11 @@ int LitWindowPixels(const Picture& p) {
   return n;
 }
 
-class TownInWindow : public ::testing::Test {
+class TownInWindow : public test::WindowGame {
  protected:
   void SetUp() override {
-    REQUIRE_DISPLAY();
-    WindowOptions wo;
-    wo.sound = false;
-    wo.vsync = false;
-    std::string err;
-    window = Window::Open(wo, &err);
-    ASSERT_TRUE(window) << err;
-    AppOptions o;
-    o.memoryStore = true;
-    o.window = true;
-    app = std::make_unique<App>(o);
-    app->Boot();
-    console = std::make_unique<Console>(*app, answers);
-    RegisterWindowCommands(*console, *app, *window);
+    OpenGame();
+    if (IsSkipped() || HasFatalFailure()) return;
     Run("set save levels int 10");
     Run("set ads interstitial fill off");  // no ad countdown on the way to a level
   }
@@ -66,15 +55,6 @@ class TownInWindow : public ::testing::Test {
     answers.str("");
     console->Execute(line, ++lineNo);
     return answers.str();
-  }
-  Picture Shot(const std::string& name) {
-    window->PollEvents(app->engine());
-    window->Draw(app->engine());
-    Picture p = window->ReadPixels();
-    window->Present();
-    std::string err;
-    EXPECT_TRUE(WritePng(test::ShotDir() + "/" + name + ".png", p, &err)) << err;
-    return p;
   }
   // Plays the level from the menu with the console's autopilot until it has driven `frames`.
   void DriveInto(int level, int frames) {
@@ -88,12 +68,6 @@ class TownInWindow : public ::testing::Test {
     rs.skybox = night ? "mat1" : "Day";
     rs.ambient = night ? Color{0, 0, 0, 1} : Color{0.8f, 0.8f, 0.8f, 1};
   }
-
-  std::unique_ptr<Window> window;
-  std::unique_ptr<App> app;
-  std::ostringstream answers;
-  std::unique_ptr<Console> console;
-  int lineNo = 0;
 };
 
 class TownLevelInWindow : public TownInWindow, public ::testing::WithParamInterface<int> {};
