@@ -17,13 +17,10 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   if (parent && &parent->scene() != this) return parent->scene().CreateObject(std::move(name), parent);
   auto obj = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* raw = obj.get();
+  raw->slot_ = static_cast<uint32_t>(objects_.size());
   objects_.push_back(std::move(obj));
-  if (parent) {
-    raw->parent_ = parent;
-    parent->children_.push_back(raw);
-  } else {
-    roots_.push_back(raw);
-  }
+  raw->parent_ = parent;
+  GameObject::Link(parent ? parent->children_ : roots_, raw);
   if (running_) raw->RefreshActive();
   return raw;
 }
@@ -73,16 +70,21 @@ void Scene::Compact() {
   componentsDirty_ = false;
 }
 
+void Scene::CompactObjects() {
+  std::erase(objects_, nullptr);
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = static_cast<uint32_t>(i);
+  holes_ = 0;
+}
+
 void Scene::MoveSubtree(GameObject* obj, Scene& to) {
   std::vector<GameObject*> stack{obj};
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
-    if (it != objects_.end()) {
-      to.objects_.push_back(std::move(*it));
-      objects_.erase(it);
-    }
+    std::unique_ptr<GameObject>& owned = objects_[o->slot_];
+    o->slot_ = static_cast<uint32_t>(to.objects_.size());
+    to.objects_.push_back(std::move(owned));
+    ++holes_;
     o->scene_ = &to;
     for (auto& c : o->components_) {
       Component* raw = c.get();
@@ -106,7 +108,7 @@ Engine::Engine(SaveStore& store, uint32_t seed)
 }
 
 Engine::~Engine() {
-  inTick_ = true;  // nothing below may schedule more work
+  inTick_ = true;  // a scene load asked for by a handler below is only queued, never run
   if (active_) TearDown(*active_);
   TearDown(*persistent_);
   active_.reset();
@@ -197,7 +199,7 @@ void Engine::DestroyComponent(Component* c) {
 void Engine::Destroy(GameObject* obj) {
   if (!obj || obj->pendingDestroy_) return;
   obj->pendingDestroy_ = true;
-  pendingDestroy_.push_back(obj);
+  pendingDestroy_.emplace_back(obj);
 }
 
 void Engine::DestroyObjectNow(GameObject* o) {
@@ -207,12 +209,9 @@ void Engine::DestroyObjectNow(GameObject* o) {
   for (auto& c : o->components_) DestroyComponent(c.get());
   o->lifetime_.End();
   Scene* s = o->scene_;
-  if (o->parent_)
-    std::erase(o->parent_->children_, o);
-  else
-    std::erase(s->roots_, o);
-  auto it = std::find_if(s->objects_.begin(), s->objects_.end(), [&](auto& p) { return p.get() == o; });
-  if (it != s->objects_.end()) s->objects_.erase(it);
+  GameObject::Unlink(o->parent_ ? o->parent_->children_ : s->roots_, o);
+  s->objects_[o->slot_].reset();
+  ++s->holes_;
 }
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
@@ -224,9 +223,9 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
   if (!obj) return;
   GameObject* root = obj->root();
   if (root->scene_ == persistent_.get()) return;
-  std::erase(root->scene_->roots_, root);
+  GameObject::Unlink(root->scene_->roots_, root);
   root->scene_->MoveSubtree(root, *persistent_);
-  persistent_->roots_.push_back(root);
+  GameObject::Link(persistent_->roots_, root);
 }
 
 // --- lookup ------------------------------------------------------------------------------------------
@@ -341,6 +340,10 @@ std::shared_ptr<LoadHandle> Engine::LoadSceneAsync(std::string_view name) {
     log_.Error("Scene '" + std::string(name) + "' is not in the build list");
     return nullptr;
   }
+  if (building_) {
+    log_.Error("Scene '" + std::string(name) + "' cannot load in the background from a scene's build step: refused");
+    return nullptr;
+  }
   async_ = std::make_unique<AsyncLoad>();
   async_->index = i;
   async_->scene = std::make_unique<Scene>(*this, build_[i].name, i);
@@ -348,8 +351,24 @@ std::shared_ptr<LoadHandle> Engine::LoadSceneAsync(std::string_view name) {
   return async_->handle;
 }
 
+namespace {
+// Sets a flag for as long as it lives.
+class Raise {
+ public:
+  explicit Raise(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+  ~Raise() { flag_ = was_; }
+  Raise(const Raise&) = delete;
+  Raise& operator=(const Raise&) = delete;
+
+ private:
+  bool& flag_;
+  bool was_;
+};
+}  // namespace
+
 std::unique_ptr<Scene> Engine::BuildScene(int index) {
   auto scene = std::make_unique<Scene>(*this, build_[index].name, index);
+  Raise building(building_);
   for (auto& step : build_[index].steps) step(*scene);
   return scene;
 }
@@ -357,6 +376,11 @@ std::unique_ptr<Scene> Engine::BuildScene(int index) {
 void Engine::LoadSceneNow(int index) {
   if (index < 0 || index >= sceneCount()) {
     log_.Error("Scene index " + std::to_string(index) + " is not in the build list");
+    return;
+  }
+  if (inTick_ || building_ || activating_) {
+    log_.Info("Scene '" + build_[index].name + "' was asked to load at once during a frame: it loads at the frame's end");
+    pendingLoad_ = index;
     return;
   }
   ActivateScene(BuildScene(index));
@@ -373,14 +397,18 @@ void Engine::TearDown(Scene& scene) {
       c->StopAllSequences();
       c->OnDisable();
     }
-  for (auto& o : scene.objects_) o->activeInHierarchy_ = false;
   for (auto& o : scene.objects_)
-    for (auto& c : o->components_) DestroyComponent(c.get());
-  for (auto& o : scene.objects_) o->lifetime_.End();
-  std::erase_if(pendingDestroy_, [&](GameObject* o) { return o->scene_ == &scene; });
+    if (o) o->activeInHierarchy_ = false;
+  for (auto& o : scene.objects_)
+    if (o)
+      for (auto& c : o->components_) DestroyComponent(c.get());
+  // Ends every Weak to them, the destroy queue's among them.
+  for (auto& o : scene.objects_)
+    if (o) o->lifetime_.End();
 }
 
 void Engine::ActivateScene(std::unique_ptr<Scene> next) {
+  Raise activating(activating_);  // the old scene's teardown and the new one's start
   if (active_) {
     TearDown(*active_);
     active_.reset();
@@ -409,24 +437,20 @@ void Engine::ActivateScene(std::unique_ptr<Scene> next) {
 void Engine::ApplyDeferred() {
   // Removed components and destroyed objects are freed here, at one known point of the frame.
   if (!pendingDestroy_.empty()) {
-    std::vector<GameObject*> list;
+    std::vector<Weak<GameObject>> list;
     list.swap(pendingDestroy_);
-    for (GameObject* o : list) {
-      // Skip objects already freed with a destroyed ancestor.
-      bool exists = false;
-      for (Scene* s : {active_.get(), persistent_.get()})
-        if (s && std::any_of(s->objects_.begin(), s->objects_.end(), [&](auto& p) { return p.get() == o; }))
-          exists = true;
-      if (exists) {
+    for (const Weak<GameObject>& w : list)
+      if (GameObject* o = w.get()) {  // null when freed meanwhile with a destroyed ancestor
         o->pendingDestroy_ = false;
         o->SetActive(false);
         DestroyObjectNow(o);
       }
-    }
   }
-  // Only a scene that lost components needs a sweep; a quiet frame touches no object here.
+  // Only a scene that lost objects or components needs a sweep; a quiet frame touches no object here.
   for (Scene* s : {active_.get(), persistent_.get()}) {
-    if (!s || !s->componentsDirty_) continue;
+    if (!s) continue;
+    if (s->holes_) s->CompactObjects();
+    if (!s->componentsDirty_) continue;
     for (auto& o : s->objects_)
       std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
     s->Compact();
@@ -441,6 +465,7 @@ void Engine::ApplyDeferred() {
   if (async_) {
     auto& steps = build_[async_->index].steps;
     if (async_->step < steps.size()) {
+      Raise building(building_);
       steps[async_->step](*async_->scene);
       ++async_->step;
       async_->handle->progress = 0.9f * static_cast<float>(async_->step) / static_cast<float>(steps.size());

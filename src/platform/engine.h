@@ -68,7 +68,7 @@ class Scene {
   GameObject* Find(std::string_view name) const;
   // "A/B/C" from a root.
   GameObject* FindPath(std::string_view path) const;
-  size_t objectCount() const { return objects_.size(); }
+  size_t objectCount() const { return objects_.size() - holes_; }
 
  private:
   friend class Engine;
@@ -78,11 +78,15 @@ class Scene {
   void Add(Component* c);
   void SyncTicking(Component* c);  // after live_/started_/destroyed_ changed
   void Compact();
+  void CompactObjects();
   Engine* engine_;
   std::string name_;
   int buildIndex_;
   bool running_ = false;
+  // Owns the objects, in creation order; an object that is freed or moves to another scene leaves a
+  // null entry until the frame's end.
   std::vector<std::unique_ptr<GameObject>> objects_;
+  size_t holes_ = 0;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // creation order; nulls are compacted at frame end
   std::vector<Component*> ticking_;     // parallel to components_: the entry if live and started
@@ -173,13 +177,16 @@ class Engine {
   int SceneIndex(std::string_view name) const;  // -1 if unknown
   const std::string& SceneName(int index) const;
   // Immediate loads take effect at the end of the current frame. Unknown scenes log an error and
-  // return false; the current scene stays.
+  // return false; the current scene stays. The last request of a frame wins.
   bool LoadScene(std::string_view name);
   bool LoadScene(int buildIndex);
   // Builds the scene over several frames (one build step per frame, progress up to 0.9), waits one
-  // frame at 0.9, then replaces the current one (progress 1, done). Null if unknown.
+  // frame at 0.9, then replaces the current one (progress 1, done). Null if unknown, or if asked by a
+  // build step (it would replace the load that runs the step); both are logged.
   std::shared_ptr<LoadHandle> LoadSceneAsync(std::string_view name);
-  // Builds and starts the scene at once, replacing the current one (app start, tests).
+  // Builds and starts the scene at once, replacing the current one (app start, console, tests). Asked
+  // during a frame, a scene build or a scene start, it is logged and deferred to the frame's end, as
+  // LoadScene: the scene that is running is never torn down under its own feet.
   void LoadSceneNow(int buildIndex);
   Scene* activeScene() const { return active_.get(); }
   Scene& persistentScene() const { return *persistent_; }
@@ -210,7 +217,6 @@ class Engine {
   void DeliverTrigger(GameObject& a, GameObject& b);
   void DeliverCollision(GameObject& a, GameObject& b);
 
-  // Called when an object or component is destroyed (weak registries, physics).
   uint64_t frameCount() const { return time_.frameCount; }
 
  private:
@@ -266,12 +272,14 @@ class Engine {
   int pendingLoad_ = -1;
   std::unique_ptr<AsyncLoad> async_;
   std::vector<Component*> pendingStarts_;
-  std::vector<GameObject*> pendingDestroy_;
+  std::vector<Weak<GameObject>> pendingDestroy_;  // one freed meanwhile (with an ancestor, a scene) reads null
   std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<System*> systems_;
   std::unordered_map<std::type_index, std::shared_ptr<ServiceBase>> services_;
   std::vector<std::type_index> serviceOrder_;
-  bool inTick_ = false;
+  bool inTick_ = false;     // in Tick, or being destroyed: no scene is replaced but at the frame's end
+  bool building_ = false;   // running a scene's build step
+  bool activating_ = false;  // creating and starting a scene's components
 };
 
 }  // namespace bg

@@ -1,6 +1,7 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <cassert>
 #include <typeinfo>
 
 #include <cxxabi.h>
@@ -141,18 +142,10 @@ void GameObject::SetParent(GameObject* p, bool keepWorldPose) {
   Vec3 wp = position();
   Quat wr = rotation();
   Vec3 ws = localScale_;
-  if (parent_) {
-    std::erase(parent_->children_, this);
-  } else {
-    std::erase(scene_->roots_, this);
-  }
+  Unlink(parent_ ? parent_->children_ : scene_->roots_, this);
   parent_ = p;
   if (p && &p->scene() != scene_) scene_->MoveSubtree(this, p->scene());
-  if (p) {
-    p->children_.push_back(this);
-  } else {
-    scene_->roots_.push_back(this);
-  }
+  Link(p ? p->children_ : scene_->roots_, this);
   if (keepWorldPose) {
     SetPosition(wp);
     SetRotation(wr);
@@ -160,6 +153,18 @@ void GameObject::SetParent(GameObject* p, bool keepWorldPose) {
   }
   TouchPose();
   RefreshActive();
+}
+
+void GameObject::Link(std::vector<GameObject*>& siblings, GameObject* o) {
+  o->siblingIndex_ = static_cast<uint32_t>(siblings.size());
+  siblings.push_back(o);
+}
+
+// Only the later siblings move up.
+void GameObject::Unlink(std::vector<GameObject*>& siblings, GameObject* o) {
+  assert(o->siblingIndex_ < siblings.size() && siblings[o->siblingIndex_] == o);
+  siblings.erase(siblings.begin() + o->siblingIndex_);
+  for (size_t i = o->siblingIndex_; i < siblings.size(); ++i) siblings[i]->siblingIndex_ = static_cast<uint32_t>(i);
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {

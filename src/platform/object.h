@@ -144,6 +144,8 @@ class GameObject {
   size_t childCount() const { return children_.size(); }
   GameObject* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
   const std::vector<GameObject*>& children() const { return children_; }
+  // Its position among its parent's children (or its scene's roots): GetChild(siblingIndex()) is it.
+  size_t siblingIndex() const { return siblingIndex_; }
   // Re-parents (nullptr = scene root); keepWorldPose keeps the world position and rotation.
   void SetParent(GameObject* p, bool keepWorldPose = true);
   // A descendant by path of child names, "A/B/C" (first match at each level).
@@ -232,6 +234,10 @@ class GameObject {
   void Attach(std::unique_ptr<Component> c);
   void RefreshActive();  // recompute activeInHierarchy for this subtree and fire handlers
   void TouchPose();
+  // Append to and remove from a parent's children or a scene's roots, keeping siblingIndex_ true, so
+  // a removal finds its entry without a search.
+  static void Link(std::vector<GameObject*>& siblings, GameObject* o);
+  static void Unlink(std::vector<GameObject*>& siblings, GameObject* o);
 
   Scene* scene_;
   std::string name_;
@@ -240,6 +246,8 @@ class GameObject {
   bool activeInHierarchy_ = false;  // only true once the scene runs
   bool pendingDestroy_ = false;
   GameObject* parent_ = nullptr;
+  uint32_t siblingIndex_ = 0;
+  uint32_t slot_ = 0;  // its entry in its scene's object list
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 localPos_{0, 0, 0};
