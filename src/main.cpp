@@ -1,14 +1,14 @@
 #include "app/app.h"
 #ifdef BUSGAME_HAS_FRONTEND
-#include "frontend/window.h"
+#include "app/window/window_runner.h"
 #endif
 
 int main(int argc, char** argv) {
 #ifdef BUSGAME_HAS_FRONTEND
-  bg::SetWindowRunner(bg::frontend::RunWindow);
+  bg::SetWindowRunner(bg::RunWindow);
 #endif
 #ifdef __EMSCRIPTEN__
-  bg::SetFileOps(bg::frontend::WebFileOpsInstance());
+  bg::SetFileOps(bg::WebFileOpsInstance());
 #endif
   return bg::RunApp(argc, argv);
 }

@@ -1,4 +1,4 @@
-// The page's side of src/frontend/web/web_page.cpp: the functions live on Module, set up by shell.html.
+// The page's side of src/app/window/web/web_page.cpp: the functions live on Module, set up by shell.html.
 mergeInto(LibraryManager.library, {
   // SDL2 built outside emscripten's ports calls these from its audio code; without them opening the
   // audio device aborts.

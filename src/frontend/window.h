@@ -5,15 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "frontend/input_event.h"
 #include "frontend/png_writer.h"
 #include "frontend/scene_batches.h"
 #include "platform/engine.h"
-
-namespace bg {
-class App;
-class FileOps;
-class Console;
-}
 
 namespace bg::frontend {
 
@@ -36,10 +31,16 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Handles the window's events: pointer and keys into the UI, the on-screen controls and the
-  // engine's keyboard (WASD as the arrows); focus into app-state reports. Returns false once the
-  // window was closed.
+  // Handles the window's events, then the pushed inputs, each through Route; keeps held driving
+  // controls and game controllers going. Returns false once the window was closed.
   bool PollEvents(Engine& engine);
+  // Routes one input into the game: pointer and fingers to a covering ad, the on-screen driving
+  // controls or the UI (in that order); keys to a text field being edited, else the engine's keyboard
+  // (WASD as the arrows), Return, Tab, Escape (pause), H (horn), F11 (full screen); focus into
+  // app-state reports. Every input of the player passes here.
+  void Route(Engine& engine, const InputEvent& input);
+  // Queues an input as if it came from the window; routed at the next PollEvents.
+  void Push(InputEvent input);
   // Draws the frame (scene, UI, controls, ads) into the back buffer.
   void Draw(Engine& engine);
   void Present();
@@ -53,6 +54,8 @@ class Window {
   // The app went to the background or came back (focus, a hidden page): app-state reports.
   void ReportFocus(Engine& engine, bool foreground);
   void SetFullscreen(bool on);
+  // Waits until the drawing asked for so far is done (frame timing).
+  void Finish();
 
   int width() const;   // window size in screen points
   int height() const;
@@ -74,27 +77,5 @@ class Window {
   double firstFrameAt_ = 0, firstMenuFrameAt_ = 0;
   uint64_t framesPresented_ = 0;
 };
-
-// The executable's WindowRunner: opens the window and runs the game until it quits; with a console,
-// runs its script against the window instead (one frame drawn per command) and adds the window's
-// commands (`screenshot FILE`, ...).
-int RunWindow(App& app, Console* console);
-
-#ifndef __EMSCRIPTEN__
-// Hands an address to the desktop's opener (xdg-open) without a shell; the opener is reaped when it
-// ends.
-void OpenWithSystem(Engine& engine, const std::string& url);
-#endif
-
-#ifdef __EMSCRIPTEN__
-// The page's runner (frontend/web/): runs the game from the browser's frames after main has returned;
-// the app stays alive (returns kRunnerKeepsApp).
-int RunWebPage(App& app, std::unique_ptr<Window> window);
-// The save file's operations in the page: every finished write is handed on to IndexedDB.
-std::shared_ptr<FileOps> WebFileOpsInstance();
-#endif
-
-// Registers the window's console commands for `window` (screenshot, render, window size, ...).
-void RegisterWindowCommands(Console& console, App& app, Window& window);
 
 }  // namespace bg::frontend

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "frontend/window.h"
+#include "frontend/system_opener.h"
 #include "support/harness.h"
 
 namespace bg::frontend {

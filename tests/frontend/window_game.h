@@ -11,6 +11,7 @@
 #include "app/console.h"
 #include "display.h"
 #include "frontend/png_writer.h"
+#include "app/window/window_runner.h"
 #include "frontend/window.h"
 
 namespace bg::test {
@@ -35,7 +36,7 @@ class WindowGame : public ::testing::Test {
     if (beforeBoot) beforeBoot(*app);
     app->Boot();
     console = std::make_unique<Console>(*app, answers);
-    if (windowCommands) frontend::RegisterWindowCommands(*console, *app, *window);
+    if (windowCommands) RegisterWindowCommands(*console, *app, *window);
   }
   // The console's answer to one line, without its newline.
   std::string Answer(const std::string& line) {

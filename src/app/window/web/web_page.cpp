@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/console.h"
+#include "app/window/window_runner.h"
 #include "frontend/ui_layer.h"
 #include "frontend/window.h"
 #include "platform/store_file.h"
@@ -26,7 +27,10 @@ int busgame_tilt_available();
 double busgame_tilt();
 }
 
-namespace bg::frontend {
+namespace bg {
+
+using frontend::UiInput;
+using frontend::Window;
 
 namespace {
 
@@ -116,9 +120,9 @@ int RunWebPage(App& app, std::unique_ptr<Window> window) {
 
 std::shared_ptr<FileOps> WebFileOpsInstance() { return std::make_shared<WebFileOps>(); }
 
-}  // namespace bg::frontend
+}  // namespace bg
 
-using bg::frontend::g_page;
+using bg::g_page;
 
 extern "C" {
 

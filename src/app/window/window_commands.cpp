@@ -1,0 +1,185 @@
+// The console's commands on the window: pictures, frame timing, the window's size, and a player's
+// pointer and fingers (routed through the window's input, as the real ones are).
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/console.h"
+#include "app/window/window_runner.h"
+#include "platform/ui.h"
+#include "platform/ui_layout.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace bg {
+
+namespace {
+
+using frontend::InputEvent;
+using frontend::Window;
+
+// "frames N seconds S fps F median_ms M p99_ms P worst_ms W" for the frame times in milliseconds.
+std::string FrameTimesLine(std::vector<double> ms, double seconds) {
+  size_t n = ms.size();
+  std::sort(ms.begin(), ms.end());
+  // Nearest rank: the 99th percentile is the frame that 99% of the frames are no slower than.
+  auto rank = [&](double q) {
+    if (n == 0) return 0.0;
+    size_t k = static_cast<size_t>(std::ceil(q * static_cast<double>(n)));
+    return ms[std::clamp<size_t>(k, 1, n) - 1];
+  };
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "frames %zu seconds %.3f fps %.1f median_ms %.2f p99_ms %.2f worst_ms %.2f", n, seconds,
+                seconds > 0 ? n / seconds : 0.0, rank(0.5), rank(0.99), n ? ms.back() : 0.0);
+  return buf;
+}
+
+long PeakRssKb() {
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
+
+}  // namespace
+
+void RegisterWindowCommands(Console& c, App& app, Window& window) {
+  c.Register({"screenshot"}, "screenshot FILE  (writes what the window shows as a PNG)",
+             [&app, &window](Console&, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 1, 1, "screenshot FILE");
+               std::string err;
+               if (!window.Screenshot(app.engine(), args[0], &err)) throw ConsoleError(err);
+             });
+  c.Register({"render"},
+             "render N [FILE]  (draws N frames, stepping the game one fixed frame each; prints the rate and frame times; "
+             "FILE gets each frame's count and milliseconds, one frame a line)",
+             [&app, &window](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 1, 2, "render N [FILE]");
+               std::ofstream times;
+               if (args.size() > 1) {
+                 times.open(args[1]);
+                 if (!times) throw ConsoleError("render: cannot write " + args[1]);
+               }
+               int n = Console::ParseInt(args[0], "frame count");
+               if (n <= 0) throw ConsoleError("frame count must be positive: " + args[0]);
+               using Clock = std::chrono::steady_clock;
+               std::vector<double> ms;
+               ms.reserve(static_cast<size_t>(n));
+               auto t0 = Clock::now();
+               auto last = t0;
+               for (int i = 0; i < n; ++i) {
+                 if (!window.PollEvents(app.engine())) break;
+                 app.Step(1);
+                 window.ApplyDevice(app.engine());
+                 window.Draw(app.engine());
+                 window.Present();
+                 auto now = Clock::now();
+                 ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+                 last = now;
+                 if (times) times << app.engine().frameCount() << ' ' << ms.back() << '\n';
+               }
+               window.Finish();
+               double s = std::chrono::duration<double>(Clock::now() - t0).count();
+               con.Print(FrameTimesLine(ms, s));
+             });
+  c.Register({"window", "size"}, "window size W H  (resizes the window)",
+             [&window](Console&, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 2, 2, "window size W H");
+               int w = Console::ParseInt(args[0], "width"), h = Console::ParseInt(args[1], "height");
+               if (w < 64 || h < 64 || w > 8192 || h > 8192) throw ConsoleError("window size out of range: " + args[0] + "x" + args[1]);
+               window.Resize(w, h);
+             });
+  c.Register({"get", "window"}, "get window  (window size in points)", [&window](Console& con, const std::vector<std::string>& args) {
+    Console::ExpectArgs(args, 0, 0, "get window");
+    con.Print(std::to_string(window.width()) + "x" + std::to_string(window.height()));
+  });
+  c.Register({"window", "stats"}, "window stats  (first frame times, peak memory, draw calls)",
+             [&window](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "window stats");
+               char buf[360];
+               const frontend::SceneBatches& b = window.batches();
+               std::snprintf(buf, sizeof buf,
+                             "frames %llu first_frame_unix %.3f first_menu_frame_unix %.3f peak_rss_mb %.1f draw_calls %d "
+                             "static_vertices %zu moving_vertices %zu renderers %zu",
+                             static_cast<unsigned long long>(window.framesPresented()), window.firstFrameAt(),
+                             window.firstMenuFrameAt(), PeakRssKb() / 1024.0, window.drawCalls(),
+                             b.staticVertexCount, b.dynamicOpaque.size() + b.transparent.size(), b.rendererCount);
+               con.Print(buf);
+             });
+  c.Register({"get", "widget"}, "get widget OBJECT  (centre of its widget in window points, where a tap presses it: x y)",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 1, 1, "get widget OBJECT");
+               Widget* w = con.Object(args[0]).GetComponent<Widget>();
+               if (!w) throw ConsoleError("'" + args[0] + "' has no widget");
+               const Rect r = UiLayout::Of(con.engine()).Place(*w);
+               const Vec2 p(r.x + r.w / 2, r.y + r.h / 2);
+               con.Print(Console::Number(std::round(p.x * 10) / 10) + " " + Console::Number(std::round(p.y * 10) / 10));
+             });
+  // The mouse pointer, at whole window pixels as a mouse reports them; routed as the window's own.
+  auto push = [&app, &window](InputEvent::Kind kind, const std::vector<std::string>& args, const char* usage) {
+    Console::ExpectArgs(args, 2, 2, usage);
+    float x = static_cast<float>(Console::ParseNumber(args[0], "x"));
+    float y = static_cast<float>(Console::ParseNumber(args[1], "y"));
+    InputEvent in;
+    in.kind = kind;
+    in.at = Vec2(static_cast<float>(std::lround(x)), static_cast<float>(std::lround(y)));
+    window.Push(in);
+    window.PollEvents(app.engine());
+  };
+  c.Register({"tap"}, "tap X Y  (a press and release at a window pixel, from the top left)",
+             [push](Console&, const std::vector<std::string>& args) {
+               push(InputEvent::Kind::PointerDown, args, "tap X Y");
+               push(InputEvent::Kind::PointerUp, args, "tap X Y");
+             });
+  c.Register({"pointer", "down"}, "pointer down X Y  (presses at a window pixel and holds)",
+             [push](Console&, const std::vector<std::string>& args) { push(InputEvent::Kind::PointerDown, args, "pointer down X Y"); });
+  c.Register({"pointer", "move"}, "pointer move X Y", [push](Console&, const std::vector<std::string>& args) {
+    push(InputEvent::Kind::PointerMove, args, "pointer move X Y");
+  });
+  c.Register({"get", "pads"}, "get pads  (the on-screen pads held now: gas brake left right, or none)",
+             [&app](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "get pads");
+               std::string held;
+               app.engine().ForEachObject([&](GameObject& o) {
+                 auto* b = o.GetComponent<ButtonInput>();
+                 if (!held.empty() || !b || !b->isActiveAndEnabled() || !o.activeInHierarchy()) return;
+                 for (auto [on, name] : {std::pair{b->gas, "gas"}, {b->brakePressed, "brake"}, {b->left, "left"}, {b->right, "right"}})
+                   if (on) held += (held.empty() ? "" : " ") + std::string(name);
+                 if (held.empty()) held = "none";
+               });
+               con.Print(held.empty() ? "none" : held);
+             });
+  // Fingers on a touch screen, each its own pointer (FINGER: a small number naming the finger).
+  auto finger = [&app, &window](InputEvent::Kind kind, const std::vector<std::string>& args, const char* usage) {
+    Console::ExpectArgs(args, 3, 3, usage);
+    int id = Console::ParseInt(args[0], "finger");
+    if (id < 0 || id > 9) throw ConsoleError("finger must be 0..9, not " + args[0]);
+    float x = static_cast<float>(Console::ParseNumber(args[1], "x"));
+    float y = static_cast<float>(Console::ParseNumber(args[2], "y"));
+    InputEvent in;
+    in.kind = kind;
+    in.finger = id;
+    in.at = Vec2(x, y);
+    window.Push(in);
+    window.PollEvents(app.engine());
+  };
+  c.Register({"finger", "down"}, "finger down FINGER X Y  (a finger touches a window pixel and stays)",
+             [finger](Console&, const std::vector<std::string>& args) {
+               finger(InputEvent::Kind::FingerDown, args, "finger down FINGER X Y");
+             });
+  c.Register({"finger", "move"}, "finger move FINGER X Y", [finger](Console&, const std::vector<std::string>& args) {
+    finger(InputEvent::Kind::FingerMove, args, "finger move FINGER X Y");
+  });
+  c.Register({"finger", "up"}, "finger up FINGER X Y  (the finger lifts)", [finger](Console&, const std::vector<std::string>& args) {
+    finger(InputEvent::Kind::FingerUp, args, "finger up FINGER X Y");
+  });
+  c.Register({"pointer", "up"}, "pointer up X Y  (lets go)",
+             [push](Console&, const std::vector<std::string>& args) { push(InputEvent::Kind::PointerUp, args, "pointer up X Y"); });
+}
+
+}  // namespace bg

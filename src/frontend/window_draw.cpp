@@ -1,0 +1,89 @@
+// Drawing a frame of the window: the scene, the UI's widgets, the driving controls, a covering ad.
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+
+#include "frontend/window_impl.h"
+
+namespace bg::frontend {
+
+namespace {
+
+// The boot scenes show no world: the game's name over a dusk sky and a bus, so the first frame is
+// never blank.
+void DrawBootTitle(ImDrawList* dl, const CanvasFit& fit, const UiPainter& painter, int width, int height) {
+  dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(float(width), float(height)), IM_COL32(24, 44, 92, 255),
+                              IM_COL32(24, 44, 92, 255), IM_COL32(236, 150, 70, 255), IM_COL32(236, 150, 70, 255));
+  auto at = [&](float x, float y) {
+    Vec2 p = fit.ToScreen(x, y);
+    return ImVec2(p.x, p.y);
+  };
+  // The bus: body, window band, door, wheels, on a road.
+  dl->AddRectFilled(at(0, 520), at(1280, 720), IM_COL32(46, 46, 52, 255));
+  for (int k = 0; k < 8; ++k) dl->AddRectFilled(at(40 + k * 160.0f, 612), at(120 + k * 160.0f, 620), IM_COL32(235, 235, 220, 255));
+  dl->AddRectFilled(at(400, 380), at(880, 540), IM_COL32(245, 190, 30, 255), 14 * fit.scale);
+  dl->AddRectFilled(at(420, 398), at(830, 460), IM_COL32(30, 44, 62, 255), 6 * fit.scale);
+  dl->AddRectFilled(at(840, 398), at(868, 520), IM_COL32(30, 44, 62, 255), 4 * fit.scale);
+  dl->AddRectFilled(at(862, 500), at(880, 516), IM_COL32(255, 246, 200, 255));
+  for (float x : {490.0f, 780.0f}) {
+    dl->AddCircleFilled(at(x, 542), 34 * fit.scale, IM_COL32(18, 18, 20, 255));
+    dl->AddCircleFilled(at(x, 542), 14 * fit.scale, IM_COL32(180, 184, 190, 255));
+  }
+  const char* name = "busgame";
+  const float size = 120 * fit.scale;
+  ImFont* font = painter.FontFor(size);
+  ImVec2 ext = font->CalcTextSizeA(size, 1e9f, 0, name);
+  ImVec2 pos = at(640, 150);
+  pos.x -= ext.x / 2;
+  dl->AddText(font, size, ImVec2(pos.x + 5 * fit.scale, pos.y + 5 * fit.scale), IM_COL32(0, 0, 0, 110), name);
+  dl->AddText(font, size, pos, IM_COL32(255, 214, 60, 255), name);
+}
+
+}  // namespace
+
+void Window::Draw(Engine& engine) {
+  Impl& im = *impl_;
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(im.win, &dw, &dh);
+  engine.device().screenWidth = dw;
+  engine.device().screenHeight = dh;
+  im.renderer.Render(engine, dw, dh);
+
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  CanvasFit fit = im.Fit();
+  const UiLayout layout = im.Layout(engine);
+  double now = im.RealTime();
+  im.drive.Refresh(engine);
+  auto widgets = ShownWidgets(engine);
+  std::erase_if(widgets, [&](const ShownWidget& x) { return im.drive.Hides(x.widget); });
+  // The driving controls draw over their own canvas and under the canvases above it (the HUD's
+  // panels), as the hit test has it.
+  size_t split = widgets.size();
+  if (im.drive.shown()) {
+    split = 0;
+    while (split < widgets.size() && widgets[split].canvasOrder <= im.drive.layout().canvasOrder) ++split;
+  }
+  // The game's two boot scenes (build indices 0 and 1), before any camera renders.
+  if (const Scene* scene = engine.activeScene();
+      scene && scene->buildIndex() <= 1 && (scene->name() == "Boot" || scene->name() == "Splash")) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(im.win, &ww, &wh);
+    DrawBootTitle(dl, fit, im.painter, ww, wh);
+  }
+  im.painter.Draw(engine, widgets, 0, split, layout, im.ui, now, dl);
+  im.drive.Draw(engine, layout, dl);
+  im.painter.Draw(engine, widgets, split, widgets.size(), layout, im.ui, now, dl);
+  im.ads.Draw(engine, fit, im.painter.FontFor(36 * fit.scale), now, dl);
+  ImGui::Render();
+  im.uiGl.Render(ImGui::GetDrawData(), dw, dh);
+  // The font texture is on the GPU after the first frame; the CPU copies are not needed again.
+  if (ImGui::GetIO().Fonts->TexPixelsAlpha8 || ImGui::GetIO().Fonts->TexPixelsRGBA32) ImGui::GetIO().Fonts->ClearTexData();
+  im.lastScene = engine.activeScene() ? engine.activeScene()->name() : "";
+  if (im.audioOk) im.audio.Update(engine, im.hornHeld || im.pads->hornHeld());
+}
+
+}  // namespace bg::frontend
