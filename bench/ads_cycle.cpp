@@ -7,8 +7,8 @@
 #include "ads/AdmobManager.h"
 #include "ads/AdsConfig.h"
 #include "ads/AdsController.h"
+#include "app/process_reset.h"
 #include "platform/ads_sdk/ad_network.h"
-#include "state/game_state.h"
 
 namespace bg {
 namespace {

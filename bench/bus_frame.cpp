@@ -3,6 +3,7 @@
 // logic only: the physics world is kept from stepping so that the figure is the game's own cost.
 #include <benchmark/benchmark.h>
 
+#include "app/process_reset.h"
 #include "bus/MovePathScript.h"
 #include "bus/PlayerBusManager.h"
 #include "bus/passenger.h"
@@ -12,7 +13,6 @@
 #include "scenes/level_bus_data.h"
 #include "scenes/level_data.h"
 #include "session/LevelSeletion.h"
-#include "state/game_state.h"
 
 namespace bg {
 namespace {

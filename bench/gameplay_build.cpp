@@ -2,10 +2,10 @@
 //   bench_gameplay_build --benchmark_filter=Build
 #include <benchmark/benchmark.h>
 
+#include "app/process_reset.h"
 #include "menu/MainUIManager.h"
 #include "scenes/gameplay_build.h"
 #include "scenes/level_data.h"
-#include "state/game_state.h"
 
 #include <nlohmann/json.hpp>
 

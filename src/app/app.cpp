@@ -7,12 +7,12 @@
 #include <iostream>
 
 #include "app/console.h"
+#include "app/process_reset.h"
 #include "platform/assets.h"
 #include "platform/app_focus.h"
 #include "platform/float_text.h"
 #include "platform/store_file.h"
 #include "scenes/scenes.h"
-#include "state/game_state.h"
 
 namespace bg {
 
@@ -180,7 +180,7 @@ void App::CreateEngine() {
   engine_->Service<AppFocus>().Subscribe([this](bool foreground) {
     if (!foreground && fileStore_) fileStore_->RetryPending("when the app went to the background");
   });
-  RegisterScenes(*engine_, options_);
+  RegisterScenes(*engine_, SceneOptions{options_.dataDir, options_.memoryStore, options_.adsDebug});
   for (auto& fn : onEngineCreated) fn(*engine_);
 }
 

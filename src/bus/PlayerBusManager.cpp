@@ -34,6 +34,7 @@ bool LevelIn(std::initializer_list<int> levels) {
 
 void PlayerBusManager::OnStart() {
   Instance = this;
+  PlayerBus::Current = this;
   isGate_1 = isGateClose = isPick = isDrop = false;
   if (InMission(7)) SetShown(FuelImage, true);
   if (MainUIManager::mode == 1) {

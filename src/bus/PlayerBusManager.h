@@ -9,13 +9,14 @@
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "session/PlayerBus.h"
 
 namespace bg {
 
 class passenger;
 class passenger_Drop;
 
-class PlayerBusManager : public Component {
+class PlayerBusManager : public Component, public PlayerBus {
  public:
   // Stop service flags, cleared together at every level start.
   static inline bool isGate_1 = false;     // at a stop; doors may be served
@@ -73,7 +74,15 @@ class PlayerBusManager : public Component {
   // Which dilog random_dilogs played last (1..4; 0 = none yet).
   int lastDilog() const { return lastDilog_; }
   // A stop holds the bus from its arrival until the release 2 s after the doors closed.
-  bool holdsBus() const { return holdsBus_; }
+  bool holdsBus() const override { return holdsBus_; }
+
+  // What the session asks of the bus (PlayerBus).
+  GameObject* busBody() const override { return Player.get(); }
+  GameObject* stopCamera() const override { return BusCam.get(); }
+  GameObject* hoodCamera() const override { return BusHoodCamera.get(); }
+  GameObject* wellDoneMessage() const override { return WellDoneMsg.get(); }
+  GameObject* doors() const override { return BusDoors.get(); }
+  AudioSource* doorSound() const override { return busGateSound.get(); }
 
   std::string_view TypeName() const override { return "PlayerBusManager"; }
 
@@ -84,6 +93,7 @@ class PlayerBusManager : public Component {
   void OnCollisionEnter(GameObject& other) override;
   void OnDestroy() override {
     if (Instance == this) Instance = nullptr;
+    if (PlayerBus::Current == this) PlayerBus::Current = nullptr;
   }
 
  private:

@@ -22,7 +22,6 @@
 #include "ads/GoogleMobileAdsConsentController.h"
 #include "ads/LoadAds.h"
 #include "ads/MaxMediation.h"
-#include "app/app.h"
 #include "platform/analytics/analytics_client.h"
 #include "platform/assets.h"
 #include "platform/store_file.h"
@@ -35,7 +34,7 @@ namespace {
 
 // Where analytics.jsonl goes: the app's data directory ("" = the user's), nowhere when the app
 // keeps everything in memory.
-std::string AnalyticsDir(const AppOptions& o) {
+std::string AnalyticsDir(const SceneOptions& o) {
   if (o.memoryStore) return "";
   return o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
 }
@@ -106,7 +105,7 @@ void BuildAdObjectsFromConfig(Scene& s, const AdsConfig& cfg, bool debugMode) {
   analyticsObj->AddComponent<FireBaseInitializer>();
 }
 
-void BuildAdObjects(Scene& s, const AppOptions& o) {
+void BuildAdObjects(Scene& s, const SceneOptions& o) {
   s.engine().Service<analytics::AnalyticsClient>().dataDir = AnalyticsDir(o);
   std::string path = AssetPath("ads.json");
   std::string error;

@@ -1,4 +1,3 @@
-#include "app/app.h"
 #include "scenes/builders.h"
 #include "state/SceneLoad.h"
 #include "state/load.h"
@@ -7,7 +6,7 @@ namespace bg {
 
 // Scene 0: the objects that survive every load (ads, analytics), then the step to build index 1.
 // The ad objects come first so that the ad facade is created before anything starts.
-std::vector<SceneStep> BootSceneSteps(const AppOptions& o) {
+std::vector<SceneStep> BootSceneSteps(const SceneOptions& o) {
   return {[o](Scene& s) {
     BuildAdObjects(s, o);
     s.CreateObject("SceneLoad")->AddComponent<SceneLoad>();
@@ -15,7 +14,7 @@ std::vector<SceneStep> BootSceneSteps(const AppOptions& o) {
 }
 
 // Scene 1: the step to "MainMenu".
-std::vector<SceneStep> SplashSceneSteps(const AppOptions&) {
+std::vector<SceneStep> SplashSceneSteps(const SceneOptions&) {
   return {[](Scene& s) { s.CreateObject("load")->AddComponent<load>(); }};
 }
 

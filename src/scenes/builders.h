@@ -4,18 +4,17 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "scenes/scenes.h"
 
 namespace bg {
 
-struct AppOptions;
-
-std::vector<SceneStep> BootSceneSteps(const AppOptions& o);      // boot_scene.cpp
-std::vector<SceneStep> SplashSceneSteps(const AppOptions& o);    // boot_scene.cpp
-std::vector<SceneStep> MenuSceneSteps(const AppOptions& o);      // menu_scene.cpp
-std::vector<SceneStep> GameplaySceneSteps(const AppOptions& o);  // gameplay_scene.cpp
+std::vector<SceneStep> BootSceneSteps(const SceneOptions& o);      // boot_scene.cpp
+std::vector<SceneStep> SplashSceneSteps(const SceneOptions& o);    // boot_scene.cpp
+std::vector<SceneStep> MenuSceneSteps(const SceneOptions& o);      // menu_scene.cpp
+std::vector<SceneStep> GameplaySceneSteps(const SceneOptions& o);  // gameplay_scene.cpp
 
 // The ad facade, ad manager, consent, countdown overlay and analytics objects (ads_objects.cpp);
 // built into the boot scene, they survive every load.
-void BuildAdObjects(Scene& scene, const AppOptions& o);
+void BuildAdObjects(Scene& scene, const SceneOptions& o);
 
 }  // namespace bg

@@ -10,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app.h"
 #include "menu/BusSelection.h"
 #include "menu/LevelLock.h"
 #include "menu/MainUIManager.h"
@@ -479,6 +478,6 @@ std::vector<SceneStep> GameplaySceneStepsFrom(const std::string& levelsDir) {
   };
 }
 
-std::vector<SceneStep> GameplaySceneSteps(const AppOptions&) { return GameplaySceneStepsFrom(LevelsDir()); }
+std::vector<SceneStep> GameplaySceneSteps(const SceneOptions&) { return GameplaySceneStepsFrom(LevelsDir()); }
 
 }  // namespace bg

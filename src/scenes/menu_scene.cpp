@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "app/app.h"
 #include "menu/BusSelection.h"
 #include "menu/CameraRotateAround.h"
 #include "scenes/builder_kit.h"
@@ -518,7 +517,7 @@ class MenuBuilder {
 
 }  // namespace
 
-std::vector<SceneStep> MenuSceneSteps(const AppOptions&) {
+std::vector<SceneStep> MenuSceneSteps(const SceneOptions&) {
   return {[](Scene& s) { MenuBuilder(s).Build(); }};
 }
 

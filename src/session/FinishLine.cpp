@@ -1,11 +1,11 @@
 #include "session/FinishLine.h"
 
-#include "bus/PlayerBusManager.h"
 #include "menu/MainUIManager.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "session/GamePlay.h"
 #include "session/LightSet.h"
+#include "session/PlayerBus.h"
 
 namespace bg {
 
@@ -16,10 +16,8 @@ void Show(GameObject* o, bool on) {
 }
 
 GameObject* ControlButtons() { return GamePlay::Instance ? GamePlay::Instance->ControlButtons.get() : nullptr; }
-GameObject* BusCam() { return PlayerBusManager::Instance ? PlayerBusManager::Instance->BusCam.get() : nullptr; }
-GameObject* WellDone() {
-  return PlayerBusManager::Instance ? PlayerBusManager::Instance->WellDoneMsg.get() : nullptr;
-}
+GameObject* BusCam() { return PlayerBus::Current ? PlayerBus::Current->stopCamera() : nullptr; }
+GameObject* WellDone() { return PlayerBus::Current ? PlayerBus::Current->wellDoneMessage() : nullptr; }
 GameObject* FinishCam() { return LightSet::Instance ? LightSet::Instance->FinishCam.get() : nullptr; }
 
 }  // namespace
@@ -124,10 +122,10 @@ void FinishLine::DoorOpenButton() {
 }
 
 Sequence FinishLine::DoorSequence(int level) {
-  PlayerBusManager* bus = PlayerBusManager::Instance;
+  bg::PlayerBus* bus = bg::PlayerBus::Current;  // qualified: FinishLine has a field of that name
   if (bus) {
-    if (AudioSource* s = bus->busGateSound.get()) s->Play();
-    if (GameObject* doors = bus->BusDoors.get())
+    if (AudioSource* s = bus->doorSound()) s->Play();
+    if (GameObject* doors = bus->doors())
       if (auto* a = doors->GetComponent<Animator>()) a->Play("OpenDoor");
   }
   if (GamePlay* gp = GamePlay::Instance) {

@@ -1,12 +1,12 @@
 #include "session/GamePlay.h"
 
 #include "ads/AdsController.h"
-#include "bus/PlayerBusManager.h"
 #include "menu/MainUIManager.h"
 #include "platform/music/music_player.h"
 #include "platform/physics.h"
 #include "platform/vehicle/vehicle.h"
 #include "session/FinishLine.h"
+#include "session/PlayerBus.h"
 #include "session/TimerTest.h"
 #include "state/game_state.h"
 
@@ -198,7 +198,7 @@ Camera* GamePlay::ChaseCamera() const {
 void GamePlay::CarHoodCamera() {
   Engine& e = engine();
   int hood = e.store().GetInt(keys::kHood);
-  GameObject* hoodCam = PlayerBusManager::Instance ? PlayerBusManager::Instance->BusHoodCamera.get() : nullptr;
+  GameObject* hoodCam = PlayerBus::Current ? PlayerBus::Current->hoodCamera() : nullptr;
   if (hood == 0) {
     e.store().SetInt(keys::kHood, 1);
     e.time().timeScale = 1;
@@ -242,20 +242,18 @@ void GamePlay::SetTimerEnabled(bool on) {
 }
 
 void GamePlay::SetBusKinematic(bool on) {
-  PlayerBusManager* bus = PlayerBusManager::Instance;
-  GameObject* player = bus ? bus->Player.get() : nullptr;
+  GameObject* player = PlayerBus::Current ? PlayerBus::Current->busBody() : nullptr;
   if (RigidBody* body = player ? player->GetComponent<RigidBody>() : nullptr) body->isKinematic = on;
 }
 
 bool GamePlay::BusKinematic() const {
-  PlayerBusManager* bus = PlayerBusManager::Instance;
-  GameObject* player = bus ? bus->Player.get() : nullptr;
+  GameObject* player = PlayerBus::Current ? PlayerBus::Current->busBody() : nullptr;
   RigidBody* body = player ? player->GetComponent<RigidBody>() : nullptr;
   return body && body->isKinematic;
 }
 
 bool GamePlay::BusHeld() const {
-  if (PlayerBusManager* bus = PlayerBusManager::Instance; bus && bus->holdsBus()) return true;
+  if (PlayerBus* bus = PlayerBus::Current; bus && bus->holdsBus()) return true;
   FinishLine* finish = Finish.get();
   return finish && finish->holdsBus();
 }

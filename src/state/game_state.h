@@ -1,5 +1,6 @@
 #pragma once
-// Saved keys of the game and the reset of every process-wide variable.
+// Saved keys of the game. (The reset of every process-wide variable is app/process_reset.h: it
+// sees every game folder.)
 //
 // Balances: "coin" is the balance the player sees and spends. The completion sequence's 1500 goes
 // to the separate counter "coins", which nothing reads; the menu's rewarded-video reward goes to
@@ -17,9 +18,3 @@ inline constexpr const char* kControl = "control";    // in-level toggle: 0 butt
 inline constexpr const char* kHood = "Hood";          // 0 chase camera, 1 hood camera
 inline constexpr const char* kName = "name";
 }  // namespace bg::keys
-
-namespace bg {
-// Puts every process-wide variable of the game back to its app-start value (as after a fresh
-// start of the app); saved keys are untouched.
-void ResetProcessState();
-}  // namespace bg

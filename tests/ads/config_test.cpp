@@ -105,7 +105,7 @@ TEST(AdsConfigFile, MissingFileIsAnErrorNamingIt) {
 class BootAdObjects : public AdsFixture {};
 
 TEST_F(BootAdObjects, AreBuiltFromTheShippedFileAndSurviveLoads) {
-  AppOptions o;
+  SceneOptions o;
   o.memoryStore = true;
   o.adsDebug = true;
   h.Scene([o](Scene& s) { BuildAdObjects(s, o); });
@@ -126,14 +126,14 @@ TEST_F(BootAdObjects, AreBuiltFromTheShippedFileAndSurviveLoads) {
 }
 
 TEST_F(BootAdObjects, DebugSwitchOffByDefault) {
-  AppOptions o;
+  SceneOptions o;
   o.memoryStore = true;
   h.Scene([o](Scene& s) { BuildAdObjects(s, o); });
   EXPECT_FALSE(AdsController::Instance->DebugMode);
 }
 
 TEST_F(BootAdObjects, AnalyticsFileGoesToTheAppsDataDirectory) {
-  AppOptions o;
+  SceneOptions o;
   o.dataDir = "/tmp/busgame-data";
   h.Scene([o](Scene& s) { BuildAdObjects(s, o); });
   EXPECT_EQ(h.engine.Service<analytics::AnalyticsClient>().dataDir, "/tmp/busgame-data");

@@ -5,9 +5,9 @@
 
 #include "app/app.h"
 #include "app/console.h"
+#include "app/process_reset.h"
 #include "bus/PlayerBusManager.h"
 #include "menu/MainUIManager.h"
-#include "state/game_state.h"
 
 namespace bg {
 namespace {

@@ -6,11 +6,11 @@
 #include "ads/AdmobManager.h"
 #include "ads/AdsController.h"
 #include "app/app.h"
+#include "app/process_reset.h"
 #include "menu/MainUIManager.h"
 #include "platform/ads_sdk/ad_network.h"
 #include "platform/ui.h"
 #include "session/GamePlay.h"
-#include "state/game_state.h"
 
 namespace bg::test {
 namespace {

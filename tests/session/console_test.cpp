@@ -5,11 +5,11 @@
 
 #include "app/app.h"
 #include "app/console.h"
+#include "app/process_reset.h"
 #include "menu/MainUIManager.h"
 #include "platform/media.h"
 #include "platform/ui.h"
 #include "session/TimerTest.h"
-#include "state/game_state.h"
 
 namespace bg::test {
 namespace {

@@ -1,6 +1,7 @@
 // Boot steps, the keep-alive component, the loading screen and the reset of process-wide state.
 #include <gtest/gtest.h>
 
+#include "app/process_reset.h"
 #include "bus/PlayerBusManager.h"
 #include "menu/MainUIManager.h"
 #include "platform/vehicle/vehicle.h"
@@ -8,7 +9,6 @@
 #include "state/DontDestroyOnLoad.h"
 #include "state/LoadingScreen.h"
 #include "state/SceneLoad.h"
-#include "state/game_state.h"
 #include "state/load.h"
 #include "support/harness.h"
 #include "support/case_name.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "state/game_state.h"
+#include "app/process_reset.h"
 
 namespace bg::test {
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/process_reset.h"
 #include "bus/PlayerBusManager.h"
 #include "bus/RewardController.h"
 #include "bus/passenger.h"
@@ -20,7 +21,6 @@
 #include "scenes/gameplay_build.h"
 #include "session/GamePlay.h"
 #include "session/TimerTest.h"
-#include "state/game_state.h"
 #include "support/harness.h"
 
 namespace bg::test {

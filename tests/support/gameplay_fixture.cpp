@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "app/process_reset.h"
 #include "scenes/gameplay_build.h"
 #include "scenes/level_data.h"
 #include "session/FinishLine.h"
@@ -13,7 +14,6 @@
 #include "session/WriteText.h"
 #include "menu/MainUIManager.h"
 #include "platform/vehicle/vehicle.h"
-#include "state/game_state.h"
 #include "platform/ui_layout.h"
 
 namespace bg::test {

@@ -47,8 +47,7 @@ bool Harness::Logged(const std::string& text) const {
 void Harness::RegisterGameScenes() {
   if (gameScenes_) return;
   gameScenes_ = true;
-  AppOptions o;
-  o.headless = true;
+  SceneOptions o;
   o.memoryStore = true;
   RegisterScenes(engine, o);
 }

@@ -1,16 +1,16 @@
 #include "support/menu_fixture.h"
 
 #include "app/app.h"
+#include "app/process_reset.h"
 #include "scenes/builders.h"
 #include "scenes/scenes.h"
-#include "state/game_state.h"
 #include "platform/ui_layout.h"
 
 namespace bg::test {
 
 MenuFixture::MenuFixture() {
   ResetProcessState();
-  RegisterScenes(h.engine, AppOptions{});
+  RegisterScenes(h.engine, SceneOptions{});
   menuIndex = h.engine.SceneIndex("MainMenu");
 }
 
@@ -23,7 +23,7 @@ void MenuFixture::OpenMenu() {
 }
 
 void MenuFixture::WithAds() {
-  h.Scene([](Scene& s) { BuildAdObjects(s, AppOptions{}); });
+  h.Scene([](Scene& s) { BuildAdObjects(s, SceneOptions{}); });
   h.Frames(1);
 }
 

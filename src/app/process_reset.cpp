@@ -1,4 +1,4 @@
-#include "state/game_state.h"
+#include "app/process_reset.h"
 
 #include "ads/AdmobManager.h"
 #include "ads/AdsController.h"
@@ -16,6 +16,7 @@
 #include "session/LevelSeletion.h"
 #include "session/LevelsController.h"
 #include "session/LightSet.h"
+#include "session/PlayerBus.h"
 #include "session/TimerTest.h"
 #include "session/WriteText.h"
 
@@ -32,6 +33,7 @@ void ResetProcessState() {
   PlayerBusManager::isDrop = false;
   PlayerBusManager::isGateClose = false;
   PlayerBusManager::Instance = nullptr;
+  PlayerBus::Current = nullptr;
   RewardController::Instance = nullptr;
   WriteText::isLevel = false;
   WriteText::stringIndex = 0;
