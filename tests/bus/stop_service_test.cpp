@@ -38,6 +38,22 @@ TEST_F(StopService, StartReadsTheLevelsGroupAndStops) {
                PlayerBusManager::isGateClose);
 }
 
+// The session sees the bus through PlayerBus: the same bus, its parts, and gone once the bus is.
+TEST_F(StopService, TheSessionsViewOfTheBusIsTheBusAndEndsWithIt) {
+  Level(3, 2, {"pick", "drop"});
+  ASSERT_EQ(PlayerBus::Current, static_cast<PlayerBus*>(pbm));
+  EXPECT_EQ(PlayerBus::Current->busBody(), pbm->Player.get());
+  EXPECT_EQ(PlayerBus::Current->stopCamera(), Obj("BusCam"));
+  EXPECT_EQ(PlayerBus::Current->doors(), pbm->BusDoors.get());
+  EXPECT_FALSE(PlayerBus::Current->holdsBus());
+  Enter(Stop(0));
+  EXPECT_TRUE(PlayerBus::Current->holdsBus());
+  h.engine.Destroy(bus);
+  h.Frames(1);
+  EXPECT_EQ(PlayerBus::Current, nullptr);
+  EXPECT_EQ(PlayerBusManager::Instance, nullptr);
+}
+
 TEST_F(StopService, PickStopHoldsTheBusAndFiresOnce) {
   Level(3, 2, {"pick", "drop"});
   GameObject* stop = Stop(0);

@@ -211,6 +211,8 @@ TEST(ProcessState, ResetPutsEveryVariableBackToItsAppStartValue) {
   WriteText::isLevel = true;
   WriteText::stringIndex = 4;
   VehicleSettings::mode = MobileControlMode::Tilt;
+  PlayerBusManager bus;
+  PlayerBus::Current = &bus;
   ResetProcessState();
   EXPECT_EQ(MainUIManager::levelNo, 0);
   EXPECT_EQ(MainUIManager::mode, 0);
@@ -221,6 +223,7 @@ TEST(ProcessState, ResetPutsEveryVariableBackToItsAppStartValue) {
   EXPECT_FALSE(WriteText::isLevel);
   EXPECT_EQ(WriteText::stringIndex, 0);
   EXPECT_EQ(MainUIManager::Instance, nullptr);
+  EXPECT_EQ(PlayerBus::Current, nullptr);
   EXPECT_EQ(VehicleSettings::mode, MobileControlMode::Buttons);
 }
 
