@@ -1,11 +1,15 @@
 #include "app/app.h"
 #ifdef BUSGAME_HAS_FRONTEND
+#include "app/input_router.h"
 #include "app/window/window_runner.h"
+#include "frontend/input_routes.h"
 #endif
 
 int main(int argc, char** argv) {
 #ifdef BUSGAME_HAS_FRONTEND
   bg::SetWindowRunner(bg::RunWindow);
+  // Input takes the front end's routes headless too, so a play recorded in the window replays alike.
+  bg::SetInputSinkFactory(bg::frontend::MakeInputRoutes);
 #endif
 #ifdef __EMSCRIPTEN__
   bg::SetFileOps(bg::WebFileOpsInstance());

@@ -5,6 +5,7 @@
 #include "ads/AdsController.h"
 #include "ads/FirebaseAnalyticsHandler.h"
 #include "ads/GoogleMobileAdsConsentController.h"
+#include "platform/wall_clock.h"
 
 namespace bg {
 
@@ -38,12 +39,11 @@ std::optional<AdSize> AdmobManager::_bannerAd::_AdSize(const ads_sdk::AdNetwork&
   return _adsize;
 }
 
-AdmobManager::DateTime AdmobManager::LocalNow() {
-  auto now = std::chrono::system_clock::now();
-  std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return std::chrono::time_point_cast<std::chrono::microseconds>(now) + std::chrono::seconds(tm.tm_gmtoff);
+AdmobManager::DateTime AdmobManager::LocalNow() { return DateTime(std::chrono::microseconds(WallClock::SystemLocalMicros())); }
+
+AdmobManager::DateTime AdmobManager::Now() const {
+  if (clock) return clock();
+  return DateTime(std::chrono::microseconds(engine().Service<WallClock>().LocalMicros()));
 }
 
 ads_sdk::AdNetwork& AdmobManager::sdk() const { return engine().Service<ads_sdk::AdNetwork>(); }
@@ -607,7 +607,7 @@ void AdmobManager::LoadAppOpenAd() {
             // A second load in flight replaces the held ad; the replaced one is released.
             if (m._appOpenAd && m._appOpenAd != ad && !m._appOpenAd->onScreen()) m._appOpenAd->Destroy();
             m._appOpenAd = ad;
-            m._expireTime = m.clock() + m.TIMEOUT;
+            m._expireTime = m.Now() + m.TIMEOUT;
             m.RegisterEventHandlers(ad);
             if (m.CanShowAppopenAtStartup) {
               m.ShowAppOpenAdIfAvailable();
@@ -648,7 +648,7 @@ void AdmobManager::ShowAppOpenAdIfAvailable() {
   if (lowRam) return PrintStatus("LowRAM");
   if (!CanShowAppOpen) return PrintStatus("CanShowAppOpen =false");
   if (AnyFullScreenAdShowing()) return PrintStatus("AnyFullScreenAdShowing == true");
-  DateTime now = clock();
+  DateTime now = Now();
   if (now > _expireTime) {
     DestroyAppOpenAd();
     return PrintStatus("DateTime.Now > _expireTime ");

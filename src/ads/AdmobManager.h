@@ -105,8 +105,9 @@ class AdmobManager : public Component {
   int SecondsLimitToShowAppOpen = 3;
   _appOpen _AppOpenAdUnit;
 
-  // The device's local wall-clock time; tests replace it.
-  std::function<DateTime()> clock = LocalNow;
+  // The device's local wall-clock time (the engine's WallClock unless a test sets `clock`).
+  std::function<DateTime()> clock;
+  DateTime Now() const;
   static DateTime LocalNow();
 
   // --- set-up ---

@@ -6,7 +6,15 @@
 #include <fstream>
 #include <iostream>
 
+#include <unistd.h>
+
 #include "app/console.h"
+#include "app/input_router.h"
+#include "app/replay.h"
+#include "platform/ads_sdk/ad_network.h"
+#include "platform/ui_layout.h"
+#include "platform/vehicle/vehicle.h"
+#include "platform/wall_clock.h"
 #include "app/process_reset.h"
 #include "platform/assets.h"
 #include "platform/app_focus.h"
@@ -37,6 +45,10 @@ std::string UsageText() {
          "  --monkey N         press N random buttons\n"
          "  --pace F           the autopilot's top speed and cornering speed times F (0 < F <= 1,\n"
          "                     default 1): 0.5 drives like a player new to the town\n"
+         "  --record FILE      write the replay of this run to FILE (by default the last five runs\n"
+         "                     are kept in the data folder's replays/, none with --memory-store)\n"
+         "  --replay FILE      play the replay FILE headless (its saved values, seed and frame times),\n"
+         "                     then read console commands\n"
          "  --help             show this text\n";
 }
 
@@ -82,6 +94,13 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& error) 
       if (!value(o.script)) return false;
       if (o.script.empty()) {
         error = "option --script needs a file name";
+        return false;
+      }
+    } else if (a == "--record" || a == "--replay") {
+      std::string& file = a == "--record" ? o.record : o.replay;
+      if (!value(file)) return false;
+      if (file.empty()) {
+        error = "option " + a + " needs a file name";
         return false;
       }
     } else if (a == "--data-dir") {
@@ -141,12 +160,24 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& error) 
       return false;
     }
   }
+  if (!o.replay.empty()) {
+    // A replay plays headless on its own saved values, seed and inputs.
+    const char* clash = !o.record.empty() ? "--record" : !o.autoplay.empty() ? "--autoplay" : o.monkey ? "--monkey"
+                        : o.window ? "--window" : nullptr;
+    if (clash) {
+      error = std::string("option --replay cannot be combined with ") + clash;
+      return false;
+    }
+    o.headless = true;
+  }
   return true;
 }
 
 // --- the app ---------------------------------------------------------------------------------------
 
 App::App(AppOptions options) : options_(std::move(options)) {
+  InputSinkFactory make = CurrentInputSinkFactory();
+  sink_ = make ? make() : MakePlainInputSink();
   if (options_.memoryStore) {
     store_ = std::make_unique<MemoryStore>();
   } else {
@@ -159,6 +190,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
 }
 
 App::~App() {
+  StopRecording();
   if (fileStore_) {
     fileStore_->RetryPending("at quit");
     fileStore_->AttachLog(nullptr);
@@ -187,6 +219,8 @@ void App::CreateEngine() {
 void App::Boot() { engine_->LoadSceneNow(0); }
 
 void App::Restart() {
+  Record("restart");
+  sink_->Reset();
   device = engine_->device();
   CreateEngine();
   // Before the game starts again (logged to the new engine, which the console reads after it).
@@ -197,8 +231,100 @@ void App::Restart() {
 void App::Step(int frames) {
   for (int i = 0; i < frames; ++i) {
     if (everyFrame) everyFrame();
-    engine_->Tick(frameTime());
+    Tick(frameTime());
   }
+}
+
+void App::Tick(double seconds) {
+  sink_->BeforeFrame(*engine_);
+  if (recorder_) recorder_->Frame(seconds);
+  engine_->Tick(seconds);
+}
+
+void App::Route(const InputEvent& e) {
+  Record(e.Line());
+  Engine& en = *engine_;
+  switch (e.kind) {
+    case InputEvent::Kind::Drive:
+      if (auto* vc = VehicleController::Main(en)) {
+        vc->throttle = e.a;
+        vc->steer = e.b;
+        vc->brake = e.c;
+      }
+      break;
+    case InputEvent::Kind::Tilt: en.Service<VehicleControls>().tilt = e.a; break;
+    case InputEvent::Kind::Focus:
+      en.Service<AppFocus>().Report(e.on);
+      // As the OS tells a phone's ad SDK.
+      if (auto* net = en.FindService<ads_sdk::AdNetwork>())
+        net->ReportAppState(e.on ? ads_sdk::AppState::Foreground : ads_sdk::AppState::Background);
+      break;
+    case InputEvent::Kind::Screen: {
+      Screen& s = en.Service<Screen>();
+      s.width = e.width;
+      s.height = e.height;
+      break;
+    }
+    default: break;
+  }
+  sink_->Route(en, e);
+}
+
+void App::SetInput(std::unique_ptr<InputSink> sink) { sink_ = std::move(sink); }
+
+void App::Tap(Vec2 p) {
+  Route(InputEvent::Pointer(InputEvent::Kind::PointerDown, InputEvent::kMouse, p));
+  Route(InputEvent::Pointer(InputEvent::Kind::PointerUp, InputEvent::kMouse, p));
+}
+
+std::string App::dataDir() const { return fileStore_ ? fileStore_->dir() : ""; }
+
+bool App::StartRecording(const std::string& path, const std::vector<std::string>& watches, std::string& error) {
+  auto rec = std::make_unique<ReplayRecorder>();
+  if (!rec->Open(path, error)) return false;
+  std::map<std::string, int32_t> ints;
+  std::map<std::string, std::string> strings;
+  if (fileStore_) {
+    ints = fileStore_->values().ints;
+    strings = fileStore_->values().strings;
+  } else if (auto* mem = dynamic_cast<MemoryStore*>(store_.get())) {
+    ints = mem->ints();
+    strings = mem->strings();
+  }
+  rec->Header(options_.seed, watches, ints, strings);
+  recorder_ = std::move(rec);
+  // The game's readings of the wall clock, so a replay reads the same times.
+  auto keepReadings = [this](Engine& e) {
+    e.Service<WallClock>().onRead = [this](int64_t t) { Record("clock " + std::to_string(t)); };
+  };
+  onEngineCreated.push_back(keepReadings);
+  keepReadings(*engine_);
+  return true;
+}
+
+void App::StopRecording() {
+  if (recorder_) recorder_->Close();
+  recorder_.reset();
+}
+
+std::string App::recordingPath() const { return recorder_ && recorder_->open() ? recorder_->path() : ""; }
+
+void App::Record(const std::string& line) {
+  if (recorder_) recorder_->Line(line);
+}
+
+void App::RecordCommand(const std::vector<std::string>& command, const std::string& line) {
+  if (!recorder_ || command.empty()) return;
+  // Questions change nothing; input commands and restart are recorded as what they do.
+  static const char* const kNotRecorded[] = {
+      "get",    "tree",  "scene",  "log",    "help",   "ads",     "events",     "opened",     "quit",  "step",
+      "wait",   "render", "screenshot", "window", "autopilot", "autoplay", "monkey", "click", "tap", "pointer",
+      "finger", "hover", "key",    "text",   "pad",    "drive",   "foreground", "background", "restart", "tilt"};
+  for (const char* w : kNotRecorded)
+    if (command[0] == w) return;
+  if (command.size() >= 2 && command[0] == "set" && command[1] == "screen") return;
+  if (command[0] == "bus" && (command.size() == 1 || command[1] == "passengers")) return;
+  Record(line);
 }
 
 namespace {
@@ -251,6 +377,16 @@ int RunApp(int argc, char** argv) {
     }
   }
   o.fileOps = g_fileOps;
+  Replay replay;
+  if (!o.replay.empty()) {
+    if (!LoadReplay(o.replay, replay, error)) {
+      std::cerr << "busgame: " << error << '\n';
+      return 2;
+    }
+    // The recorded play's seed and saved values, kept in memory: a replay never touches the saves.
+    o.seed = replay.seed;
+    o.memoryStore = true;
+  }
   auto owned = std::make_unique<App>(o);
   App& app = *owned;
   // Error lines also reach the terminal; the console's answers stay alone on standard output.
@@ -264,8 +400,34 @@ int RunApp(int argc, char** argv) {
   // Lines logged while the store opened (a corrupt file) went to the log before the sink existed.
   for (const LogLine& l : app.engine().log().lines())
     if (l.level == LogLevel::Error) std::cerr << l.text << '\n';
+  std::string monkeyTemp;  // a monkey run's recording, kept only when it finds a breach
+  if (!o.replay.empty()) {
+    for (auto& [k, v] : replay.ints) app.store().SetInt(k, v);
+    for (auto& [k, v] : replay.strings) app.store().SetString(k, v);
+  } else {
+    std::string path = o.record;
+    if (path.empty() && !o.memoryStore) {
+      path = NewReplayPath(app.dataDir(), 5, error);
+      if (path.empty()) std::cerr << "busgame: " << error << "; this run is not recorded\n";
+    }
+    if (path.empty() && o.monkey > 0 && o.headless) {
+      monkeyTemp = (std::filesystem::temp_directory_path() / ("busgame-monkey-" + std::to_string(getpid()) + ".txt")).string();
+      path = monkeyTemp;
+    }
+    std::vector<std::string> watches;
+    if (o.headless && !o.autoplay.empty()) watches.push_back("plays");
+    if (o.headless && o.monkey > 0) watches.push_back("monkey");
+    if (!path.empty() && !app.StartRecording(path, watches, error)) {
+      std::cerr << "busgame: " << error << "; this run is not recorded\n";
+      monkeyTemp.clear();
+    }
+  }
   app.Boot();
   Console console(app, std::cout);
+  if (!o.replay.empty()) {
+    PlayReplay(app, replay, std::cout);
+    return console.Run(o.script.empty() ? std::cin : script, o.strict);
+  }
   if (!o.headless) {
     if (!o.autoplay.empty() && g_windowAutoplay) g_windowAutoplay(app);
     int status = g_windowRunner(app, o.script.empty() ? nullptr : &console);
@@ -280,7 +442,22 @@ int RunApp(int argc, char** argv) {
       std::cerr << "busgame: --autoplay and --monkey are not available in this build\n";
       return 2;
     }
-    return g_autoplayRunner(app, console);
+    int status = g_autoplayRunner(app, console);
+    const std::string recorded = app.recordingPath();
+    app.StopRecording();
+    if (!recorded.empty() && o.monkey > 0 && status != 0) {
+      std::string keep = recorded;
+      if (!monkeyTemp.empty()) {
+        // The breach's replay goes where the monkey was started.
+        keep = "monkey-" + std::to_string(o.seed) + ".replay.txt";
+        std::error_code ec;
+        std::filesystem::copy_file(monkeyTemp, keep, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) keep = monkeyTemp, monkeyTemp.clear();
+      }
+      std::cout << "replay of this run: " << keep << " (busgame --replay " << keep << " plays it back)\n";
+    }
+    if (!monkeyTemp.empty()) std::filesystem::remove(monkeyTemp);
+    return status;
   }
   return console.Run(o.script.empty() ? std::cin : script, o.strict);
 }

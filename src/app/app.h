@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/input_event.h"
 
 namespace bg {
 
 class FileStore;
 class FileOps;
+class InputSink;
+class ReplayRecorder;
 
 struct AppOptions {
   bool headless = false;
@@ -28,6 +31,8 @@ struct AppOptions {
   int monkey = 0;        // --monkey N: N random presses (0 = off)
   double pace = 1;       // --pace F: the autopilot's speeds times F (0 < F <= 1)
   bool help = false;     // --help
+  std::string record;    // --record FILE: the replay of this run goes to FILE
+  std::string replay;    // --replay FILE: plays FILE headless, then reads console commands
   std::vector<std::string> extra;  // options a later subsystem reads
   std::shared_ptr<FileOps> fileOps;  // the save file's operations (null = the system's)
 };
@@ -54,6 +59,33 @@ class App {
   // scene 0; saved keys and device facts are kept.
   void Restart();
   void Step(int frames = 1);
+  // One frame of `seconds` of real time: held controls are written into the game, the frame is
+  // recorded, the engine ticks. Every frame of every run mode goes through here.
+  void Tick(double seconds);
+
+  // Every input event goes through here, from the window, the console, the autopilot, the monkey
+  // and a replay alike: recorded, then routed into the game.
+  void Route(const InputEvent& e);
+  // A press and release of the mouse at screen point p (window pixels from the top left).
+  void Tap(Vec2 p);
+  // The sink the events go to (the front end's when the program has one).
+  InputSink& input() { return *sink_; }
+  void SetInput(std::unique_ptr<InputSink> sink);
+
+  // Records this run into `path` from now on: a header with the saved values as they stand and
+  // `watches` (what a replay reports: "plays", "monkey"). False with a reason.
+  bool StartRecording(const std::string& path, const std::vector<std::string>& watches, std::string& error);
+  // Ends the recording in order ("end").
+  void StopRecording();
+  // The recording's file ("" when not recording).
+  std::string recordingPath() const;
+  // A line of the frame in progress, when recording.
+  void Record(const std::string& line);
+  // A console command that ran: recorded unless it only asks (get, tree, ...) or records itself as
+  // input events (tap, drive, ...). `command` is the command's registered words.
+  void RecordCommand(const std::vector<std::string>& command, const std::string& line);
+  // The folder of the saved values ("" with a memory store).
+  std::string dataDir() const;
   // Counts the engines made so far (1 after construction, +1 per restart).
   uint64_t generation() const { return generation_; }
 
@@ -72,6 +104,8 @@ class App {
   FileStore* fileStore_ = nullptr;  // store_ when it is the file-backed one
   std::unique_ptr<Engine> engine_;
   uint64_t generation_ = 0;
+  std::unique_ptr<InputSink> sink_;
+  std::unique_ptr<ReplayRecorder> recorder_;
 };
 
 class Console;

@@ -80,7 +80,17 @@ bool Autopilot::Pressable(const std::string& where) const {
 bool Autopilot::Press(const std::string& where) {
   GameObject* o = Shown(where);
   auto* b = o ? o->GetComponent<Button>() : nullptr;
-  return b && TapButton(app_.engine(), *b, where).empty();  // a player's tap: covered buttons stay out of reach
+  Vec2 at;
+  // A player's tap: covered buttons stay out of reach.
+  if (!b || !ButtonTapPoint(app_.engine(), *b, where, at).empty()) return false;
+  app_.Tap(at);
+  return true;
+}
+
+void Autopilot::Steer(VehicleController& vc, float throttle, float steer, float brake) {
+  // Through the app's input, as a player's controller would; only changes, to keep recordings small.
+  if (vc.throttle != throttle || vc.steer != steer || vc.brake != brake)
+    app_.Route(InputEvent::Values(InputEvent::Kind::Drive, throttle, steer, brake));
 }
 
 void Autopilot::LeaveFailedPlay() { leaveFailed_ = true; }
@@ -231,13 +241,11 @@ void Autopilot::Drive(GameObject& bus, VehicleController& vc) {
     }
   }
   if (!driver_) {
-    vc.throttle = 0, vc.steer = 0, vc.brake = 1;
+    Steer(vc, 0, 0, 1);
     return;
   }
   DriveInput in = driver_->Update(bus.position(), bus.forward(), vc.forwardSpeed(), stopAt);
-  vc.throttle = in.throttle;
-  vc.steer = in.steer;
-  vc.brake = in.brake;
+  Steer(vc, in.throttle, in.steer, in.brake);
   const double now = app_.engine().time().time;
   if (opt_.trace && now - lastTrace_ >= 1) {
     lastTrace_ = now;
@@ -282,7 +290,7 @@ void Autopilot::GameplayStep(Scene& s, std::optional<PlayResult>& out) {
   failSeen_ = failSeen_ || failed;
   if (complete || failed) {
     phase_ = "end";
-    if (auto* vc = bus ? bus->GetComponent<VehicleController>() : nullptr) vc->throttle = 0, vc->steer = 0, vc->brake = 1;
+    if (auto* vc = bus ? bus->GetComponent<VehicleController>() : nullptr) Steer(*vc, 0, 0, 1);
     auto result = [&](const char* what) {
       PlayResult r;
       r.level = level_;
@@ -354,6 +362,91 @@ std::optional<PlayResult> Autopilot::Update() {
   return out;
 }
 
+std::optional<PlayResult> PlayWatch::Observe() {
+  std::optional<PlayResult> out;
+  if (next_->has_value()) {
+    out = **next_;
+    next_->reset();
+    return out;
+  }
+  Engine& e = app_.engine();
+  Scene* s = e.activeScene();
+  if (!s || s->name() != "GamePlay") {
+    bus_ = nullptr;
+    return out;
+  }
+  if (!bus_.get()) {
+    GameObject* bus = e.FindWithTag("Player");
+    if (!bus) return out;
+    bus_ = bus;
+    text_ = e.Find("TextPanel");
+    complete_ = e.Find("levelCompletePanel");
+    failed_ = e.Find("levelFailPanel");
+    error_ = e.Find("LevelError");
+    GameObject* next = complete_.get() ? complete_->FindChild("Next") : nullptr;
+    nextButton_ = next ? next->GetComponent<Button>() : nullptr;
+    play_ = PlayResult{};
+    play_.level = MainUIManager::levelNo;
+    play_.coinsBefore = app_.store().GetInt("coin");
+    startTime_ = endTime_ = -1;
+    completeSeen_ = failSeen_ = reported_ = hooked_ = false;
+  }
+  auto shown = [](const Weak<GameObject>& w) { return w.get() && w->activeInHierarchy(); };
+  const double now = e.time().time;
+  if (shown(error_)) {
+    if (!reported_) {
+      reported_ = true;
+      PlayResult r = play_;
+      r.result = "error";
+      r.coinsAfter = r.coinsBefore;
+      out = r;
+    }
+    return out;
+  }
+  const bool complete = shown(complete_), failed = shown(failed_);
+  if ((complete || failed) && endTime_ < 0) {
+    endTime_ = now;
+    endLeft_ = TimerTest::Instance ? TimerTest::Instance->timer : 0;
+  }
+  completeSeen_ = completeSeen_ || complete;
+  failSeen_ = failSeen_ || failed;
+  auto result = [&](const char* what) {
+    PlayResult r = play_;
+    r.result = what;
+    r.gameSeconds = startTime_ >= 0 ? endTime_ - startTime_ : 0;
+    r.timeLeft = endLeft_;
+    r.coinsAfter = app_.store().GetInt("coin");
+    r.bothPanels = completeSeen_ && failSeen_;
+    return r;
+  };
+  if (complete || failed) {
+    if (failed && !reported_) {
+      reported_ = true;
+      out = result("failed");
+    }
+    if (complete && !failed && !hooked_ && nextButton_.get()) {
+      // The play counts as completed when the player goes on: the coins then are its reward.
+      hooked_ = true;
+      std::weak_ptr<std::optional<PlayResult>> slot = next_;
+      const PlayResult base = result("completed");
+      bool* reported = &reported_;
+      Weak<GameObject> bus = bus_;
+      nextButton_->AddListener([slot, base, reported, bus, this] {
+        auto s = slot.lock();
+        if (!s || !bus.get() || *reported) return;
+        *reported = true;
+        PlayResult r = base;
+        r.coinsAfter = app_.store().GetInt("coin");
+        *s = r;
+      });
+    }
+    return out;
+  }
+  if (shown(text_)) return out;
+  if (startTime_ < 0 && TimerTest::Instance && TimerTest::Instance->enabled()) startTime_ = now;
+  return out;
+}
+
 int RunAutoplay(App& app, const std::string& which, std::ostream& out) {
   const bool all = which == "all";
   const int first = all ? 1 : std::atoi(which.c_str());
@@ -366,6 +459,7 @@ int RunAutoplay(App& app, const std::string& which, std::ostream& out) {
   if (std::getenv("BUSGAME_AUTOPILOT_TRACE")) opt.trace = &std::cerr;
   opt.pace = app.options().pace;
   Autopilot pilot(app, opt);
+  PlayWatch watch(app);  // the lines tell what the screen showed, as a replay of this run tells them
   pilot.Play(first);
   int expected = first, status = 0;
   // Generous: the longest level lasts 500 s plus its bonuses; menus and loading take seconds.
@@ -377,9 +471,12 @@ int RunAutoplay(App& app, const std::string& which, std::ostream& out) {
       out << "level " << expected << " is locked: complete level " << expected - 1 << " first\n";
       return 1;
     }
-    if (auto r = pilot.Update()) {
-      out << r->line() << '\n';
+    auto r = pilot.Update();
+    if (auto w = watch.Observe()) {
+      out << w->line() << '\n';
       out.flush();
+    }
+    if (r) {
       if (r->result != "completed" || r->bothPanels) {
         status = 1;
         break;

@@ -6,12 +6,14 @@
 // Call Update() once per frame before the engine's tick; it looks at the current scene and does at
 // most one button press per frame.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/route_driver.h"
 #include "platform/engine.h"
+#include "platform/ui.h"
 
 namespace bg {
 
@@ -35,6 +37,27 @@ struct PlayResult {
   int coinsBefore = 0, coinsAfter = 0;
   bool bothPanels = false;   // the complete and the failed panel were both shown in this play
   std::string line() const;  // "level 3 completed 212.4 s, 207.6 s left, coins 1000 -> 2500"
+};
+
+// Watches plays as they go, by what the screen shows, and tells each one's result: the autopilot's
+// report, and a replay's. Call Observe() after every frame.
+class PlayWatch {
+ public:
+  explicit PlayWatch(App& app) : app_(app), next_(std::make_shared<std::optional<PlayResult>>()) {}
+  // A play that ended since the last call: failed (the failed panel showed), completed (next was
+  // pressed on the complete panel) or error (the level could not be built).
+  std::optional<PlayResult> Observe();
+
+ private:
+  App& app_;
+  Weak<GameObject> bus_;  // expires with the gameplay scene: a new play
+  Weak<GameObject> text_, complete_, failed_, error_;
+  Weak<Button> nextButton_;
+  PlayResult play_;
+  double startTime_ = -1, endTime_ = -1, endLeft_ = 0;
+  bool completeSeen_ = false, failSeen_ = false, reported_ = false, hooked_ = false;
+  // Set by the next button's handler, which may outlive this watch (it holds it weakly).
+  std::shared_ptr<std::optional<PlayResult>> next_;
 };
 
 class Autopilot {
@@ -69,6 +92,7 @@ class Autopilot {
   void Drive(GameObject& bus, VehicleController& vc);
   float Along(Vec2 p) const;
   bool Press(const std::string& where);
+  void Steer(VehicleController& vc, float throttle, float steer, float brake);
   bool Pressable(const std::string& where) const;
   GameObject* Shown(const std::string& where) const;
   GameObject* Lookup(const std::string& where) const;

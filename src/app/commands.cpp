@@ -12,6 +12,7 @@ void RegisterAllCommands(Console& c) {
   RegisterBusCommands(c);
   RegisterMenuCommands(c);
   RegisterPlayCommands(c);
+  RegisterInputCommands(c);
 }
 
 }  // namespace bg

@@ -9,4 +9,5 @@ void RegisterSessionCommands(Console& c);  // commands_session.cpp: get enabled,
 void RegisterBusCommands(Console& c);      // commands_bus.cpp
 void RegisterMenuCommands(Console& c);     // commands_menu.cpp: opened, menu variables
 void RegisterPlayCommands(Console& c);     // commands_play.cpp: autoplay, monkey
+void RegisterInputCommands(Console& c);    // commands_input.cpp: tap, pointer, finger, key, pad, ...
 }  // namespace bg

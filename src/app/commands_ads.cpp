@@ -65,7 +65,7 @@ void PrintAds(Console& c) {
   slots("rewarded", m.RewardedAdId, &AdmobManager::HasRewarded, &AdmobManager::RewardedReady);
   slots("rewardedinterstitial", m.RewardedInterstitialAdId, &AdmobManager::HasRewardedInterstitial,
         &AdmobManager::RewardedInterstitialReady);
-  bool expired = m.clock() > m._expireTime;
+  bool expired = m.Now() > m._expireTime;
   c.Print("appopen id=" + m._AppOpenAdId + " loaded=" + B(m._appOpenAd != nullptr) +
           " ready=" + B(m._appOpenAd && m._appOpenAd->CanShowAd()) + " expired=" + B(expired));
   c.Print(std::string("isShowingInterstitial ") + B(m.isShowingInterstitial));
@@ -193,14 +193,12 @@ void RegisterAdsCommands(Console& c) {
   c.Register({"foreground"}, "foreground  (the app comes back to the foreground)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "foreground");
-               con.engine().Service<AppFocus>().Report(true);
-               con.engine().Service<AdNetwork>().ReportAppState(ads_sdk::AppState::Foreground);
+               con.app().Route(InputEvent::FocusChange(true));
              });
   c.Register({"background"}, "background  (the app goes to the background)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "background");
-               con.engine().Service<AppFocus>().Report(false);
-               con.engine().Service<AdNetwork>().ReportAppState(ads_sdk::AppState::Background);
+               con.app().Route(InputEvent::FocusChange(false));
              });
 
   c.Register({"events"}, "events  (analytics events since the last call, one JSON object a line; ends with end)",

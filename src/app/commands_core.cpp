@@ -107,7 +107,9 @@ void RegisterCoreCommands(Console& c) {
     Console::ExpectArgs(a, 1, 1, "click OBJECT");
     Button* b = con.Object(a[0]).GetComponent<Button>();
     if (!b) throw ConsoleError("'" + a[0] + "' has no button");
-    if (std::string why = TapButton(con.engine(), *b, a[0]); !why.empty()) throw ConsoleError(why);
+    Vec2 at;
+    if (std::string why = ButtonTapPoint(con.engine(), *b, a[0], at); !why.empty()) throw ConsoleError(why);
+    con.app().Tap(at);
   });
   c.Register({"get", "covered"}, "get covered", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 0, 0, "get covered");
@@ -119,9 +121,7 @@ void RegisterCoreCommands(Console& c) {
     Console::ExpectArgs(a, 2, 2, "set screen W H");
     const int w = Console::ParseInt(a[0], "the width"), h = Console::ParseInt(a[1], "the height");
     if (w < 64 || h < 64 || w > 8192 || h > 8192) throw ConsoleError("screen size out of range: " + a[0] + "x" + a[1]);
-    Screen& s = con.engine().Service<Screen>();
-    s.width = w;
-    s.height = h;
+    con.app().Route(InputEvent::ScreenSize(w, h));
   });
   c.Register({"get", "active"}, "get active OBJECT", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "get active OBJECT");

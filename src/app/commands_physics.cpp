@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/app.h"
 #include "app/commands.h"
 #include "app/console.h"
 #include "platform/physics.h"
@@ -95,10 +96,8 @@ void RegisterPhysicsCommands(Console& console) {
                      float throttle = Input(args[0], "THROTTLE", -1, 1);
                      float steer = Input(args[1], "STEER", -1, 1);
                      float brake = args.size() > 2 ? Input(args[2], "BRAKE", 0, 1) : 0.0f;
-                     VehicleController& vc = PlayerVehicle(c);
-                     vc.throttle = throttle;
-                     vc.steer = steer;
-                     vc.brake = brake;
+                     PlayerVehicle(c);
+                     c.app().Route(InputEvent::Values(InputEvent::Kind::Drive, throttle, steer, brake));
                    });
 
   console.Register({"get", "speed"}, "get speed  (the player's bus, km/h along its heading; negative reversing)",

@@ -109,6 +109,8 @@ Console::Status Console::ExecuteLine(const std::string& raw, int lineNo) {
     if (!best) throw ConsoleError("unknown command '" + words[0] + "'");
     std::vector<std::string> args(words.begin() + static_cast<long>(best->prefix.size()), words.end());
     best->fn(*this, args);
+    // After it ran, so that a replay holds only what worked.
+    app_.RecordCommand(best->prefix, line);
   } catch (const ConsoleError& e) {
     ++errors_;
     lastError_ = e.what();

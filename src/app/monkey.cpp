@@ -12,17 +12,31 @@
 
 namespace bg {
 
-Monkey::Monkey(App& app, uint32_t seed) : app_(app), rng_(seed) {
+MonkeyWatch::MonkeyWatch(App& app) : app_(app) {
   lastCoin_ = app_.store().GetInt("coin");
   lastLevels_ = app_.store().GetInt("levels");
 }
 
-void Monkey::Violation(const std::string& what) {
-  stats_.violations.push_back("action " + std::to_string(stats_.actions) + ", frame " + std::to_string(stats_.frames) +
-                              ": " + what);
+void MonkeyWatch::Violation(const std::string& what) {
+  violations_.push_back("action " + std::to_string(actions_) + ", frame " + std::to_string(frames_) + ": " + what);
 }
 
-void Monkey::Check() {
+void MonkeyWatch::Action() {
+  ++actions_;
+  WatchCovers();
+}
+
+void MonkeyWatch::AfterFrame() {
+  ++frames_;
+  Check();
+}
+
+void MonkeyWatch::AfterRestart() {
+  play_ = nullptr;
+  Check();
+}
+
+void MonkeyWatch::Check() {
   Engine& e = app_.engine();
   const int coin = app_.store().GetInt("coin");
   if (coin != lastCoin_) {
@@ -49,7 +63,7 @@ void Monkey::Check() {
       completePanel_ = e.Find("levelCompletePanel");
       failPanel_ = e.Find("levelFailPanel");
       completeSeen_ = failSeen_ = bothReported_ = false;
-      ++stats_.plays;
+      ++plays_;
     }
     auto shown = [](const Weak<GameObject>& w) {
       GameObject* o = w.get();
@@ -68,28 +82,7 @@ void Monkey::Check() {
     Violation("time scale is " + std::to_string(e.time().timeScale) + " with no ad countdown running");
 }
 
-void Monkey::Frame() {
-  app_.Step();
-  ++stats_.frames;
-  Check();
-  if (app_.engine().quitRequested()) {
-    // The player quit the game; they start it again.
-    app_.Restart();
-    ++stats_.restarts;
-    Check();
-  }
-}
-
-void Monkey::PressRandomButton() {
-  // A player's tap: only what a tap at its centre reaches.
-  std::vector<Button*> pressable = ReachableButtons(app_.engine());
-  if (pressable.empty()) return;
-  Button* b = pressable[std::uniform_int_distribution<size_t>(0, pressable.size() - 1)(rng_)];
-  b->Click();
-  ++stats_.presses;
-}
-
-void Monkey::WatchCovers() {
+void MonkeyWatch::WatchCovers() {
   // A widget that keeps covering a button for many actions is a panel the player cannot close. It is
   // known by its path, so an app restart that brings the same panel back does not end the count.
   std::vector<std::string> now;
@@ -98,10 +91,10 @@ void Monkey::WatchCovers() {
   std::vector<Cover> kept;
   for (const std::string& path : now) {
     auto it = std::find_if(covers_.begin(), covers_.end(), [&](const Cover& c) { return c.path == path; });
-    Cover c = it == covers_.end() ? Cover{path, stats_.actions, false} : *it;
-    if (!c.reported && stats_.actions - c.since >= kStuckActions) {
+    Cover c = it == covers_.end() ? Cover{path, actions_, false} : *it;
+    if (!c.reported && actions_ - c.since >= kStuckActions) {
       c.reported = true;
-      Violation("stuck on a panel for " + std::to_string(stats_.actions - c.since) + " actions: '" + path +
+      Violation("stuck on a panel for " + std::to_string(actions_ - c.since) + " actions: '" + path +
                 "' covers buttons that cannot be reached");
     }
     kept.push_back(c);
@@ -109,27 +102,54 @@ void Monkey::WatchCovers() {
   covers_ = std::move(kept);
 }
 
+Monkey::Monkey(App& app, uint32_t seed) : app_(app), rng_(seed), watch_(app) {}
+
+const MonkeyStats& Monkey::stats() {
+  stats_.actions = watch_.actions();
+  stats_.frames = watch_.frames();
+  stats_.plays = watch_.plays();
+  stats_.violations = watch_.violations();
+  return stats_;
+}
+
+void Monkey::Frame() {
+  app_.Step();
+  watch_.AfterFrame();
+  if (app_.engine().quitRequested()) Restart();  // the player quit the game; they start it again
+}
+
+void Monkey::Restart() {
+  app_.Restart();
+  ++stats_.restarts;
+  watch_.AfterRestart();
+}
+
+void Monkey::PressRandomButton() {
+  // A player's tap: only what a tap at its centre reaches.
+  std::vector<Button*> pressable = ReachableButtons(app_.engine());
+  if (pressable.empty()) return;
+  Button* b = pressable[std::uniform_int_distribution<size_t>(0, pressable.size() - 1)(rng_)];
+  Vec2 at;
+  if (ButtonTapPoint(app_.engine(), *b, b->gameObject().name(), at).empty()) app_.Tap(at);
+  ++stats_.presses;
+}
+
 void Monkey::DriveRandomly() {
-  auto* vc = VehicleController::Main(app_.engine());
-  if (!vc) return;
+  if (!VehicleController::Main(app_.engine())) return;
   std::uniform_real_distribution<float> u(-1, 1);
-  vc->throttle = u(rng_);
-  vc->steer = u(rng_);
-  vc->brake = std::max(0.0f, u(rng_));
+  const float throttle = u(rng_), steer = u(rng_), brake = std::max(0.0f, u(rng_));
+  app_.Route(InputEvent::Values(InputEvent::Kind::Drive, throttle, steer, brake));
   ++stats_.drives;
 }
 
 void Monkey::Act() {
-  ++stats_.actions;
-  WatchCovers();
+  app_.Record("action");
+  watch_.Action();
   const int pick = std::uniform_int_distribution<int>(0, 999)(rng_);
   int frames = 1;
   if (pick < 5) {
     // The app quits and starts again: process-wide state reset, saves kept.
-    app_.Restart();
-    ++stats_.restarts;
-    play_ = nullptr;
-    Check();
+    Restart();
     frames = std::uniform_int_distribution<int>(1, 30)(rng_);
   } else if (pick < 600) {
     PressRandomButton();

@@ -28,28 +28,30 @@ struct MonkeyStats {
   std::vector<std::string> violations;  // "action 17, frame 2301: ..."; empty when all held
 };
 
-class Monkey {
+// What must always hold, checked after every frame, with each breach recorded ("action 17, frame
+// 2301: ..."): the monkey's checks, and a replay's of a monkey run.
+class MonkeyWatch {
  public:
-  Monkey(App& app, uint32_t seed);
-
-  // One random action followed by the frames it lasts, checking after every frame.
-  void Act();
-  void Run(int actions) {
-    for (int i = 0; i < actions; ++i) Act();
-  }
-  const MonkeyStats& stats() const { return stats_; }
+  explicit MonkeyWatch(App& app);
+  void Action();        // an action begins (the count of actions that a panel covers buttons for)
+  void AfterFrame();    // a frame ran
+  void AfterRestart();  // the app was started again
+  const std::vector<std::string>& violations() const { return violations_; }
+  int actions() const { return actions_; }
+  uint64_t frames() const { return frames_; }
+  int plays() const { return plays_; }
+  static constexpr int kStuckActions = 600;
 
  private:
-  void Frame();
   void Check();
-  void Violation(const std::string& what);
-  void PressRandomButton();
-  void DriveRandomly();
   void WatchCovers();
+  void Violation(const std::string& what);
 
   App& app_;
-  std::mt19937 rng_;
-  MonkeyStats stats_;
+  int actions_ = 0;
+  uint64_t frames_ = 0;
+  int plays_ = 0;
+  std::vector<std::string> violations_;
   int lastCoin_ = 0, lastLevels_ = 0;
   Weak<GameObject> play_;  // the session controller's object of the play being watched
   Weak<GameObject> completePanel_, failPanel_;
@@ -61,9 +63,32 @@ class Monkey {
     bool reported = false;
   };
   std::vector<Cover> covers_;
+};
+
+class Monkey {
+ public:
+  Monkey(App& app, uint32_t seed);
+
+  // One random action followed by the frames it lasts, checking after every frame.
+  void Act();
+  void Run(int actions) {
+    for (int i = 0; i < actions; ++i) Act();
+  }
+  const MonkeyStats& stats();
+
+ private:
+  void Frame();
+  void Restart();
+  void PressRandomButton();
+  void DriveRandomly();
+
+  App& app_;
+  std::mt19937 rng_;
+  MonkeyStats stats_;
+  MonkeyWatch watch_;
 
  public:
-  static constexpr int kStuckActions = 600;
+  static constexpr int kStuckActions = MonkeyWatch::kStuckActions;
 };
 
 // Runs --monkey N (seed from the app's options) headless; prints a summary and every breach;

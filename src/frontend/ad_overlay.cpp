@@ -68,6 +68,7 @@ bool AdOverlay::closeOffered(Engine& engine, double realTime) const {
 bool AdOverlay::PointerDown(Engine& engine, Vec2 p, double realTime) {
   auto* net = engine.FindService<AdNetwork>();
   if (!net) return false;
+  Track(engine, realTime);
   const UiLayout layout = UiLayout::Of(engine);
   if (net->onScreen()) {
     if (closeOffered(engine, realTime) && In(layout.Place(kClose), p))
@@ -82,6 +83,15 @@ bool AdOverlay::PointerDown(Engine& engine, Vec2 p, double realTime) {
       return true;
     }
   return false;
+}
+
+void AdOverlay::Track(Engine& engine, double realTime) {
+  auto* net = engine.FindService<AdNetwork>();
+  const ads_sdk::FullScreenAd* ad = net ? net->onScreen() : nullptr;
+  if (ad != shownAd_) {
+    shownAd_ = ad;
+    shownAt_ = realTime;
+  }
 }
 
 void AdOverlay::Draw(Engine& engine, const CanvasFit& fit, ImFont* font, double realTime, ImDrawList* dl) {
@@ -116,15 +126,9 @@ void AdOverlay::Draw(Engine& engine, const CanvasFit& fit, ImFont* font, double 
          std::min(22.0f, r.h * 0.5f) * layout.scale(), IM_COL32(40, 60, 110, 255));
   }
 
+  Track(engine, realTime);
   const ads_sdk::FullScreenAd* ad = net->onScreen();
-  if (!ad) {
-    shownAd_ = nullptr;
-    return;
-  }
-  if (ad != shownAd_) {
-    shownAd_ = ad;
-    shownAt_ = realTime;
-  }
+  if (!ad) return;
   ImVec2 a, c;
   toScreen(Rect{0, 0, kCanvasWidth, kCanvasHeight}, a, c);
   // The whole window, bars included: a full-screen ad hides the game.

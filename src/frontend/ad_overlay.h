@@ -28,6 +28,10 @@ class AdOverlay {
   // The close button's canvas rectangle; showable once the close is offered.
   static constexpr Rect kClose{1180, 20, 80, 80};
   bool closeOffered(Engine& engine, double realTime) const;
+  // Notes when a full-screen ad appeared (the watch time of rewarded formats counts from then).
+  // Called before every frame and by Draw, with the engine's real time, so the close is offered at
+  // the same frame headless and in the window.
+  void Track(Engine& engine, double realTime);
 
  private:
   const void* shownAd_ = nullptr;  // identity of the ad on screen when it appeared

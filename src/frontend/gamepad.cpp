@@ -2,11 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-
-#include "frontend/ui_layer.h"
-#include "platform/engine.h"
-#include "platform/vehicle/vehicle.h"
 
 namespace bg::frontend {
 
@@ -16,18 +11,6 @@ constexpr float kStickDeadZone = 0.15f;
 
 float Axis(SDL_GameController* c, SDL_GameControllerAxis a) {
   return static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f;
-}
-
-// Presses the first of these buttons that is on screen and can be pressed.
-bool PressShown(Engine& engine, std::initializer_list<const char*> names) {
-  auto widgets = VisibleWidgets(engine);
-  for (const char* name : names)
-    for (Widget* w : widgets)
-      if (auto* b = dynamic_cast<Button*>(w); b && b->interactable && b->gameObject().name() == name) {
-        b->Click();
-        return true;
-      }
-  return false;
 }
 
 }  // namespace
@@ -52,7 +35,7 @@ void Gamepads::Open(int deviceIndex) {
   if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) pads_.push_back(c);
 }
 
-bool Gamepads::HandleEvent(const SDL_Event& ev, Engine& engine) {
+bool Gamepads::HandleEvent(const SDL_Event& ev, const Route& route) {
   switch (ev.type) {
     case SDL_CONTROLLERDEVICEADDED:
       Open(ev.cdevice.which);
@@ -65,16 +48,18 @@ bool Gamepads::HandleEvent(const SDL_Event& ev, Engine& engine) {
         SDL_GameControllerClose(*it);
         pads_.erase(it);
       }
-      if (pads_.empty()) Release(engine);
+      if (pads_.empty() && !(last_ == DriveCommand{})) {
+        last_ = {};
+        route(InputEvent::Values(InputEvent::Kind::Pad, 0, 0, 0));
+      }
+      if (pads_.empty()) horn_ = false;
       return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:
       switch (ev.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A:
-          PressShown(engine, {"GateOpenBtn", "GateCloseBtn", "OpenDoorButton", "OpenDoorButton5", "OpenDoorButton8"});
-          break;
+        case SDL_CONTROLLER_BUTTON_A: route(InputEvent::Key(InputEvent::Kind::PadPress, "a")); break;
         case SDL_CONTROLLER_BUTTON_B: horn_ = true; break;
-        case SDL_CONTROLLER_BUTTON_START: PressShown(engine, {"Pause", "Resume"}); break;
+        case SDL_CONTROLLER_BUTTON_START: route(InputEvent::Key(InputEvent::Kind::PadPress, "start")); break;
         default: break;
       }
       return true;
@@ -88,7 +73,7 @@ bool Gamepads::HandleEvent(const SDL_Event& ev, Engine& engine) {
   }
 }
 
-void Gamepads::Update(Engine& engine) {
+void Gamepads::Update(const Route& route) {
   if (pads_.empty()) return;
   DriveCommand d;
   for (SDL_GameController* c : pads_) {
@@ -99,12 +84,14 @@ void Gamepads::Update(Engine& engine) {
     d.throttle = std::max(d.throttle, std::clamp(Axis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0.0f, 1.0f));
     d.brake = std::max(d.brake, std::clamp(Axis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT), 0.0f, 1.0f));
   }
-  engine.Service<VehicleControls>().gamepad = d;
+  if (d == last_) return;
+  last_ = d;
+  route(InputEvent::Values(InputEvent::Kind::Pad, d.steer, d.throttle, d.brake));
 }
 
-void Gamepads::Release(Engine& engine) {
+void Gamepads::Release() {
   horn_ = false;
-  if (auto* vc = engine.FindService<VehicleControls>()) vc->gamepad = {};
+  last_ = {};
 }
 
 }  // namespace bg::frontend

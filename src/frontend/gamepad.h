@@ -5,7 +5,11 @@
 // may come and go while the game runs.
 #include <SDL.h>
 
+#include <functional>
 #include <vector>
+
+#include "platform/input_event.h"
+#include "platform/vehicle/vehicle.h"
 
 namespace bg {
 class Engine;
@@ -20,11 +24,13 @@ class Gamepads {
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
 
-  // Handles controller events (added, removed, buttons); returns whether the event was one.
-  bool HandleEvent(const SDL_Event& ev, Engine& engine);
-  // Writes the sticks and triggers into the vehicle controls (every frame).
-  void Update(Engine& engine);
-  void Release(Engine& engine);  // focus lost: lets go of everything
+  using Route = std::function<void(const InputEvent&)>;
+  // Handles controller events (added, removed, buttons); returns whether the event was one. The
+  // buttons that press something on screen become events handed to `route`.
+  bool HandleEvent(const SDL_Event& ev, const Route& route);
+  // Reads the sticks and triggers (every frame); a change becomes an event handed to `route`.
+  void Update(const Route& route);
+  void Release();  // focus lost: lets go of everything (the app's routes let go of the values)
   bool hornHeld() const { return horn_; }
   int connected() const { return static_cast<int>(pads_.size()); }
 
@@ -33,6 +39,7 @@ class Gamepads {
   std::vector<SDL_GameController*> pads_;
   bool ok_ = false;
   bool horn_ = false;
+  DriveCommand last_;  // the values last handed on
 };
 
 }  // namespace bg::frontend

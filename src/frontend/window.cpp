@@ -126,8 +126,13 @@ int Window::height() const {
 }
 int Window::drawCalls() const { return impl_->renderer.drawCalls(); }
 const SceneBatches& Window::batches() const { return impl_->renderer.batches(); }
-UiInput& Window::uiInput() { return impl_->ui; }
-DriveControls& Window::drive() { return impl_->drive; }
+UiInput& Window::uiInput() { return impl_->routes->ui; }
+DriveControls& Window::drive() { return impl_->routes->drive; }
+
+void Window::Attach(InputRoutes& routes, std::function<void(const InputEvent&)> router) {
+  impl_->routes = &routes;
+  impl_->router = std::move(router);
+}
 
 void Window::Resize(int w, int h) { SDL_SetWindowSize(impl_->win, w, h); }
 

@@ -2,10 +2,11 @@
 // The desktop window: SDL2 for the window, input, focus and sound; OpenGL for the scene; Dear ImGui's
 // draw lists for the UI. It reads the engine's scene graph and feeds input into it; it never changes
 // the game otherwise.
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "frontend/input_event.h"
+#include "platform/input_event.h"
 #include "frontend/png_writer.h"
 #include "frontend/scene_batches.h"
 #include "platform/engine.h"
@@ -14,6 +15,7 @@ namespace bg::frontend {
 
 class UiInput;
 class DriveControls;
+class InputRoutes;
 
 struct WindowOptions {
   int width = 1280, height = 720;
@@ -34,11 +36,14 @@ class Window {
   // Handles the window's events, then the pushed inputs, each through Route; keeps held driving
   // controls and game controllers going. Returns false once the window was closed.
   bool PollEvents(Engine& engine);
-  // Routes one input into the game: pointer and fingers to a covering ad, the on-screen driving
-  // controls or the UI (in that order); keys to a text field being edited, else the engine's keyboard
-  // (WASD as the arrows), Return, Tab, Escape (pause), H (horn), F11 (full screen); focus into
-  // app-state reports. Every input of the player passes here.
+  // Routes one input into the game: to the attached router (the app's, which records it and hands
+  // it to `routes`), else straight into the window's own routes (input_routes.h: pointer and fingers
+  // to a covering ad, the on-screen driving controls or the UI; keys to a text field being edited,
+  // else the keyboard; focus into app-state reports). Every input of the player passes here.
   void Route(Engine& engine, const InputEvent& input);
+  // From now on inputs go to `router`, and the window draws from `routes` (the UI's pressed button,
+  // the held pads, the ad's close), which the router's sink is.
+  void Attach(InputRoutes& routes, std::function<void(const InputEvent&)> router);
   // Queues an input as if it came from the window; routed at the next PollEvents.
   void Push(InputEvent input);
   // Draws the frame (scene, UI, controls, ads) into the back buffer.

@@ -57,15 +57,16 @@ void Window::Draw(Engine& engine) {
   CanvasFit fit = im.Fit();
   const UiLayout layout = im.Layout(engine);
   double now = im.RealTime();
-  im.drive.Refresh(engine);
+  DriveControls& drive = im.routes->drive;
+  drive.Refresh(engine);
   auto widgets = ShownWidgets(engine);
-  std::erase_if(widgets, [&](const ShownWidget& x) { return im.drive.Hides(x.widget); });
+  std::erase_if(widgets, [&](const ShownWidget& x) { return drive.Hides(x.widget); });
   // The driving controls draw over their own canvas and under the canvases above it (the HUD's
   // panels), as the hit test has it.
   size_t split = widgets.size();
-  if (im.drive.shown()) {
+  if (drive.shown()) {
     split = 0;
-    while (split < widgets.size() && widgets[split].canvasOrder <= im.drive.layout().canvasOrder) ++split;
+    while (split < widgets.size() && widgets[split].canvasOrder <= drive.layout().canvasOrder) ++split;
   }
   // The game's two boot scenes (build indices 0 and 1), before any camera renders.
   if (const Scene* scene = engine.activeScene();
@@ -74,16 +75,17 @@ void Window::Draw(Engine& engine) {
     SDL_GetWindowSize(im.win, &ww, &wh);
     DrawBootTitle(dl, fit, im.painter, ww, wh);
   }
-  im.painter.Draw(engine, widgets, 0, split, layout, im.ui, now, dl);
-  im.drive.Draw(engine, layout, dl);
-  im.painter.Draw(engine, widgets, split, widgets.size(), layout, im.ui, now, dl);
-  im.ads.Draw(engine, fit, im.painter.FontFor(36 * fit.scale), now, dl);
+  im.painter.Draw(engine, widgets, 0, split, layout, im.routes->ui, now, dl);
+  drive.Draw(engine, layout, dl);
+  im.painter.Draw(engine, widgets, split, widgets.size(), layout, im.routes->ui, now, dl);
+  // The ad's close follows the game's real time, as it does headless.
+  im.routes->ads.Draw(engine, fit, im.painter.FontFor(36 * fit.scale), engine.time().unscaledTime, dl);
   ImGui::Render();
   im.uiGl.Render(ImGui::GetDrawData(), dw, dh);
   // The font texture is on the GPU after the first frame; the CPU copies are not needed again.
   if (ImGui::GetIO().Fonts->TexPixelsAlpha8 || ImGui::GetIO().Fonts->TexPixelsRGBA32) ImGui::GetIO().Fonts->ClearTexData();
   im.lastScene = engine.activeScene() ? engine.activeScene()->name() : "";
-  if (im.audioOk) im.audio.Update(engine, im.hornHeld || im.pads->hornHeld());
+  if (im.audioOk) im.audio.Update(engine, im.routes->hornHeld || im.pads->hornHeld());
 }
 
 }  // namespace bg::frontend

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,7 +12,7 @@
 #include "frontend/audio.h"
 #include "frontend/drive_controls.h"
 #include "frontend/gamepad.h"
-#include "frontend/input_event.h"
+#include "frontend/input_routes.h"
 #include "frontend/renderer.h"
 #include "frontend/ui_gl.h"
 #include "frontend/ui_layer.h"
@@ -27,16 +28,16 @@ struct Window::Impl {
   Renderer renderer;
   UiGl uiGl;
   std::unique_ptr<Gamepads> pads;
-  UiInput ui;
   UiPainter painter;
-  DriveControls drive;
-  AdOverlay ads;
+  // Where input goes: through the attached game's router (which records it) into its routes, or,
+  // with none attached, into our own routes.
+  InputRoutes ownRoutes;
+  InputRoutes* routes = &ownRoutes;
+  std::function<void(const InputEvent&)> router;
+  bool hoverSent = false, hoverInside = false;  // the pointer over the window, as last routed
+  Vec2 hoverAt{0, 0};
   AudioOut audio;
   bool audioOk = false;
-  bool hornHeld = false;
-  // The finger that works the UI (one at a time; the others hold driving controls).
-  bool uiFingerDown = false;
-  int64_t uiFinger = 0;
   bool fullscreen = false;
   bool screenSaverOff = false;
   int cursorShown = -1;
@@ -55,17 +56,10 @@ struct Window::Impl {
     return FitCanvas(w, h);
   }
   // The engine's Screen follows the window, so every layout (input, drawing, console presses) is
-  // the window's.
-  UiLayout Layout(Engine& engine) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(win, &w, &h);
-    Screen& s = engine.Service<Screen>();
-    s.width = w;
-    s.height = h;
-    return UiLayout::Of(engine);
-  }
-  // App-state reports; going to the background lets go of every held control (window_input.cpp).
-  void Focus(Engine& engine, bool foreground);
+  // the window's; a new size is an input like any other (window_input.cpp).
+  UiLayout Layout(Engine& engine);
+  // One input: to the router, or applied here as the app would (window_input.cpp).
+  void Route(Engine& engine, const InputEvent& e);
 
   ~Impl();
 };

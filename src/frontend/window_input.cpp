@@ -7,220 +7,155 @@
 #include "frontend/window_impl.h"
 #include "platform/ads_sdk/ad_network.h"
 #include "platform/app_focus.h"
-#include "platform/input.h"
 
 namespace bg::frontend {
 
 namespace {
 
-std::optional<Key> MapKey(SDL_Keycode k) {
+// The input event's name of a key the game uses ("" = none).
+const char* KeyName(SDL_Keycode k) {
   switch (k) {
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_TAB: return "tab";
+    case SDLK_LSHIFT: return "lshift";
+    case SDLK_RSHIFT: return "rshift";
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    // WASD drive like the arrows.
-    case SDLK_w: return Key::Up;
-    case SDLK_s: return Key::Down;
-    case SDLK_a: return Key::Left;
-    case SDLK_d: return Key::Right;
-    default: return std::nullopt;
+    case SDLK_KP_ENTER: return "return";
+    case SDLK_ESCAPE: return "escape";
+    case SDLK_SPACE: return "space";
+    case SDLK_UP: return "up";
+    case SDLK_DOWN: return "down";
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
+    case SDLK_w: return "w";
+    case SDLK_a: return "a";
+    case SDLK_s: return "s";
+    case SDLK_d: return "d";
+    case SDLK_BACKSPACE: return "backspace";
+    case SDLK_h: return "h";
+    default: return "";
   }
 }
 
-// Escape pauses a level: it presses the visible "Pause" button, or "Resume" while paused.
-void PressPauseOrResume(Engine& engine) {
-  for (const char* name : {"Pause", "Resume"}) {
-    for (Widget* w : VisibleWidgets(engine))
-      if (auto* b = dynamic_cast<Button*>(w); b && b->gameObject().name() == name && b->interactable) {
-        b->Click();
-        return;
-      }
-  }
-}
-
-// The player's input in an SDL event, if it carries one.
-std::optional<InputEvent> FromSdl(const SDL_Event& ev, int width, int height) {
+// The player's input in an SDL event, if it carries one. `editing`: a text field takes the keys,
+// and held keys repeat only then (backspace deletes on).
+std::optional<InputEvent> FromSdl(const SDL_Event& ev, int width, int height, bool editing) {
   using K = InputEvent::Kind;
-  InputEvent in;
   switch (ev.type) {
     case SDL_WINDOWEVENT:
       if (ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST && ev.window.event != SDL_WINDOWEVENT_FOCUS_GAINED)
         return std::nullopt;
-      in.kind = K::Focus;
-      in.foreground = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-      return in;
+      return InputEvent::FocusChange(ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
     case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_DIDENTERFOREGROUND:
-      in.kind = K::Focus;
-      in.foreground = ev.type == SDL_APP_DIDENTERFOREGROUND;
-      return in;
+    case SDL_APP_DIDENTERFOREGROUND: return InputEvent::FocusChange(ev.type == SDL_APP_DIDENTERFOREGROUND);
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP:
-      in.kind = ev.type == SDL_FINGERDOWN ? K::FingerDown : ev.type == SDL_FINGERMOTION ? K::FingerMove : K::FingerUp;
-      in.at = Vec2(ev.tfinger.x * static_cast<float>(width), ev.tfinger.y * static_cast<float>(height));
-      in.finger = ev.tfinger.fingerId;
-      return in;
+    case SDL_FINGERUP: {
+      K kind = ev.type == SDL_FINGERDOWN ? K::PointerDown : ev.type == SDL_FINGERMOTION ? K::PointerMove : K::PointerUp;
+      // Each finger is its own pointer, numbered as the system numbers it.
+      return InputEvent::Pointer(kind, static_cast<int>(ev.tfinger.fingerId & 0x3fffffff),
+                                 Vec2(ev.tfinger.x * static_cast<float>(width), ev.tfinger.y * static_cast<float>(height)));
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       // Fingers come as finger events; SDL's mouse copies of them are not a second input.
       if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
-      in.kind = ev.type == SDL_MOUSEBUTTONDOWN ? K::PointerDown : K::PointerUp;
-      in.at = Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
-      return in;
+      return InputEvent::Pointer(ev.type == SDL_MOUSEBUTTONDOWN ? K::PointerDown : K::PointerUp, InputEvent::kMouse,
+                                 Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
-      in.kind = K::PointerMove;
-      in.at = Vec2(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
-      return in;
-    case SDL_TEXTINPUT:
-      in.kind = K::Text;
-      in.text = ev.text.text;
-      return in;
+      return InputEvent::Pointer(K::PointerMove, InputEvent::kMouse,
+                                 Vec2(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+    case SDL_TEXTINPUT: return InputEvent::Key(K::Text, ev.text.text);
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      in.kind = ev.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
-      in.key = ev.key.keysym.sym;
-      in.mods = ev.key.keysym.mod;
-      in.repeat = ev.key.repeat != 0;
-      return in;
+    case SDL_KEYUP: {
+      const std::string name = KeyName(ev.key.keysym.sym);
+      if (name.empty() || (ev.type == SDL_KEYDOWN && ev.key.repeat && !editing)) return std::nullopt;
+      return InputEvent::Key(ev.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp, name);
+    }
     default: return std::nullopt;
   }
 }
 
 }  // namespace
 
-void Window::Impl::Focus(Engine& engine, bool foreground) {
-  auto& focus = engine.Service<AppFocus>();
-  if (focus.foreground() == foreground) return;
-  focus.Report(foreground);
-  // As the OS tells a phone's ad SDK, the window tells our ad network.
-  if (auto* net = engine.FindService<ads_sdk::AdNetwork>())
-    net->ReportAppState(foreground ? ads_sdk::AppState::Foreground : ads_sdk::AppState::Background);
-  if (!foreground) {
-    engine.Service<Keyboard>().ReleaseAll();
-    drive.Release(engine);
-    uiFingerDown = false;
-    if (pads) pads->Release(engine);
-    hornHeld = false;
-  }
+UiLayout Window::Impl::Layout(Engine& engine) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(win, &w, &h);
+  const Screen& s = engine.Service<Screen>();
+  if (s.width != w || s.height != h) Route(engine, InputEvent::ScreenSize(w, h));
+  return UiLayout::Of(engine);
 }
 
-void Window::ReportFocus(Engine& engine, bool foreground) {
-  InputEvent in;
-  in.kind = InputEvent::Kind::Focus;
-  in.foreground = foreground;
-  Route(engine, in);
+void Window::Impl::Route(Engine& engine, const InputEvent& e) {
+  if (e.kind == InputEvent::Kind::Focus) {
+    // A desktop sends focus-gained at start-up: only changes are the app's news.
+    if (engine.Service<AppFocus>().foreground() == e.on) return;
+    if (!e.on && pads) pads->Release();
+  }
+  if (router) return router(e);
+  // No game attached: what the app's router would do first.
+  if (e.kind == InputEvent::Kind::Focus) {
+    engine.Service<AppFocus>().Report(e.on);
+    // As the OS tells a phone's ad SDK, the window tells our ad network.
+    if (auto* net = engine.FindService<ads_sdk::AdNetwork>())
+      net->ReportAppState(e.on ? ads_sdk::AppState::Foreground : ads_sdk::AppState::Background);
+  }
+  if (e.kind == InputEvent::Kind::Screen) {
+    Screen& s = engine.Service<Screen>();
+    s.width = e.width;
+    s.height = e.height;
+  }
+  routes->Route(engine, e);
 }
+
+void Window::ReportFocus(Engine& engine, bool foreground) { Route(engine, InputEvent::FocusChange(foreground)); }
 
 void Window::Push(InputEvent input) { impl_->pushed.push_back(std::move(input)); }
 
-void Window::Route(Engine& engine, const InputEvent& in) {
-  using K = InputEvent::Kind;
-  Impl& im = *impl_;
-  const Vec2 p = in.at;
-  switch (in.kind) {
-    case K::Focus: im.Focus(engine, in.foreground); break;
-    case K::FingerDown: {
-      // Driving controls take the finger's id as their pointer; fingers are numbered from 0.
-      int id = static_cast<int>(in.finger & 0x3fffffff);
-      if (im.ads.PointerDown(engine, p, im.RealTime())) break;
-      if (im.drive.PointerDown(engine, p, id)) break;
-      if (im.uiFingerDown) break;  // the UI is being worked by another finger
-      im.uiFingerDown = true;
-      im.uiFinger = in.finger;
-      im.ui.PointerDown(engine, p);
-      break;
-    }
-    case K::FingerMove: {
-      im.drive.PointerMove(engine, p, static_cast<int>(in.finger & 0x3fffffff));
-      if (im.uiFingerDown && im.uiFinger == in.finger) im.ui.PointerMove(engine, p);
-      break;
-    }
-    case K::FingerUp: {
-      im.drive.PointerUp(engine, static_cast<int>(in.finger & 0x3fffffff));
-      if (im.uiFingerDown && im.uiFinger == in.finger) {
-        im.uiFingerDown = false;
-        if (!im.ads.Covering(engine)) im.ui.PointerUp(engine, p);
-      }
-      break;
-    }
-    case K::PointerDown:
-      if (im.ads.PointerDown(engine, p, im.RealTime())) break;
-      if (im.drive.PointerDown(engine, p)) break;
-      im.ui.PointerDown(engine, p);
-      break;
-    case K::PointerMove:
-      im.ui.PointerMove(engine, p);
-      im.drive.PointerMove(engine, p);
-      im.drive.Hover(engine, p, true);
-      break;
-    case K::PointerUp:
-      im.drive.PointerUp(engine);
-      if (!im.ads.Covering(engine)) im.ui.PointerUp(engine, p);
-      break;
-    case K::Text: im.ui.TextTyped(in.text.c_str()); break;
-    case K::KeyDown: {
-      const SDL_Keycode k = in.key;
-      if (k == SDLK_F11) {
-        SetFullscreen(!im.fullscreen);
-        break;
-      }
-      if (im.ui.editing()) {
-        // Typing into a field: keys edit the text and drive nothing.
-        if (k == SDLK_BACKSPACE) im.ui.Backspace();
-        if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE) im.ui.Confirm(engine);
-        break;
-      }
-      if (in.repeat) break;
-      if (auto key = MapKey(k)) engine.Service<Keyboard>().Press(*key);
-      if (k == SDLK_h) im.hornHeld = true;
-      if (k == SDLK_RETURN || k == SDLK_KP_ENTER) im.ui.Confirm(engine);
-      if (k == SDLK_TAB && !(in.mods & KMOD_SHIFT)) im.ui.MoveFocus(engine, 1);
-      if (k == SDLK_ESCAPE) PressPauseOrResume(engine);
-      break;
-    }
-    case K::KeyUp:
-      if (auto key = MapKey(in.key)) engine.Service<Keyboard>().Release(*key);
-      if (in.key == SDLK_h) im.hornHeld = false;
-      break;
-  }
-}
+void Window::Route(Engine& engine, const InputEvent& in) { impl_->Route(engine, in); }
 
 bool Window::PollEvents(Engine& engine) {
   Impl& im = *impl_;
   im.Layout(engine);
-  im.drive.Refresh(engine);
+  auto route = [&](const InputEvent& e) { im.Route(engine, e); };
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     ImGui_ImplSDL2_ProcessEvent(&ev);
-    if (im.pads->HandleEvent(ev, engine)) continue;
+    if (im.pads->HandleEvent(ev, route)) continue;
     if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) im.closed = true;
-    if (auto in = FromSdl(ev, width(), height())) Route(engine, *in);
+    if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11) {
+      SetFullscreen(!im.fullscreen);  // the window's own business, not the game's
+      continue;
+    }
+    if (auto in = FromSdl(ev, width(), height(), im.routes->ui.editing())) {
+      if (in->kind == InputEvent::Kind::PointerMove && in->pointer == InputEvent::kMouse) {
+        im.hoverSent = im.hoverInside = true;  // a move is also where the pointer hovers
+        im.hoverAt = in->pos;
+      }
+      route(*in);
+    }
   }
   while (!im.pushed.empty()) {
     InputEvent in = std::move(im.pushed.front());
     im.pushed.pop_front();
-    Route(engine, in);
+    route(in);
   }
   {
+    // Where the pointer rests over the window (in tilt mode it tilts), when that changed.
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
-    bool inside = (SDL_GetWindowFlags(im.win) & SDL_WINDOW_MOUSE_FOCUS) != 0;
-    im.drive.Hover(engine, Vec2(static_cast<float>(mx), static_cast<float>(my)), inside);
+    const bool inside = (SDL_GetWindowFlags(im.win) & SDL_WINDOW_MOUSE_FOCUS) != 0;
+    const Vec2 at(static_cast<float>(mx), static_cast<float>(my));
+    if (!im.hoverSent || inside != im.hoverInside || (inside && at != im.hoverAt)) {
+      route(InputEvent::Pointer(inside ? InputEvent::Kind::Hover : InputEvent::Kind::HoverOut, InputEvent::kMouse, at));
+      im.hoverSent = true;
+      im.hoverInside = inside;
+      im.hoverAt = at;
+    }
   }
-  // Held on-screen buttons keep driving; a hidden canvas lets go of them.
-  im.drive.Refresh(engine);
-  if (im.drive.shown()) im.drive.Update(engine);
-  im.pads->Update(engine);
+  im.pads->Update(route);
+  // The attached app writes the held controls before each frame; without one the window does.
+  if (!im.router) im.routes->BeforeFrame(engine);
   return !im.closed;
 }
 

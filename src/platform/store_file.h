@@ -101,6 +101,8 @@ class FileStore : public SaveStore {
   };
   static std::string Encode(const Values& v);
   static bool Decode(const std::string& bytes, Values& v, std::string& reason);
+  // Every value held now.
+  const Values& values() const { return values_; }
 
  private:
   void Load();

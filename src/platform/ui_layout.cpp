@@ -304,6 +304,13 @@ bool Reaches(const std::vector<ShownWidget>& widgets, const DriveLayout& drive, 
 }  // namespace
 
 std::string TapButton(Engine& engine, Button& b, const std::string& name) {
+  Vec2 at;
+  std::string why = ButtonTapPoint(engine, b, name, at);
+  if (why.empty()) b.Click();
+  return why;
+}
+
+std::string ButtonTapPoint(Engine& engine, Button& b, const std::string& name, Vec2& at) {
   if (!b.gameObject().activeInHierarchy()) return "button '" + name + "' is not active";
   if (!b.enabled()) return "button '" + name + "' is disabled";
   if (!b.interactable) return "button '" + name + "' is not interactable";
@@ -319,7 +326,7 @@ std::string TapButton(Engine& engine, Button& b, const std::string& name) {
     return "'" + name + "' is covered by 'the full-screen ad'";
   Tap t;
   if (Reaches(ShownWidgets(engine), drive, layout, b, t)) {
-    b.Click();
+    at = c;
     return "";
   }
   const std::string by = t.TakerName();

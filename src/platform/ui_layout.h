@@ -115,6 +115,9 @@ Tap HitTest(const std::vector<ShownWidget>& widgets, const DriveLayout& drive, c
 // takes every tap). Returns "" when the button was pressed, else why not ("'X' is covered by 'Y'",
 // not active, not interactable, off screen).
 std::string TapButton(Engine& engine, Button& b, const std::string& name);
+// The same check without the press: "" and the point to tap (the button's centre, window pixels)
+// when a tap there reaches the button, else why not.
+std::string ButtonTapPoint(Engine& engine, Button& b, const std::string& name, Vec2& at);
 // The buttons a tap at their centre reaches now (the monkey's choices).
 std::vector<Button*> ReachableButtons(Engine& engine);
 // Each shown, interactable button whose centre tap another widget takes, with what takes it.

@@ -1,5 +1,5 @@
-// The console's commands on the window: pictures, frame timing, the window's size, and a player's
-// pointer and fingers (routed through the window's input, as the real ones are).
+// The console's commands on the window: pictures, frame timing, the window's size, where widgets and
+// pads are.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "app/console.h"
 #include "app/window/window_runner.h"
+#include "frontend/input_routes.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "platform/vehicle/vehicle.h"
@@ -21,7 +23,6 @@ namespace bg {
 
 namespace {
 
-using frontend::InputEvent;
 using frontend::Window;
 
 // "frames N seconds S fps F median_ms M p99_ms P worst_ms W" for the frame times in milliseconds.
@@ -48,7 +49,20 @@ long PeakRssKb() {
 
 }  // namespace
 
+void AttachWindow(App& app, Window& window) {
+  auto* routes = dynamic_cast<frontend::InputRoutes*>(&app.input());
+  if (!routes) {
+    auto own = std::make_unique<frontend::InputRoutes>();
+    routes = own.get();
+    app.SetInput(std::move(own));
+  }
+  window.Attach(*routes, [&app](const InputEvent& e) { app.Route(e); });
+}
+
 void RegisterWindowCommands(Console& c, App& app, Window& window) {
+  // The console's input commands (tap, pointer, finger, key, ...) reach the game through the app,
+  // which routes them into the routes the window draws from.
+  AttachWindow(app, window);
   c.Register({"screenshot"}, "screenshot FILE  (writes what the window shows as a PNG)",
              [&app, &window](Console&, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 1, 1, "screenshot FILE");
@@ -120,27 +134,6 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
                const Vec2 p(r.x + r.w / 2, r.y + r.h / 2);
                con.Print(Console::Number(std::round(p.x * 10) / 10) + " " + Console::Number(std::round(p.y * 10) / 10));
              });
-  // The mouse pointer, at whole window pixels as a mouse reports them; routed as the window's own.
-  auto push = [&app, &window](InputEvent::Kind kind, const std::vector<std::string>& args, const char* usage) {
-    Console::ExpectArgs(args, 2, 2, usage);
-    float x = static_cast<float>(Console::ParseNumber(args[0], "x"));
-    float y = static_cast<float>(Console::ParseNumber(args[1], "y"));
-    InputEvent in;
-    in.kind = kind;
-    in.at = Vec2(static_cast<float>(std::lround(x)), static_cast<float>(std::lround(y)));
-    window.Push(in);
-    window.PollEvents(app.engine());
-  };
-  c.Register({"tap"}, "tap X Y  (a press and release at a window pixel, from the top left)",
-             [push](Console&, const std::vector<std::string>& args) {
-               push(InputEvent::Kind::PointerDown, args, "tap X Y");
-               push(InputEvent::Kind::PointerUp, args, "tap X Y");
-             });
-  c.Register({"pointer", "down"}, "pointer down X Y  (presses at a window pixel and holds)",
-             [push](Console&, const std::vector<std::string>& args) { push(InputEvent::Kind::PointerDown, args, "pointer down X Y"); });
-  c.Register({"pointer", "move"}, "pointer move X Y", [push](Console&, const std::vector<std::string>& args) {
-    push(InputEvent::Kind::PointerMove, args, "pointer move X Y");
-  });
   c.Register({"get", "pads"}, "get pads  (the on-screen pads held now: gas brake left right, or none)",
              [&app](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "get pads");
@@ -154,32 +147,6 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
                });
                con.Print(held.empty() ? "none" : held);
              });
-  // Fingers on a touch screen, each its own pointer (FINGER: a small number naming the finger).
-  auto finger = [&app, &window](InputEvent::Kind kind, const std::vector<std::string>& args, const char* usage) {
-    Console::ExpectArgs(args, 3, 3, usage);
-    int id = Console::ParseInt(args[0], "finger");
-    if (id < 0 || id > 9) throw ConsoleError("finger must be 0..9, not " + args[0]);
-    float x = static_cast<float>(Console::ParseNumber(args[1], "x"));
-    float y = static_cast<float>(Console::ParseNumber(args[2], "y"));
-    InputEvent in;
-    in.kind = kind;
-    in.finger = id;
-    in.at = Vec2(x, y);
-    window.Push(in);
-    window.PollEvents(app.engine());
-  };
-  c.Register({"finger", "down"}, "finger down FINGER X Y  (a finger touches a window pixel and stays)",
-             [finger](Console&, const std::vector<std::string>& args) {
-               finger(InputEvent::Kind::FingerDown, args, "finger down FINGER X Y");
-             });
-  c.Register({"finger", "move"}, "finger move FINGER X Y", [finger](Console&, const std::vector<std::string>& args) {
-    finger(InputEvent::Kind::FingerMove, args, "finger move FINGER X Y");
-  });
-  c.Register({"finger", "up"}, "finger up FINGER X Y  (the finger lifts)", [finger](Console&, const std::vector<std::string>& args) {
-    finger(InputEvent::Kind::FingerUp, args, "finger up FINGER X Y");
-  });
-  c.Register({"pointer", "up"}, "pointer up X Y  (lets go)",
-             [push](Console&, const std::vector<std::string>& args) { push(InputEvent::Kind::PointerUp, args, "pointer up X Y"); });
 }
 
 }  // namespace bg

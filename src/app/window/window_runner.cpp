@@ -55,6 +55,7 @@ int RunWindow(App& app, Console* console) {
     std::fprintf(stderr, "busgame: cannot open a window (%s); use --headless to play from the console\n", err.c_str());
     return 1;
   }
+  AttachWindow(app, *window);
   if (console) {
     // A script runs the same on any machine: no system opener, no real-time stepping.
     RegisterWindowCommands(*console, app, *window);
@@ -97,7 +98,7 @@ int RunWindow(App& app, Console* console) {
     double dt = std::min(0.1, seconds(now - last));
     last = now;
     if (app.beforeFrame && !app.beforeFrame()) break;
-    engine.Tick(dt);
+    app.Tick(dt);
     if (engine.quitRequested()) break;
     window->ApplyDevice(engine);
     window->Draw(engine);

@@ -17,8 +17,11 @@ class FileOps;
 int RunWindow(App& app, Console* console);
 
 // Registers the window's console commands for `window`: screenshot, render, window size and stats,
-// get widget, get pads, tap, pointer and finger.
+// get widget, get pads. Attaches the window to the app first (AttachWindow).
 void RegisterWindowCommands(Console& console, App& app, frontend::Window& window);
+// The window's input goes through the app from now on (App::Route: recorded, then routed into the
+// app's input routes, which the window draws from).
+void AttachWindow(App& app, frontend::Window& window);
 
 #ifdef __EMSCRIPTEN__
 // The page's runner (web/): runs the game from the browser's frames after main has returned; the app

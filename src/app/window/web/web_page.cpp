@@ -52,6 +52,7 @@ struct Page {
   std::unique_ptr<Console> console;
   std::string answer;
   double last = 0;
+  float tilt = 0;  // the motion sensor's reading last routed
   bool ended = false;
   bool textShown = false;
 };
@@ -86,12 +87,16 @@ void Frame() {
   Engine& engine = p.app->engine();
   if (!p.window->PollEvents(engine) || engine.quitRequested()) return End();
   // The motion sensor, once it reports, is the tilt (the pointer's stand-in is for desktops).
-  if (busgame_tilt_available()) engine.Service<VehicleControls>().tilt = static_cast<float>(busgame_tilt());
+  if (busgame_tilt_available()) {
+    const float tilt = static_cast<float>(busgame_tilt());
+    if (tilt != p.tilt) p.app->Route(InputEvent::Values(InputEvent::Kind::Tilt, tilt, 0, 0));
+    p.tilt = tilt;
+  }
   double now = emscripten_get_now() / 1000.0;
   // A hidden tab gets no frames; coming back must not become one huge physics step.
   double dt = std::clamp(now - p.last, 0.0, 0.1);
   p.last = now;
-  engine.Tick(dt);
+  p.app->Tick(dt);
   if (engine.quitRequested()) return End();
   p.window->ApplyDevice(engine);
   p.window->Draw(engine);

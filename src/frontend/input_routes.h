@@ -1,0 +1,47 @@
+#pragma once
+// The front end's input routes: each input event (platform/input_event.h) to the full-screen ad, the
+// driving controls or the UI, keys to the engine's keyboard and the UI's focus, a controller's values
+// to the vehicle controls. The app routes every event here (headless too), so a play recorded in the
+// window plays back headless through the same code; the window draws from the state kept here.
+#include <memory>
+
+#include <initializer_list>
+
+#include "platform/input_sink.h"
+#include "frontend/ad_overlay.h"
+#include "frontend/drive_controls.h"
+#include "frontend/ui_layer.h"
+
+namespace bg::frontend {
+
+class InputRoutes : public InputSink {
+ public:
+  void Route(Engine& engine, const InputEvent& e) override;
+  // Held on-screen buttons keep driving (a hidden canvas lets go of them); a full-screen ad that
+  // appeared is noted.
+  void BeforeFrame(Engine& engine) override;
+  void Reset() override;
+
+  UiInput ui;
+  DriveControls drive;
+  AdOverlay ads;
+  bool hornHeld = false;  // the horn key
+
+ private:
+  void Pointer(Engine& engine, const InputEvent& e);
+  void Key(Engine& engine, const InputEvent& e);
+  // The finger that works the UI (one at a time; the others hold driving controls).
+  bool uiFingerDown_ = false;
+  int uiFinger_ = 0;
+  Vec2 hover_{-1, -1};  // where the pointer was last over the window
+  bool hoverInside_ = false, hoverKnown_ = false;
+};
+
+// The factory the executable installs (the app's SetInputSinkFactory).
+std::unique_ptr<InputSink> MakeInputRoutes();
+
+// Presses the first of these buttons that is on screen and can be pressed (a controller's buttons,
+// Escape); returns whether one was.
+bool PressShown(Engine& engine, std::initializer_list<const char*> names);
+
+}  // namespace bg::frontend
