@@ -15,8 +15,10 @@ namespace bg::frontend {
 namespace {
 
 // GLSL 3.30 and GLSL ES 3.00 differ only in the version line and default precision.
-// Lighting and fog are worked out per vertex: the shapes are flat-shaded anyway, and the software
-// driver shades every pixel on the CPU, so the fragment stage only passes the colour on.
+// The software driver shades every pixel on the CPU, and what a pixel costs is mostly the values
+// it interpolates: light and fog are worked out per vertex (the shapes are flat-shaded anyway), a
+// plain surface interpolates one colour, and each pattern gets its own program with only the
+// values it needs (the driver runs every branch of a shader for every pixel).
 const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -29,15 +31,19 @@ uniform vec3 uEye;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
+uniform vec3 uFogColor;
 uniform vec2 uFogRange;  // metres where the fog begins and where it hides everything (0 0: none)
 uniform float uLit;
 uniform float uNight;
 uniform float uSky;      // 1: at infinity, behind everything drawn before
-out vec4 vBase;
-out vec3 vLight;
-out float vFog;
-out vec4 vFace;
-flat out vec2 vMaterial;
+out vec4 vColor;         // lit and fogged: all a plain surface needs
+out vec4 vLight;         // light on the surface, and how much of it the fog leaves (a)
+flat out vec4 vBase;     // the surface's own colour, for the patterns to change
+out vec3 vGrid;          // facades: window column and floor (in cells), metres above the wall's foot
+flat out vec4 vCell;     // facades: columns, floors, the door's column, seed
+out vec2 vPat;           // ground patterns: along the dashes or across the stripes, or the slab grid
+flat out float vMat;
+out vec3 vBaseFog;       // the colour as the fog leaves it, for lamps to light
 out vec3 vPos;
 out vec3 vNormal;
 void main() {
@@ -51,20 +57,46 @@ void main() {
   // Lights shine by themselves: glowing ones always, lamps at night.
   bool lamp = m == 5 && uNight > 0.5;
   bool shines = m == 4 || lamp;
-  vLight = shines ? vec3(1.0) : mix(vec3(1.0), ambient + uSunColor * sun, uLit);
-  vBase = lamp ? vec4(1.0, 0.9, 0.62, aColor.a) : aColor;
+  vec3 light = shines ? vec3(1.0) : mix(vec3(1.0), ambient + uSunColor * sun, uLit);
+  vec4 base = lamp ? vec4(1.0, 0.9, 0.62, aColor.a) : aColor;
   float d = length(aPos - uEye);
-  vFog = uFogRange.y > 0.0 ? clamp((uFogRange.y - d) / (uFogRange.y - uFogRange.x), 0.0, 1.0) : 1.0;
-  vFace = vec4(aFace, aHalf * 0.1);
-  vMaterial = aMaterial;
+  float fog = uFogRange.y > 0.0 ? clamp((uFogRange.y - d) / (uFogRange.y - uFogRange.x), 0.0, 1.0) : 1.0;
+  vColor = vec4(mix(uFogColor, base.rgb * light, fog), base.a);
+  vLight = vec4(light, fog);
+  vBase = base;
+  vBaseFog = base.rgb * fog;
+  vMat = float(m);
+  vec2 halfSize = aHalf * 0.1;
+  vGrid = vec3(0.0);
+  vCell = vec4(0.0, 0.0, -1.0, 0.0);
+  if (m == 1) {
+    // A grid of windows centred on the wall, floors of about 3 m, a door in the middle of the
+    // ground floor; the seed picks the building's floor height and window spacing.
+    float seed = aMaterial.y;
+    float floorH = 3.0 + mod(seed, 3.0) * 0.35;
+    float colW = 2.6 + mod(floor(seed / 3.0), 3.0) * 0.6;
+    float cols = max(1.0, floor((2.0 * halfSize.x - 1.2) / colW));
+    float h = aFace.y + halfSize.y;
+    vGrid = vec3((aFace.x + cols * colW * 0.5) / colW, h / floorH, h);
+    vCell = vec4(cols, floor((2.0 * halfSize.y - 0.8) / floorH), floor(cols * 0.5), seed);
+  }
+  vPat = m == 2 ? vec2((aFace.y + halfSize.y) / 6.0, 0.0)      // 3 m dashes, 3 m gaps
+       : m == 3 ? vec2((aFace.x + halfSize.x) / 1.2, 0.0)      // stripes across the crossing
+       : m == 6 ? (aFace + halfSize) / 1.25                    // slabs
+       : vec2(0.0);
   vPos = aPos;
   vNormal = n;
 }
 )";
 
-// Lamps light per pixel: a lamp's pool of light on a long bus side or road piece falls between
-// its corners. No lamps (by day) costs one loop test.
-const char* kLampsBody = R"(
+// KIND 0 plain, 1 facades, 2 ground patterns (dashes, stripes, slabs); LAMPS 1 adds the frame's
+// lamps per pixel (a lamp's pool of light on a long bus side or road piece falls between its
+// corners), drawn only near them.
+const char* kFragmentBody = R"(
+uniform vec3 uFogColor;
+uniform float uNight;
+out vec4 fragColor;
+#if LAMPS
 in vec3 vPos;
 in vec3 vNormal;
 uniform int uLamps;
@@ -81,73 +113,68 @@ vec3 lampLight() {
   }
   return sum;
 }
-)";
-
-// Plain surfaces: the colour as lit per vertex. Patterned ones paint windows, dashes, stripes and
-// slabs per pixel from the face coordinates, so detail costs pixels rather than vertices; the
-// software driver shades every pixel on the CPU, so the plain majority keeps the cheap shader.
-const char* kPlainFragment = R"(
-in vec4 vBase;
-in vec3 vLight;
-in float vFog;
-uniform vec3 uFogColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(mix(uFogColor, vBase.rgb * (vLight + lampLight()), vFog), vBase.a); }
-)";
-
-const char* kPatternFragment = R"(
-in vec4 vBase;
-in vec3 vLight;
-in float vFog;
-in vec4 vFace;
-flat in vec2 vMaterial;
-uniform vec3 uFogColor;
-uniform float uNight;
-out vec4 fragColor;
+#endif
+#if KIND == 0
+in vec4 vColor;
+#if LAMPS
+in vec3 vBaseFog;
+#endif
+void main() {
+#if LAMPS
+  fragColor = vec4(vColor.rgb + vBaseFog * lampLight(), vColor.a);
+#else
+  fragColor = vColor;
+#endif
+}
+#else
+in vec4 vLight;
+flat in vec4 vBase;
+#if KIND == 1
+in vec3 vGrid;
+flat in vec4 vCell;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+#else
+in vec2 vPat;
+flat in float vMat;
 const vec3 kAsphalt = vec3(0.22, 0.22, 0.24);
+#endif
 void main() {
   vec3 base = vBase.rgb;
   vec3 emit = vec3(0.0);
-  int m = int(vMaterial.x + 0.5);
-  if (m == 1) {
-    // Facade: a grid of windows centred on the wall, floors of about 3 m, a door in the middle of
-    // the ground floor; the seed picks the building's floor height and window spacing.
-    float seed = vMaterial.y;
-    float floorH = 3.0 + mod(seed, 3.0) * 0.35;
-    float colW = 2.6 + mod(floor(seed / 3.0), 3.0) * 0.6;
-    float w = 2.0 * vFace.z, h = vFace.y + vFace.w, top = 2.0 * vFace.w;
-    float cols = max(1.0, floor((w - 1.2) / colW));
-    float x = vFace.x + cols * colW * 0.5;
-    float col = floor(x / colW), fx = fract(x / colW);
-    float row = floor(h / floorH), fy = fract(h / floorH);
-    float rows = floor((top - 0.8) / floorH);
-    bool inGrid = x >= 0.0 && col < cols && row < rows;
-    bool door = row == 0.0 && col == floor(cols * 0.5) && fx > 0.25 && fx < 0.75 && h < 2.3;
-    bool glass = inGrid && fx > 0.2 && fx < 0.8 && fy > (row == 0.0 ? 0.12 : 0.3) && fy < 0.82;
-    if (inGrid && row > 0.0 && fy < 0.07) base *= 0.8;  // the band between floors
-    if (door) {
-      base = vec3(0.3, 0.2, 0.12);
-      if (uNight > 0.5) emit = vec3(0.3, 0.22, 0.1);
-    } else if (glass) {
-      float on = hash(vec2(col + seed * 7.0, row + seed));
-      if (uNight > 0.5 && on > 0.4) {
-        base = vec3(0.0);
-        emit = vec3(1.0, 0.8, 0.45) * (0.7 + 0.3 * on);
-      } else {
-        base = mix(vec3(0.13, 0.18, 0.26), vec3(0.42, 0.52, 0.62), fy * fy);  // glass catching the sky
-      }
+#if KIND == 1
+  float col = floor(vGrid.x), fx = vGrid.x - col;
+  float row = floor(vGrid.y), fy = vGrid.y - row;
+  bool inGrid = vGrid.x >= 0.0 && col < vCell.x && row < vCell.y;
+  bool door = row == 0.0 && col == vCell.z && fx > 0.25 && fx < 0.75 && vGrid.z < 2.3;
+  bool glass = inGrid && fx > 0.2 && fx < 0.8 && fy > (row == 0.0 ? 0.12 : 0.3) && fy < 0.82;
+  if (inGrid && row > 0.0 && fy < 0.07) base *= 0.8;  // the band between floors
+  if (door) {
+    base = vec3(0.3, 0.2, 0.12);
+    if (uNight > 0.5) emit = vec3(0.3, 0.22, 0.1);
+  } else if (glass) {
+    float seed = vCell.w;
+    float on = hash(vec2(col + seed * 7.0, row + seed));
+    if (uNight > 0.5 && on > 0.4) {
+      base = vec3(0.0);
+      emit = vec3(1.0, 0.8, 0.45) * (0.7 + 0.3 * on);
+    } else {
+      base = mix(vec3(0.13, 0.18, 0.26), vec3(0.42, 0.52, 0.62), fy * fy);  // glass catching the sky
     }
-  } else if (m == 2) {
-    if (fract((vFace.y + vFace.w) / 6.0) > 0.5) base = kAsphalt;  // 3 m dashes, 3 m gaps
-  } else if (m == 3) {
-    if (fract((vFace.x + vFace.z) / 1.2) > 0.5) base = kAsphalt;
-  } else if (m == 6) {
-    vec2 slab = fract((vFace.xy + vFace.zw) / 1.25);
-    if (min(slab.x, slab.y) < 0.06) base *= 0.8;
   }
-  fragColor = vec4(mix(uFogColor, base * (vLight + lampLight()) + emit, vFog), vBase.a);
+#else
+  vec2 f = fract(vPat);
+  int m = int(vMat + 0.5);
+  if ((m == 2 || m == 3) && f.x > 0.5) base = kAsphalt;
+  if (m == 6 && min(f.x, f.y) < 0.06) base *= 0.8;
+#endif
+#if LAMPS
+  vec3 light = vLight.rgb + lampLight();
+#else
+  vec3 light = vLight.rgb;
+#endif
+  fragColor = vec4(mix(uFogColor, base * light + emit, vLight.a), vBase.a);
 }
+#endif
 )";
 
 unsigned Compile(unsigned type, const std::string& src, std::string* error) {
@@ -243,13 +270,16 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &b->vbo);
     glDeleteVertexArrays(1, &b->vao);
   }
-  glDeleteProgram(plain_.id);
-  glDeleteProgram(pattern_.id);
+  for (auto& kind : programs_)
+    for (Program& p : kind)
+      if (p.id) glDeleteProgram(p.id);
 }
 
-bool Renderer::Link(Program& p, const std::string& head, const char* fragment, std::string* error) {
-  unsigned vs = Compile(GL_VERTEX_SHADER, head + kVertexBody, error);
-  unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, head + kLampsBody + fragment, error) : 0;
+bool Renderer::Link(Program& p, Surface kind, bool lamps, std::string* error) {
+  const std::string defines = "#define KIND " + std::to_string(static_cast<int>(kind)) + "\n#define LAMPS " +
+                              (lamps ? "1" : "0") + "\n";
+  unsigned vs = Compile(GL_VERTEX_SHADER, head_ + kVertexBody, error);
+  unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, head_ + defines + kFragmentBody, error) : 0;
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     return false;
@@ -266,6 +296,8 @@ bool Renderer::Link(Program& p, const std::string& head, const char* fragment, s
     char log[1024] = {};
     glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
     if (error) *error = std::string("shader link failed: ") + log;
+    glDeleteProgram(p.id);
+    p.id = 0;
     return false;
   }
   auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
@@ -286,6 +318,16 @@ bool Renderer::Link(Program& p, const std::string& head, const char* fragment, s
   return true;
 }
 
+Renderer::Program& Renderer::Get(Surface kind, bool lamps) {
+  Program& p = programs_[static_cast<int>(kind)][lamps ? 1 : 0];
+  if (!p.id) {
+    // Linked at start-up or in the menu's early frames; a scene shown before that links it here.
+    std::string error;
+    if (!Link(p, kind, lamps, &error)) return programs_[0][0];
+  }
+  return p;
+}
+
 void Renderer::Use(Program& p, const FrameLight& l, const glm::mat4& viewProj, Vec3 eye, bool fog, bool lit, bool sky) {
   glUseProgram(p.id);
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
@@ -299,6 +341,7 @@ void Renderer::Use(Program& p, const FrameLight& l, const glm::mat4& viewProj, V
   glUniform1f(p.night, l.night ? 1.0f : 0.0f);
   glUniform1f(p.lit, lit ? 1.0f : 0.0f);
   glUniform1f(p.sky, sky ? 1.0f : 0.0f);
+  if (p.lamps < 0) return;
   glUniform1i(p.lamps, lit ? l.lamps : 0);
   glUniform3fv(p.lampPos, FrameLight::kMaxLamps, &l.lampPos[0].x);
   glUniform3fv(p.lampColor, FrameLight::kMaxLamps, &l.lampColor[0].x);
@@ -329,8 +372,9 @@ void Renderer::GatherLamps(Engine& engine, Vec3 focus, FrameLight& light) {
 }
 
 bool Renderer::Init(bool gles, std::string* error) {
-  std::string head = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-  if (!Link(plain_, head, kPlainFragment, error) || !Link(pattern_, head, kPatternFragment, error)) return false;
+  head_ = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+  // The plain program draws the first frames; the others are linked in the menu's early frames.
+  if (!Link(programs_[0][0], Surface::Plain, false, error)) return false;
   for (Buffer* b : {&static_, &dynamic_, &transparent_, &lines_, &stars_, &sky_}) InitBuffer(*b);
 
   // A fixed star field on a sphere, drawn around the eye at night.
@@ -354,23 +398,38 @@ bool Renderer::Init(bool gles, std::string* error) {
   return true;
 }
 
-void Renderer::Warm() {
-  // The driver compiles a program's code for a set of states the first time it draws with them;
-  // drawing one tiny triangle early keeps that out of the frame where a town first shows (and out
-  // of the start-up, before the first frame).
+void Renderer::Warm(int step) {
+  // The driver compiles a program's code for a set of states the first time it draws with them:
+  // tens of milliseconds each. One tiny triangle a frame, in the menu, keeps that out of the frame
+  // where a town first shows (and out of the start-up, before the first frame).
+  struct Case {
+    Surface kind;
+    bool lamps;
+    int state;  // 0 opaque, 1 the sky's (no depth writes), 2 blended
+  };
+  static constexpr Case kCases[] = {{Surface::Plain, false, 0},  {Surface::Plain, false, 1}, {Surface::Plain, false, 2},
+                                    {Surface::Facade, false, 0}, {Surface::Ground, false, 0}, {Surface::Plain, true, 0},
+                                    {Surface::Plain, true, 2},   {Surface::Facade, true, 0},  {Surface::Ground, true, 0}};
+  if (step < 0 || step >= static_cast<int>(std::size(kCases))) return;
+  const Case& c = kCases[step];
   std::vector<Vertex> tri = {Vertex{0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 255}, Vertex{0.001f, 0, 0.5f, 0, 1, 0, 0, 0, 0, 255},
                              Vertex{0, 0.001f, 0.5f, 0, 1, 0, 0, 0, 0, 255}};
-  tri[0].material = tri[1].material = tri[2].material = 1;
   Upload(dynamic_, tri, true);
   FrameLight l;
+  l.lamps = c.lamps ? 1 : 0;
   glm::mat4 id(1);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
-  for (Program* p : {&plain_, &pattern_}) {
-    Use(*p, l, id, Vec3(0), true, true, false);
-    Draw(dynamic_, GL_TRIANGLES);
+  glDepthMask(c.state == 0 ? GL_TRUE : GL_FALSE);
+  if (c.state == 2) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
+  Use(Get(c.kind, c.lamps), l, id, Vec3(0), true, true, false);
+  Draw(dynamic_, GL_TRIANGLES);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   dynamic_.count = 0;
 }
@@ -418,15 +477,24 @@ void Renderer::Draw(Buffer& b, unsigned mode) {
   ++drawCalls_;
 }
 
-void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, float nearest, float farthest, bool patterned) {
-  // Nearest first, so the depth test spares the pixels behind; the ground (one chunk as large as
-  // the town, under everything) last.
+bool Renderer::NearLamp(const StaticChunk& ch, const FrameLight& l) {
+  for (int i = 0; i < l.lamps; ++i)
+    if (glm::length(glm::clamp(l.lampPos[i], ch.min, ch.max) - l.lampPos[i]) < l.lampRange[i]) return true;
+  return false;
+}
+
+void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, const Pass& pass, const FrameLight& light) {
+  // Nearest first, so the depth test spares the pixels behind.
   order_.clear();
   for (const StaticChunk& ch : batches_.staticChunks) {
-    if (ch.count == 0 || ch.patterned != patterned) continue;
-    float dist = glm::length(glm::clamp(eye, ch.min, ch.max) - eye);
-    if (dist < nearest || dist >= farthest || !BoxInView(viewProj, ch.min, ch.max)) continue;
+    if (ch.count == 0 || ch.kind != pass.kind) continue;
+    // A chunk as large as the town (the ground, under everything; a long marking) goes last; the
+    // plain one has a pass of its own, after all the others.
     bool huge = ch.max.x - ch.min.x > 200 || ch.max.z - ch.min.z > 200;
+    if (ch.kind == Surface::Plain && huge != pass.huge) continue;
+    float dist = glm::length(glm::clamp(eye, ch.min, ch.max) - eye);
+    if (dist < pass.nearest || dist >= pass.farthest || !BoxInView(viewProj, ch.min, ch.max)) continue;
+    if (pass.lamps >= 0 && NearLamp(ch, light) != (pass.lamps == 1)) continue;
     order_.push_back({huge ? 1e9f : glm::length((ch.min + ch.max) * 0.5f - eye), &ch});
   }
   if (order_.empty()) return;
@@ -457,7 +525,8 @@ void Renderer::Render(Engine& engine, int width, int height) {
 
   Camera* cam = Camera::Current(engine);
   if (!cam) return;  // nothing renders: the sky alone, as on a phone
-  if (++cameraFrames_ == kWarmAfterFrames) Warm();
+  ++cameraFrames_;
+  Warm(cameraFrames_ - kWarmAfterFrames);
   const CameraView cv = ViewOf(*cam, width, height);
   const Vec3 eye = cv.eye;
   const glm::mat4& proj = cv.proj;
@@ -497,14 +566,23 @@ void Renderer::Render(Engine& engine, int width, int height) {
   glDepthMask(GL_TRUE);
   // Opaque things, those that hide most first: the bus and what moves, the buildings (near ones
   // with their patterns, far ones, a few pixels high in the fog, plain), then the rest of the town
-  // and last the ground.
-  Use(plain_, light, viewProj, eye, true, true, false);
+  // and last the ground. At night the pieces the lamps reach take the program that adds them,
+  // nearest first as they are the nearest.
+  const bool lamps = light.lamps > 0;
+  auto pass = [&](Surface drawn, bool lamped, Pass p) {
+    Use(Get(drawn, lamped), light, viewProj, eye, true, true, false);
+    DrawStatic(viewProj, eye, p, light);
+  };
+  Use(Get(Surface::Plain, lamps), light, viewProj, eye, true, true, false);
   Draw(dynamic_, GL_TRIANGLES);
-  Use(pattern_, light, viewProj, eye, true, true, false);
-  DrawStatic(viewProj, eye, 0, kPatternReach, true);
-  Use(plain_, light, viewProj, eye, true, true, false);
-  DrawStatic(viewProj, eye, kPatternReach, light.fogEnd, true);
-  DrawStatic(viewProj, eye, 0, light.fogEnd, false);
+  for (Surface kind : {Surface::Facade, Surface::Ground}) {
+    if (lamps) pass(kind, true, Pass{kind, 0, kPatternReach, 1});
+    pass(kind, false, Pass{kind, 0, kPatternReach, lamps ? 0 : -1});
+  }
+  for (Surface kind : {Surface::Facade, Surface::Ground}) pass(Surface::Plain, false, Pass{kind, kPatternReach, light.fogEnd, -1});
+  if (lamps) pass(Surface::Plain, true, Pass{Surface::Plain, 0, light.fogEnd, 1});
+  pass(Surface::Plain, false, Pass{Surface::Plain, 0, light.fogEnd, lamps ? 0 : -1});
+  pass(Surface::Plain, lamps, Pass{Surface::Plain, 0, light.fogEnd, -1, true});
 
   {
     // The sky dome and the stars at infinity (view without translation), only where nothing was
@@ -512,18 +590,18 @@ void Renderer::Render(Engine& engine, int width, int height) {
     glm::mat4 sky = proj * glm::mat4(glm::mat3(view));
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    Use(plain_, light, sky, Vec3(0), false, false, true);
+    Use(Get(Surface::Plain, false), light, sky, Vec3(0), false, false, true);
     SkyDome(light, skyVerts_);
     Upload(sky_, skyVerts_, true);
     Draw(sky_, GL_TRIANGLES);
     if (light.night && !engine.renderSettings().fog) Draw(stars_, GL_POINTS);
   }
 
-  Use(plain_, light, viewProj, eye, true, true, false);
+  Use(Get(Surface::Plain, lamps), light, viewProj, eye, true, true, false);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   Draw(transparent_, GL_TRIANGLES);  // contact shadows are black, so lighting leaves them as they are
-  Use(plain_, light, viewProj, eye, true, false, false);
+  Use(Get(Surface::Plain, false), light, viewProj, eye, true, false, false);
   Draw(lines_, GL_LINES);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -58,31 +58,44 @@ class Renderer {
     int viewProj = -1, eye = -1, sunDir = -1, sunColor = -1, ambient = -1, fogColor = -1, fogRange = -1,
         night = -1, lit = -1, sky = -1, lamps = -1, lampPos = -1, lampColor = -1, lampRange = -1;
   };
-  bool Link(Program& p, const std::string& head, const char* fragment, std::string* error);
+  bool Link(Program& p, Surface kind, bool lamps, std::string* error);
+  // The program for a kind of surface, with or without the frame's lamps (linked on first use).
+  Program& Get(Surface kind, bool lamps);
   // Binds the program with the frame's light; `fog` fades with distance, `lit` applies the light,
   // `sky` draws at infinity.
   void Use(Program& p, const FrameLight& light, const glm::mat4& viewProj, Vec3 eye, bool fog, bool lit, bool sky);
   void Upload(Buffer& b, const std::vector<Vertex>& v, bool stream);
   void Draw(Buffer& b, unsigned mode);
   void InitBuffer(Buffer& b);
-  void Warm();
+  // The warm-up's step-th draw (one a frame; nothing past the last).
+  void Warm(int step);
   // Fills the frame's lamps from the scene's point lights nearest to `focus`.
   static void GatherLamps(Engine& engine, Vec3 focus, FrameLight& light);
-  // The chunks of one kind (plain or patterned) in view, from `nearest` to `farthest` metres away,
-  // nearest first, in one call.
-  void DrawStatic(const glm::mat4& viewProj, Vec3 eye, float nearest, float farthest, bool patterned);
+  static bool NearLamp(const StaticChunk& ch, const FrameLight& light);
+  // Which static chunks one draw takes: of one kind, from `nearest` to `farthest` metres away,
+  // those a lamp reaches (1), those none reaches (0) or either (-1); of the plain ones, the
+  // town-sized ground alone (`huge`) or all but it.
+  struct Pass {
+    Surface kind;
+    float nearest, farthest;
+    int lamps;
+    bool huge = false;
+  };
+  // The chunks of a pass in view, nearest first, in one call.
+  void DrawStatic(const glm::mat4& viewProj, Vec3 eye, const Pass& pass, const FrameLight& light);
   // Metres within which facades, markings and paving get their patterns.
   static constexpr float kPatternReach = 150;
   std::vector<int> firsts_, counts_;
   std::vector<std::pair<float, const StaticChunk*>> order_;
 
-  Program plain_, pattern_;
+  std::string head_;  // the shading language's version line
+  Program programs_[3][2];  // by Surface, without and with lamps
   Buffer static_, dynamic_, transparent_, lines_, stars_, sky_;
   std::vector<Vertex> skyVerts_;
   SceneBatches batches_;
   int drawCalls_ = 0;
-  // The patterned program is compiled on this many'th frame through a camera: the menu's, cheap
-  // ones, long before a town needs it.
+  // The programs are warmed up from this many'th frame through a camera on, one a frame: the
+  // menu's, cheap ones, long before a town needs them.
   static constexpr int kWarmAfterFrames = 10;
   int cameraFrames_ = 0;
   bool ready_ = false;

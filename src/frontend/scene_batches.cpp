@@ -36,10 +36,6 @@ float Smooth(float t) {
   return t * t * (3 - 2 * t);
 }
 
-bool Patterned(Material m) {
-  return m == Material::Facade || m == Material::Dashes || m == Material::Zebra || m == Material::Paving;
-}
-
 struct StaticEntry {
   Shape shape;
   glm::mat4 model;
@@ -118,11 +114,11 @@ class Collector {
       // Grouped by ground cell so the renderer can skip the cells out of view: the software driver
       // transforms every vertex it is given on the main thread.
       constexpr float kCell = 40;
-      // Grouped by ground cell, and within a cell the plain from the patterned, so the renderer
-      // can draw each kind with its own shader.
+      // Within a cell, one chunk per kind of surface, so the renderer can draw each with its own
+      // program.
       auto cell = [](const StaticEntry& e) {
-        return std::tuple<int, int, bool>(static_cast<int>(std::floor(e.model[3].x / kCell)),
-                                          static_cast<int>(std::floor(e.model[3].z / kCell)), Patterned(e.material));
+        return std::tuple<int, int, Surface>(static_cast<int>(std::floor(e.model[3].x / kCell)),
+                                             static_cast<int>(std::floor(e.model[3].z / kCell)), SurfaceOf(e.material));
       };
       std::stable_sort(statics_.begin(), statics_.end(),
                        [&](const StaticEntry& a, const StaticEntry& b) { return cell(a) < cell(b); });
@@ -161,7 +157,7 @@ class Collector {
           closeChunk();
           StaticChunk ch;
           ch.first = written;
-          ch.patterned = Patterned(statics_[i].material);
+          ch.kind = SurfaceOf(statics_[i].material);
           out_.staticChunks.push_back(ch);
         }
         AppendShape(statics_[i].shape, statics_[i].model, statics_[i].color, dst, statics_[i].material);
@@ -219,6 +215,16 @@ void AppendRain(Vec3 eye, double time, std::vector<Vertex>& out) {
 }
 
 }  // namespace
+
+Surface SurfaceOf(Material m) {
+  switch (m) {
+    case Material::Facade: return Surface::Facade;
+    case Material::Dashes:
+    case Material::Zebra:
+    case Material::Paving: return Surface::Ground;
+    default: return Surface::Plain;
+  }
+}
 
 glm::mat4 AnimatorPose(const std::string& state, double stateTime, int male, double time) {
   glm::mat4 pose(1);

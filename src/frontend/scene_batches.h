@@ -11,11 +11,16 @@
 
 namespace bg::frontend {
 
+// Which program shades a surface: plain colour, facades' windows, or the ground's markings and
+// slabs.
+enum class Surface : uint8_t { Plain = 0, Facade = 1, Ground = 2 };
+Surface SurfaceOf(Material m);
+
 // A piece of the merged static geometry in one cell of the ground grid, culled as a whole.
 struct StaticChunk {
   size_t first = 0, count = 0;  // vertices in staticOpaque
   Vec3 min{0}, max{0};          // bounds
-  bool patterned = false;       // its materials paint patterns per pixel (the costlier shader)
+  Surface kind = Surface::Plain;  // one program draws the whole chunk
 };
 
 struct SceneBatches {

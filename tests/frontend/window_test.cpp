@@ -160,6 +160,88 @@ TEST_F(WindowTest, NoCameraLeavesOnlyTheSky) {
   EXPECT_TRUE(Near(PixelAt(p, 640, 360), PixelAt(p, 10, 10)));
 }
 
+// Each kind of patterned surface draws its pattern, by day and at night beside a lamp (the lit
+// programs), including a marking so long that its piece of the town is larger than a block.
+TEST_F(WindowTest, MarkingsAndFacadesShowTheirPatternsByDayAndBesideALampAtNight) {
+  struct Case {
+    const char* name;
+    bool night;
+  };
+  for (Case c : {Case{"day", false}, Case{"night", true}}) {
+    SCOPED_TRACE(c.name);
+    h.Scene([&](Scene& s) {
+      GameObject* cam = s.CreateObject("MainCam");
+      cam->SetPosition(Vec3(0, 3, -10));
+      cam->LookAt(Vec3(0, 1, 10));
+      cam->AddComponent<Camera>();
+      auto piece = [&](const char* name, Vec3 at, Vec3 size, Color col, const char* texture) {
+        GameObject* o = s.CreateObject(name);
+        o->SetPosition(at);
+        o->SetLocalScale(size);
+        auto* mr = o->AddComponent<MeshRenderer>();
+        mr->color = col;
+        mr->texture = texture;
+        mr->isStatic = true;
+      };
+      piece("Road", Vec3(0, -0.05f, 150), Vec3(12, 0.1f, 400), Color{0.22f, 0.22f, 0.24f, 1}, "");
+      piece("CentreLine", Vec3(0, 0.01f, 150), Vec3(0.3f, 0.02f, 400), Color{1, 1, 1, 1}, "dashes");
+      piece("Crossing", Vec3(-3, 0.01f, 4), Vec3(5, 0.02f, 2.5f), Color{1, 1, 1, 1}, "zebra");
+      piece("Building", Vec3(9, 8, 20), Vec3(6, 16, 30), Color{0.8f, 0.35f, 0.3f, 1}, "facade");
+      if (c.night) {
+        GameObject* lamp = s.CreateObject("Lamp");
+        lamp->SetPosition(Vec3(1, 4, 6));
+        auto* l = lamp->AddComponent<PointLight>();
+        l->range = 14;
+        l->intensity = 1.4f;
+      }
+    });
+    h.engine.renderSettings().skybox = c.night ? "mat1" : "Day";
+    h.engine.renderSettings().ambient = c.night ? Color{0, 0, 0, 1} : Color{0.8f, 0.8f, 0.8f, 1};
+    Picture p = Frame();
+    std::string err;
+    EXPECT_TRUE(WritePng(test::ShotDir() + "/window_test_patterns_" + c.name + ".png", p, &err)) << err;
+    const CameraView v = ViewOf(*Camera::Current(h.engine), p.width, p.height);
+    auto lum = [&](Vec3 w) {
+      auto at = ToScreen(v, w, p.width, p.height);
+      if (!at || at->x < 0 || at->y < 0 || at->x >= p.width || at->y >= p.height) return -1;
+      Rgb px = PixelAt(p, static_cast<int>(at->x), static_cast<int>(at->y));
+      return px.r + px.g + px.b;
+    };
+    // Along a line of world points, how often the picture turns between painted and not: a
+    // marking is painted where it is brighter than the bare road `beside` it (lamps and fog light
+    // both alike); a wall where it differs from the wall's middle brightness.
+    auto crossings = [&](Vec3 from, Vec3 to, Vec3 beside, int samples) {
+      std::vector<int> painted;
+      std::vector<int> seen;
+      for (int i = 0; i <= samples; ++i) {
+        Vec3 w = from + (to - from) * (static_cast<float>(i) / samples);
+        int l = lum(w);
+        if (l < 0) continue;
+        if (beside != Vec3(0)) {
+          int road = lum(w + beside);
+          if (road >= 0) painted.push_back(l > road + 40);
+        } else {
+          seen.push_back(l);
+        }
+      }
+      if (!seen.empty()) {
+        auto [lo, hi] = std::minmax_element(seen.begin(), seen.end());
+        if (*hi - *lo < 60) return 0;
+        for (int l : seen) painted.push_back(l > (*lo + *hi) / 2);
+      }
+      int n = 0;
+      for (size_t i = 1; i < painted.size(); ++i) n += painted[i] != painted[i - 1];
+      return n;
+    };
+    // 3 m dashes from 5 m to 35 m ahead; stripes 0.6 m wide across the crossing; windows every
+    // few metres along the building's wall at the first floor's height.
+    EXPECT_GE(crossings(Vec3(0, 0.02f, 5), Vec3(0, 0.02f, 35), Vec3(1, 0, 0), 300), 8) << "dashes on the centre line";
+    EXPECT_GE(crossings(Vec3(-5.3f, 0.02f, 4), Vec3(-0.7f, 0.02f, 4), Vec3(0, 0, 2.5f), 200), 5)
+        << "stripes on the crossing";
+    EXPECT_GE(crossings(Vec3(6, 4.8f, 8), Vec3(6, 4.8f, 32), Vec3(0), 400), 6) << "windows on the wall";
+  }
+}
+
 TEST_F(WindowTest, PanelsDrawAtTheirCanvasRectangleScaledToTheWindow) {
   h.Scene([](Scene& s) {
     GameObject* canvas = s.CreateObject("Canvas");
