@@ -195,8 +195,11 @@ std::string NewReplayPath(const std::string& dataDir, int keep, std::string& err
         it->is_regular_file(ec))
       old.push_back(it->path());
   }
-  // The names carry the local date and time, so their order is the order they were made in.
-  std::sort(old.begin(), old.end());
+  // Oldest first: by when each was last written (a run still going writes on), then by name.
+  std::vector<std::pair<fs::file_time_type, fs::path>> byAge;
+  for (const fs::path& p : old) byAge.emplace_back(fs::last_write_time(p, ec), p);
+  std::sort(byAge.begin(), byAge.end());
+  for (size_t i = 0; i < old.size(); ++i) old[i] = byAge[i].second;
   while (!old.empty() && static_cast<int>(old.size()) >= keep) {
     fs::remove(old.front(), ec);
     old.erase(old.begin());

@@ -1,0 +1,186 @@
+// Replays through the executable: the ten-level autopilot's replay tells its ten result lines again,
+// a run killed mid-play leaves a replay that plays to its last recorded frame, the data folder keeps
+// the last five, and bad options are refused.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/replay.h"
+#include "support/case_name.h"
+
+extern char** environ;
+
+namespace bg {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ReplayBinary : ::testing::Test {
+  std::string exe, dir;
+  void SetUp() override {
+    const char* bin = std::getenv("BUSGAME_TEST_BIN");
+    if (!bin) GTEST_SKIP() << "BUSGAME_TEST_BIN is not set (run through ctest)";
+    exe = std::string(bin) + "/busgame";
+    std::string t = (fs::temp_directory_path() / "busgame-replay-cli-XXXXXX").string();
+    dir = ::mkdtemp(t.data());
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  // Runs busgame with `args`, the script on standard input; returns stdout, sets the exit status.
+  std::string Run(const std::string& args, const std::string& script, int& status) {
+    const std::string in = dir + "/in.txt", out = dir + "/out.txt";
+    std::ofstream(in) << script;
+    status = std::system((exe + " " + args + " < " + in + " > " + out + " 2>" + dir + "/err.txt").c_str());
+    status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Slurp(out);
+  }
+  static std::string Slurp(const std::string& file) {
+    std::stringstream ss;
+    ss << std::ifstream(file).rdbuf();
+    return ss.str();
+  }
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+  std::vector<fs::path> Replays(const std::string& data) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(data + "/replays", ec)) out.push_back(e.path());
+    return out;
+  }
+};
+
+TEST_F(ReplayBinary, TheTenLevelAutopilotsReplayTellsItsTenResultLines) {
+  int st = 0;
+  const std::string file = dir + "/autoplay.txt";
+  const std::string played = Run("--headless --memory-store --autoplay all --record " + file, "", st);
+  ASSERT_EQ(st, 0) << played;
+  const std::vector<std::string> lines = Lines(played);
+  ASSERT_EQ(lines.size(), 10u) << played;
+  const std::string replayed = Run("--replay " + file, "get save levels int\nscene\n", st);
+  EXPECT_EQ(st, 0);
+  std::vector<std::string> again = Lines(replayed);
+  ASSERT_GE(again.size(), 13u) << replayed;
+  EXPECT_EQ(std::vector<std::string>(again.begin(), again.begin() + 10), lines) << replayed;
+  EXPECT_EQ(again[10].rfind("replayed ", 0), 0u) << again[10];
+  EXPECT_EQ(again[11], "11") << "every level completed again";
+}
+
+// Killed with SIGKILL mid-level, the run leaves its replay in the data folder: every whole frame
+// but the one in progress. Played back it reaches the same place as the same play run for as many
+// frames.
+TEST_F(ReplayBinary, ARunKilledMidPlayLeavesAReplayThatPlaysToItsLastFrame) {
+  const std::string data = dir + "/data", in = dir + "/commands.txt";
+  std::ofstream(in) << "autopilot 1\nstep 200000\n";
+  pid_t pid = 0;
+  std::string a0 = exe, a1 = "--headless", a2 = "--data-dir", a3 = data, a4 = "--script", a5 = in;
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), nullptr};
+  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+  // Until the play is well under way (the bus driving in level 1).
+  std::string file;
+  for (int i = 0; i < 6000; ++i) {
+    auto found = Replays(data);
+    if (found.size() == 1) {
+      file = found.front().string();
+      const std::string text = Slurp(file);
+      if (text.find("drive ") != std::string::npos && text.size() > 150000) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+  ASSERT_FALSE(file.empty());
+
+  Replay r;
+  std::string error;
+  ASSERT_TRUE(LoadReplay(file, r, error)) << error;
+  EXPECT_EQ(r.ending, "") << "a SIGKILL leaves no last word";
+  ASSERT_GT(r.frames, 600);
+  const std::string question = "get pos Player\nget speed\nget autopilot\n";
+  int st = 0;
+  const std::string replayed = Run("--replay " + file, question, st);
+  EXPECT_EQ(st, 0);
+  const std::string header = "replayed " + std::to_string(r.frames) + " frames; the recording stops there";
+  ASSERT_EQ(replayed.rfind(header, 0), 0u) << replayed;
+  // The same play, run headless for as many frames.
+  const std::string direct =
+      Run("--headless --memory-store", "autopilot 1\nstep " + std::to_string(r.frames) + "\n" + question, st);
+  std::vector<std::string> a = Lines(replayed), b = Lines(direct);
+  ASSERT_EQ(a.size(), 4u) << replayed;
+  ASSERT_EQ(b.size(), 3u) << direct;
+  EXPECT_EQ(a[1], b[0]) << "the bus stands where it stood";
+  EXPECT_EQ(a[2], b[1]);
+  EXPECT_EQ(a[3], "off 0") << "a replay drives by its recorded inputs, not by an autopilot";
+}
+
+TEST_F(ReplayBinary, TheDataFolderKeepsTheLastFive) {
+  const std::string data = dir + "/data";
+  int st = 0;
+  for (int i = 0; i < 7; ++i) {
+    Run("--headless --data-dir " + data, "set save runs int " + std::to_string(i) + "\nstep 2\n", st);
+    ASSERT_EQ(st, 0);
+  }
+  auto kept = Replays(data);
+  ASSERT_EQ(kept.size(), 5u);
+  std::vector<int> runs;
+  for (const fs::path& p : kept) {
+    const std::string text = Slurp(p.string());
+    for (int i = 0; i < 7; ++i)
+      if (text.find("\nset save runs int " + std::to_string(i) + "\n") != std::string::npos) runs.push_back(i);
+  }
+  std::sort(runs.begin(), runs.end());
+  EXPECT_EQ(runs, (std::vector<int>{2, 3, 4, 5, 6})) << "the two oldest go";
+  // A memory store writes none.
+  Run("--headless --memory-store --data-dir " + data, "step 2\n", st);
+  EXPECT_EQ(Replays(data).size(), 5u);
+}
+
+struct BadOption {
+  const char* name;
+  const char* args;  // {dir} is the test's folder
+  int status;
+  const char* error;  // on standard error
+};
+
+class ReplayOptions : public ReplayBinary, public ::testing::WithParamInterface<BadOption> {};
+
+TEST_P(ReplayOptions, AreRefusedWithTheReason) {
+  std::string args = GetParam().args;
+  for (size_t at; (at = args.find("{dir}")) != std::string::npos;) args.replace(at, 5, dir);
+  std::ofstream(dir + "/old.txt") << "replay 1\nstart\nframe 0.02\nend\n";
+  int st = 0;
+  Run(args, "", st);
+  EXPECT_EQ(st, GetParam().status);
+  const std::string err = Slurp(dir + "/err.txt");
+  EXPECT_NE(err.find(GetParam().error), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplayOptions,
+    ::testing::Values(BadOption{"missing_file", "--replay {dir}/none.txt", 2, "cannot read the replay '"},
+                      BadOption{"a_folder", "--replay {dir}", 2, "is a folder, not a file"},
+                      BadOption{"with_record", "--replay {dir}/old.txt --record {dir}/new.txt", 2,
+                                "--replay cannot be combined with --record"},
+                      BadOption{"with_monkey", "--replay {dir}/old.txt --monkey 3", 2, "cannot be combined with --monkey"},
+                      BadOption{"no_file_name", "--record", 2, "option --record needs a value"},
+                      BadOption{"unwritable_record", "--headless --memory-store --record {dir}/no/such/x.txt", 0,
+                                "this run is not recorded"}),
+    [](const auto& i) { return test::CaseName(i.param.name); });
+
+}  // namespace
+}  // namespace bg
