@@ -21,6 +21,7 @@
 #include "platform/float_text.h"
 #include "platform/store_file.h"
 #include "scenes/scenes.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
@@ -134,8 +135,8 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& error) 
     } else if (a == "--autoplay") {
       if (!value(v)) return false;
       long long level = 0;
-      if (v != "all" && (!ToInt(v, level) || level < 1 || level > 10)) {
-        error = "option --autoplay needs a level from 1 to 10 or 'all', not '" + v + "'";
+      if (v != "all" && (!ToInt(v, level) || level < 1 || level > kLevelCount)) {
+        error = "option --autoplay needs a level from 1 to " + std::to_string(kLevelCount) + " or 'all', not '" + v + "'";
         return false;
       }
       o.autoplay = v;

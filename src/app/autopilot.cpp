@@ -18,6 +18,7 @@
 #include "scenes/level_data.h"
 #include "scenes/level_world.h"
 #include "session/TimerTest.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
@@ -26,9 +27,6 @@ namespace {
 constexpr float kBusHalfLength = 5.5f;  // bus centre to its front bumper
 
 Vec2 Flat(Vec3 v) { return Vec2(v.x, v.z); }
-
-// Levels that end at a finish sequence; the others end at a stop.
-bool HasFinishSequence(int level) { return level != 1 && level != 6 && level != 10; }
 
 float BoxDepth(const GameObject& o) {
   auto* box = o.GetComponent<BoxCollider>();
@@ -206,7 +204,7 @@ void Autopilot::BeginLevel(Scene& s) {
     for (GameObject* o : root->children())
       if (o->CompareTag("SignalBreak")) add(o, Target::Signal, BoxDepth(*o) / 2 + kBusHalfLength + 1.5f);
   }
-  if (HasFinishSequence(level_))
+  if (RulesOf(level_).endsAtFinish())
     if (GameObject* fin = s.Find("FinishLine")) add(fin, Target::Finish, BoxDepth(*fin) / 2 - 1 + kBusHalfLength);
 }
 
@@ -312,7 +310,7 @@ void Autopilot::GameplayStep(Scene& s, std::optional<PlayResult>& out) {
       reported_ = true;
       PlayResult r = result("completed");
       out = r;
-      if (level_ < 10) wanted_ = level_ + 1;
+      if (level_ < kLevelCount) wanted_ = level_ + 1;
       else wanted_ = 0;
     }
     return;
@@ -450,9 +448,9 @@ std::optional<PlayResult> PlayWatch::Observe() {
 int RunAutoplay(App& app, const std::string& which, std::ostream& out) {
   const bool all = which == "all";
   const int first = all ? 1 : std::atoi(which.c_str());
-  const int last = all ? 10 : first;
-  if (first < 1 || last > 10) {
-    out << "autoplay: no level '" << which << "' (1..10 or all)\n";
+  const int last = all ? kLevelCount : first;
+  if (first < 1 || last > kLevelCount) {
+    out << "autoplay: no level '" << which << "' (1.." << kLevelCount << " or all)\n";
     return 2;
   }
   AutopilotOptions opt;

@@ -7,6 +7,7 @@
 #include "bus/passenger.h"
 #include "bus/passenger_Drop.h"
 #include "menu/MainUIManager.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
@@ -25,10 +26,9 @@ void EnableBox(GameObject* o, bool on) {
   if (!o) return;
   if (auto* box = o->GetComponent<BoxCollider>()) box->SetEnabled(on);
 }
-bool InMission(int level) { return MainUIManager::mode == 1 && MainUIManager::levelNo == level; }
-bool LevelIn(std::initializer_list<int> levels) {
-  return std::find(levels.begin(), levels.end(), MainUIManager::levelNo) != levels.end();
-}
+const LevelRules& Rules() { return RulesOf(MainUIManager::levelNo); }
+// The played level's rules in mission mode; the plain rules otherwise.
+const LevelRules& MissionRules() { return RulesOf(MainUIManager::mode == 1 ? MainUIManager::levelNo : 0); }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ void PlayerBusManager::OnStart() {
   Instance = this;
   PlayerBus::Current = this;
   isGate_1 = isGateClose = isPick = isDrop = false;
-  if (InMission(7)) SetShown(FuelImage, true);
+  if (MissionRules().fuelGauge) SetShown(FuelImage, true);
   if (MainUIManager::mode == 1) {
     passengerGroup_ = Weak<GameObject>(session_link::PassengersParent(MainUIManager::levelNo));
     parkingPointsParent_ = Weak<GameObject>(session_link::ParkingPointsParent(MainUIManager::levelNo));
@@ -54,9 +54,10 @@ void PlayerBusManager::OnStart() {
     for (GameObject* child : p->children()) ParkingPoint_.emplace_back(child);
 }
 
-// Fuel gauge of mission level 7: drains a fixed step per rendered frame and fails the level once.
+// The fuel gauge of a mission level that has one: drains a fixed step per rendered frame and fails
+// the level once.
 void PlayerBusManager::OnUpdate() {
-  if (!InMission(7)) return;
+  if (!MissionRules().fuelGauge) return;
   Image* fill = Fill.get();
   if (!fill) return;
   fill->fillAmount = std::max(0.0f, fill->fillAmount - 0.0001f);
@@ -95,7 +96,7 @@ void PlayerBusManager::OnTriggerEnter(GameObject& other) {
   if (tag == "star" || tag == "gift" || tag == "dimond") {
     CollectPickup(other, coinSound.get());
   } else if (tag == "LoadLuggage") {
-    if (InMission(5)) {
+    if (MissionRules().luggageStop) {
       SetShown(DummyLuggage, false);
       SetShown(LoadedLuggage, true);
     }
@@ -204,8 +205,7 @@ Sequence PlayerBusManager::PickStop(Weak<GameObject> stop, bool second) {
   isPick = true;
   isGate_1 = true;
   co_await WaitSeconds{6};
-  if (!second || !InMission(1)) co_return;
-  // Level 1 ends at its second pick-up stop.
+  if (!second || !MissionRules().endsAtSecondPick) co_return;
   co_await WaitSeconds{8};
   if (Camera* cam = MainCam.get()) cam->SetEnabled(true);
   CompleteLevel();
@@ -223,19 +223,21 @@ Sequence PlayerBusManager::DropStop(Weak<GameObject> stop) {
 }
 
 void PlayerBusManager::setting_LoopIndexes_Pick() {
-  if (LevelIn({3, 5, 6, 8, 10})) {
+  const int first = Rules().firstBoarding;
+  if (first == kWholeGroup) {
     startIndex = 0;
     endIndex = passengerCount();
-  } else if (LevelIn({1, 4, 7, 9})) {
+  } else if (first > 0) {
     startIndex = 0;
-    endIndex = 2;
+    endIndex = first;
   }
-  // Level 2 boards nobody: the range stays as it is.
+  // A level that boards nobody keeps the range as it is.
 }
 
 void PlayerBusManager::setting_LoopIndexes_Drop() {
   startIndex2 = 0;
-  endIndex2 = LevelIn({7, 8, 10}) ? 2 : passengerCount();
+  const int count = Rules().alighting;
+  endIndex2 = count == kWholeGroup ? passengerCount() : count;
 }
 
 void PlayerBusManager::GateOpen_1() {
@@ -290,7 +292,7 @@ void PlayerBusManager::GateClose_1() {
     PlayDoors("CloseDoor");
     isPick = isGate_1 = isGateClose = false;
     StartSequence("switchCam", switchCam());
-    if (LevelIn({1, 4, 7, 8, 9})) {
+    if (Rules().restBoardLater) {
       startIndex = 2;
       endIndex = passengerCount();
     }
@@ -316,7 +318,7 @@ Sequence PlayerBusManager::switchCam() {
 }
 
 Sequence PlayerBusManager::Luggage() {
-  if (!InMission(5)) co_return;
+  if (!MissionRules().luggageStop) co_return;
   co_await WaitSeconds{2};
   GameObject* bag = LoadedLuggage.get();
   GameObject* unload = bag ? bag->GetChild(0) : nullptr;

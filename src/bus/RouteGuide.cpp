@@ -7,6 +7,7 @@
 #include "menu/MainUIManager.h"
 #include "session/FinishLine.h"
 #include "session/GamePlay.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
@@ -18,21 +19,21 @@ GameObject* RouteGuide::FindTarget() const {
   PlayerBusManager* pbm = PlayerBusManager::Instance;
   if (!pbm || MainUIManager::mode != 1) return nullptr;
   if (GamePlay* gp = GamePlay::Instance; gp && gp->ending() != GamePlay::Ending::None) return nullptr;
-  const int level = MainUIManager::levelNo;
+  const LevelRules& rules = RulesOf(MainUIManager::levelNo);
   // Before the briefing closes the level's objects are hidden, and so is the way.
   GameObject* parent = pbm->parkingPointsParent().get();
   if (!parent || !parent->activeInHierarchy()) return nullptr;
   const auto& stops = pbm->ParkingPoint();
   GameObject* finish = Finish.get();
   FinishLine* line = finish ? finish->GetComponent<FinishLine>() : nullptr;
-  const bool finishAhead = FinishLine::EndsLevel(level) && line && !line->arrived() && finish->activeInHierarchy();
+  const bool finishAhead = rules.endsAtFinish() && line && !line->arrived() && finish->activeInHierarchy();
   for (size_t i = 0; i < stops.size(); ++i) {
     GameObject* stop = stops[i].get();
     if (!stop || !stop->activeInHierarchy()) continue;
     // The last marker of a level that ends at its finish sequence lies beyond the finish line.
     if (i + 1 == stops.size() && finishAhead) return finish;
-    // Level 1 ends at its second pick-up: the drop-off marker it shows then is never reached.
-    if (level == 1 && i == 2) return nullptr;
+    // A level that ends at its second pick-up shows the drop-off marker then, but never reaches it.
+    if (rules.endsAtSecondPick && i == 2) return nullptr;
     return stop;
   }
   return finishAhead ? finish : nullptr;

@@ -7,6 +7,7 @@
 
 #include "scenes/builder_kit.h"
 #include "scenes/bus_model.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
@@ -43,7 +44,7 @@ void ParkedBus(Scene& s, GameObject* parent, Vec3 at, Color paint) {
 
 void BuildClosingScene(Scene& s, GameObject* closing, int level, Color busPaint) {
   ParkedBus(s, closing, Vec3(0), busPaint);
-  if (level == 4) {
+  if (RulesOf(level).ending == LevelEnding::Depot) {
     // The depot: a long shed with its doors open, the bus nosing in.
     GameObject* depot = Child(s, "Depot", closing, Vec3(0, 0, 14));
     Box(s, depot, "Shed", Vec3(0, 3, 6), Vec3(10, 6, 12), kDepot, "facade");

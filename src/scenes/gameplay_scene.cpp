@@ -37,12 +37,11 @@
 #include "session/SpawnPointController.h"
 #include "session/TimerTest.h"
 #include "session/WriteText.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
 namespace {
-
-constexpr int kLevels = 10;
 
 using kit::Child;
 using kit::Mesh;
@@ -115,11 +114,11 @@ struct BuildState {
 void LoadLevels(BuildState& st, Scene& s) {
   st.b = std::make_unique<GameplayBuild>(GameplayBuild{s, MainUIManager::levelNo});
   GameplayBuild& b = *st.b;
-  b.levelFiles.resize(kLevels);
-  b.levelDocs.resize(kLevels);
-  b.levelErrors.resize(kLevels);
-  b.levels.resize(kLevels);
-  for (int i = 0; i < kLevels; ++i) {
+  b.levelFiles.resize(kLevelCount);
+  b.levelDocs.resize(kLevelCount);
+  b.levelErrors.resize(kLevelCount);
+  b.levels.resize(kLevelCount);
+  for (int i = 0; i < kLevelCount; ++i) {
     const std::string file = LevelFileName(st.levelsDir, i + 1);
     b.levelFiles[i] = file;
     try {
@@ -274,7 +273,7 @@ void BuildWorld(BuildState& st, Scene& s) {
   GameplayBuild& b = *st.b;
   GamePlay* gp = b.gamePlay;
   const int level = b.levelNo;
-  const LevelData* played = level >= 1 && level <= kLevels ? &b.levels[level - 1] : nullptr;
+  const LevelData* played = IsLevel(level) ? &b.levels[level - 1] : nullptr;
 
   // The camera rig: Cam / CamPivot / MainCam; the chase camera is the main camera.
   GameObject* rig = s.CreateObject("Cam");
@@ -352,8 +351,8 @@ void BuildWorld(BuildState& st, Scene& s) {
   b.environment = env;
   GameObject* levelsParent = s.CreateObject("Levels");
   GameObject* markers = s.CreateObject("Markers");
-  b.levelRoots.resize(kLevels);
-  for (int i = 0; i < kLevels; ++i) {
+  b.levelRoots.resize(kLevelCount);
+  for (int i = 0; i < kLevelCount; ++i) {
     const std::string idx = "[" + std::to_string(i) + "]";
     GameObject* root = Child(s, "levels" + idx, levelsParent);
     root->SetActive(false);
@@ -368,7 +367,7 @@ void BuildWorld(BuildState& st, Scene& s) {
   }
 
   // The finish line of the played level: child 0 is its gate (hidden on arrival), child 1 the
-  // closing scene of levels 2 and 4 with its own camera.
+  // closing scene of the levels that have one, with its own camera.
   GameObject* finish = s.CreateObject("FinishLine");
   if (played) finish->SetPose(played->finishLine.position(), played->finishLine.rotation());
   Vec2 size = played ? played->finishSize : Vec2(12, 4);
@@ -393,7 +392,7 @@ void BuildWorld(BuildState& st, Scene& s) {
     BuildClosingScene(s, closing, level, LiveryPaint(MainUIManager::carNumber));
   }
   closing->SetActive(false);
-  // The finish camera of levels 7 and 9 looks at the finish from behind one side of the road.
+  // The finish camera (finish-camera endings) looks at the finish from behind one side of the road.
   finishCam->SetPosition(finish->TransformPoint(Vec3(9, 6, -16)));
   finishCam->LookAt(finish->position() + Vec3(0, 1.5f, 0));
   st.finish->controlsCanvas = b.controlsCanvas;
@@ -422,10 +421,10 @@ void BuildWorld(BuildState& st, Scene& s) {
   gp->DropPassLvl3 = drop;
 }
 
-// The closing scenes of levels 2 and 4 are seen through the town: what stands in the way goes.
+// Closing scenes are seen through the town: what stands in the way goes.
 void ClearClosingViewOfPlayedLevel(BuildState& st) {
   const int levelNo = st.b->levelNo;
-  if ((levelNo != 2 && levelNo != 4) || !st.finish) return;
+  if (!RulesOf(levelNo).closingScene() || !st.finish) return;
   const int i = levelNo - 1;
   if (i >= static_cast<int>(st.b->levelRoots.size()) || !st.b->levelRoots[i]) return;
   GameObject& finish = st.finish->gameObject();

@@ -17,6 +17,7 @@
 #include "scenes/builder_kit.h"
 #include "scenes/level_data.h"
 #include "scenes/pop_effect.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
@@ -163,7 +164,7 @@ LevelBusData ParseLevelBusData(const json& level, const std::string& file, int l
     if (t == "drop" && i + 1 != d.stops.size()) r.Fail(w, "\"drop\" must be the last stop");
   }
   // Levels that board the whole group at the first stop have nobody left for a second one.
-  bool wholeGroup = levelNo == 3 || levelNo == 5 || levelNo == 6 || levelNo == 8 || levelNo == 10;
+  bool wholeGroup = RulesOf(levelNo).firstBoarding == kWholeGroup;
   if (wholeGroup && d.stops.size() >= 2 && d.stops[1].tag == "pick2")
     r.Fail("stops[1].tag", "level " + std::to_string(levelNo) + " boards its whole group at the first stop; it cannot have \"pick2\"");
 

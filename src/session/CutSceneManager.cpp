@@ -2,13 +2,14 @@
 
 #include "menu/MainUIManager.h"
 #include "platform/media.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
 void CutSceneManager::OnStart() { StartSequence("CutScene", Play()); }
 
 Sequence CutSceneManager::Play() {
-  if (MainUIManager::mode != 1 || (MainUIManager::levelNo != 1 && MainUIManager::levelNo != 4)) co_return;
+  if (MainUIManager::mode != 1 || !RulesOf(MainUIManager::levelNo).introCutScene) co_return;
   if (GameObject* cam = MainCam.get()) {
     if (auto* l = cam->GetComponent<AudioListener>()) l->SetEnabled(false);
     if (auto* c = cam->GetComponent<Camera>()) c->SetEnabled(false);

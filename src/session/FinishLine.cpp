@@ -20,6 +20,18 @@ GameObject* BusCam() { return PlayerBus::Current ? PlayerBus::Current->stopCamer
 GameObject* WellDone() { return PlayerBus::Current ? PlayerBus::Current->wellDoneMessage() : nullptr; }
 GameObject* FinishCam() { return LightSet::Instance ? LightSet::Instance->FinishCam.get() : nullptr; }
 
+// GamePlay holds one door button per level that ends at a door stop.
+GameObject* DoorButton(const LevelRules& rules) {
+  GamePlay* gp = GamePlay::Instance;
+  if (!gp) return nullptr;
+  switch (rules.doorButton) {
+    case 3: return gp->OpenDoorButton.get();
+    case 5: return gp->OpenDoorButton5.get();
+    case 8: return gp->OpenDoorButton8.get();
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 void FinishLine::SetMainCam(bool on) {
@@ -39,101 +51,88 @@ void FinishLine::Complete() {
 
 void FinishLine::OnTriggerEnter(GameObject& other) {
   if (!other.CompareTag("Player") || MainUIManager::mode != 1) return;
-  int level = MainUIManager::levelNo;
-  if (!EndsLevel(level)) return;
+  const LevelRules& rules = RulesOf(MainUIManager::levelNo);
+  if (!rules.endsAtFinish()) return;
   // One closing sequence per play, even when the bus carries more than one collider tagged "Player".
   if (arrived_) return;
   arrived_ = true;
-  StartSequence("Finish", Closing(level));
+  StartSequence("Finish", Closing(rules));
 }
 
-Sequence FinishLine::Closing(int level) {
+Sequence FinishLine::Closing(LevelRules rules) {
   GameObject* self = &gameObject();
   Weak<GameObject> first(self->GetChild(0)), second(self->GetChild(1));
-  switch (level) {
-    case 2:
+  switch (rules.ending) {
+    case LevelEnding::FillingStation:
       Show(first.get(), false);
       Show(PlayerBus.get(), false);
       Show(second.get(), true);
       SetMainCam(false);
       Show(controlsCanvas.get(), false);
-      co_await WaitSeconds{5};
+      co_await WaitSeconds{rules.messageAfter};
       Show(OilFillingMessage.get(), true);
-      co_await WaitSeconds{5};
+      co_await WaitSeconds{rules.closingSeconds - rules.messageAfter};
       Show(second.get(), false);
       Show(OilFillingMessage.get(), false);
       Show(controlsCanvas.get(), true);
       SetMainCam(true);
       Complete();
       break;
-    case 3:
-    case 5:
-    case 8:
+    case LevelEnding::DoorStop:
       Freeze();
       Show(first.get(), false);
-      if (level == 8) Show(second.get(), false);
+      if (rules.hidesClosingScene) Show(second.get(), false);
       SetMainCam(false);
       Show(BusCam(), true);
       co_await WaitSeconds{1};
-      if (GamePlay* gp = GamePlay::Instance) {
-        GameObject* button = level == 3 ? gp->OpenDoorButton.get()
-                             : level == 5 ? gp->OpenDoorButton5.get()
-                                          : gp->OpenDoorButton8.get();
-        Show(button, true);
-      }
+      Show(DoorButton(rules), true);
       Show(ControlButtons(), false);
       break;  // the player opens the doors: DoorOpenButton
-    case 4:
+    case LevelEnding::Depot:
       Show(first.get(), false);
       Show(PlayerBus.get(), false);
       Show(second.get(), true);
       SetMainCam(false);
       Show(ControlButtons(), false);
-      co_await WaitSeconds{18};
+      co_await WaitSeconds{rules.closingSeconds};
       Show(second.get(), false);
       SetMainCam(true);
       Complete();
       break;
-    case 7:
-    case 9:
+    case LevelEnding::FinishCamera:
       Freeze();
       Show(first.get(), false);
       SetMainCam(false);
       Show(FinishCam(), true);
       Show(WellDone(), true);
       Show(ControlButtons(), false);
-      co_await WaitSeconds{level == 7 ? 6.0f : 5.0f};
+      co_await WaitSeconds{rules.closingSeconds};
       Show(FinishCam(), false);
       Show(WellDone(), false);
       SetMainCam(true);
       Complete();
       break;
-    default:
+    case LevelEnding::AtStop:
       break;
   }
 }
 
 void FinishLine::DoorOpenButton() {
-  int level = MainUIManager::levelNo;
-  if (MainUIManager::mode != 1 || (level != 3 && level != 5 && level != 8)) return;
+  const LevelRules& rules = RulesOf(MainUIManager::levelNo);
+  if (MainUIManager::mode != 1 || rules.ending != LevelEnding::DoorStop) return;
   if (doorsOpen_) return;
   doorsOpen_ = true;
-  StartSequence("DoorOpen", DoorSequence(level));
+  StartSequence("DoorOpen", DoorSequence(rules));
 }
 
-Sequence FinishLine::DoorSequence(int level) {
+Sequence FinishLine::DoorSequence(LevelRules rules) {
   bg::PlayerBus* bus = bg::PlayerBus::Current;  // qualified: FinishLine has a field of that name
   if (bus) {
     if (AudioSource* s = bus->doorSound()) s->Play();
     if (GameObject* doors = bus->doors())
       if (auto* a = doors->GetComponent<Animator>()) a->Play("OpenDoor");
   }
-  if (GamePlay* gp = GamePlay::Instance) {
-    GameObject* button = level == 3 ? gp->OpenDoorButton.get()
-                         : level == 5 ? gp->OpenDoorButton5.get()
-                                      : gp->OpenDoorButton8.get();
-    Show(button, false);
-  }
+  Show(DoorButton(rules), false);
   co_await WaitSeconds{2};
   if (GamePlay* gp = GamePlay::Instance) Show(gp->DropPassLvl3.get(), true);
   co_await WaitSeconds{8};

@@ -9,6 +9,7 @@
 #include "session/PlayerBus.h"
 #include "session/TimerTest.h"
 #include "state/game_state.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
@@ -151,11 +152,11 @@ void GamePlay::Next() {
   // skip a level.
   if (leaving_) return;
   int& level = MainUIManager::levelNo;
-  if (level < 10) {
+  if (level < kLevelCount) {
     leaving_ = true;
     level += 1;
     StartSequence("Next", ReloadAfter(3));
-  } else if (level == 10) {
+  } else if (level == kLevelCount) {
     leaving_ = true;
     StartSequence("Next", MenuAfter(3));
   }

@@ -1,6 +1,7 @@
 #include "session/LightSet.h"
 
 #include "menu/MainUIManager.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
@@ -11,14 +12,13 @@ void LightSet::lighting_T() { engine().renderSettings().ambient = Color{0, 0, 0,
 void LightSet::OnStart() {
   Instance = this;
   if (MainUIManager::mode != 1) return;
-  if (MainUIManager::levelNo == 2) {
-    Skybox_Fun();
-    lighting_T();
-    if (GameObject* r = rain.get()) r->SetActive(true);
-  } else if (MainUIManager::levelNo == 6) {
+  const LevelRules& rules = RulesOf(MainUIManager::levelNo);
+  if (rules.night) {
     Skybox_Fun();
     lighting_T();
   }
+  if (rules.rain)
+    if (GameObject* r = rain.get()) r->SetActive(true);
 }
 
 }  // namespace bg

@@ -1,5 +1,5 @@
 #pragma once
-// Sky and lighting of the night levels (2 with rain, 6 without), and the finish camera that some
+// Sky and lighting of the night levels (some with rain), and the finish camera that some
 // finish sequences show.
 #include <string>
 
@@ -13,8 +13,8 @@ class LightSet : public Component {
   static inline LightSet* Instance = nullptr;
 
   std::string mat1 = "Night";  // the night sky material
-  Weak<GameObject> rain;       // rain effect, hidden until level 2 shows it
-  Weak<GameObject> FinishCam;  // camera object shown by the finish line in levels 7 and 9
+  Weak<GameObject> rain;       // rain effect, hidden until a rainy level shows it
+  Weak<GameObject> FinishCam;  // camera object shown by the finish line of a finish-camera ending
 
   void Skybox_Fun();   // sky = mat1
   void lighting_T();   // ambient light = opaque black

@@ -6,16 +6,11 @@
 
 #include "menu/MainUIManager.h"
 #include "session/GamePlay.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
-namespace {
-constexpr const char* kLevelSeconds[10] = {"320", "330", "420", "440", "500", "450", "420", "450", "440", "450"};
-}
-
-const char* TimerTest::LevelSeconds(int level) {
-  return level >= 1 && level <= 10 ? kLevelSeconds[level - 1] : "";
-}
+const char* TimerTest::LevelSeconds(int level) { return RulesOf(level).timeLimit; }
 
 namespace {
 // A whole number with at least two digits after its sign: -1 is "-01" (printf's width would count

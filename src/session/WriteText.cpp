@@ -3,6 +3,7 @@
 #include "menu/MainUIManager.h"
 #include "session/LevelSeletion.h"
 #include "session/TimerTest.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
@@ -60,7 +61,7 @@ const std::string& WriteText::Current() const {
 }
 
 void WriteText::OnStart() {
-  if (MainUIManager::levelNo >= 1 && MainUIManager::levelNo <= 10) stringIndex = MainUIManager::levelNo - 1;
+  if (IsLevel(MainUIManager::levelNo)) stringIndex = MainUIManager::levelNo - 1;
   myLength = Length16(Current());
   if (Text* t = textArea.get()) t->text.clear();
   StartSequence("Typing", Typing());
