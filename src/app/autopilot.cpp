@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "menu/MainUIManager.h"
+#include "platform/object_lookup.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
@@ -51,15 +52,7 @@ GameObject* Autopilot::Lookup(const std::string& where) const {
   // once per scene and remembered (as null when absent; scene builders make every object up front).
   auto it = cache_.find(where);
   if (it != cache_.end()) return it->second.get();
-  Engine& e = app_.engine();
-  GameObject* o = nullptr;
-  size_t cut = where.find('/');
-  if (cut == std::string::npos) {
-    o = e.Find(where);
-  } else if (GameObject* head = e.Find(where.substr(0, cut))) {
-    // "Panel/Button": the panel found by name anywhere, then its child path.
-    o = head->FindChild(where.substr(cut + 1));
-  }
+  GameObject* o = ResolveObject(app_.engine(), where);
   cache_[where] = o;
   return o;
 }

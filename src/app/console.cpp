@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "platform/engine.h"
 #include "platform/float_text.h"
+#include "platform/object_lookup.h"
 
 namespace bg {
 
@@ -191,20 +192,7 @@ std::string Console::Escape(const std::string& text) {
 }
 
 GameObject& Console::Object(const std::string& where) {
-  Engine& e = engine();
-  GameObject* o = nullptr;
-  if (where.rfind("tag:", 0) == 0) {
-    o = e.FindWithTag(where.substr(4));
-  } else if (where.find('/') != std::string::npos) {
-    o = e.FindPath(where);
-    if (!o) {
-      // A path may also start below the roots: the first object named by its first part.
-      auto slash = where.find('/');
-      if (GameObject* head = e.Find(where.substr(0, slash))) o = head->FindChild(where.substr(slash + 1));
-    }
-  } else {
-    o = e.Find(where);
-  }
+  GameObject* o = ResolveObject(engine(), where);
   if (!o) throw ConsoleError("no object '" + where + "'");
   return *o;
 }

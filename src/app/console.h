@@ -72,8 +72,7 @@ class Console {
   static std::string Escape(const std::string& text);  // newlines as \n
 
   // Argument helpers; they throw ConsoleError naming what was wrong.
-  // OBJECT: a name (first match in hierarchy order, surviving objects included), a path A/B/C, or
-  // tag:TAG (first active in hierarchy with that tag, else the first inactive one).
+  // OBJECT: a name, a path A/B/C or tag:TAG, as ResolveObject reads them.
   GameObject& Object(const std::string& where);
   static double ParseNumber(const std::string& s, const std::string& what);
   static int ParseInt(const std::string& s, const std::string& what);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
+#include "platform/object_lookup.h"
 #include "support/harness.h"
 
 namespace bg {
@@ -89,6 +90,30 @@ TEST_F(Tree, TagsPreferAnObjectActiveInHierarchy) {
   EXPECT_EQ(h.engine.FindWithTag("none"), nullptr);
   EXPECT_TRUE(a1->CompareTag("Player"));
   EXPECT_EQ(other->tag(), "Untagged");
+}
+
+// The one way the console, the tests and the autopilot name an object.
+TEST_F(Tree, ResolveReadsNamesPathsAndTags) {
+  b1->SetTag("Player");
+  struct Case {
+    const char* where;
+    GameObject* Tree::*want;
+  };
+  const Case cases[] = {
+      {"A1", &Tree::a1},          // a name: the first in hierarchy order
+      {"root/B/A1", &Tree::bA1},  // a path from a root
+      {"B/A1", &Tree::bA1},       // a path below the first object of its first name
+      {"A/A2", &Tree::a2},
+      {"tag:Player", &Tree::b1},
+      {"root", &Tree::root},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveObject(h.engine, c.where), this->*c.want) << c.where;
+  for (const char* none : {"nothing", "B/B9", "nothing/A1", "tag:none", "tag:", "", "/", "root/"})
+    EXPECT_EQ(ResolveObject(h.engine, none), nullptr) << "'" << none << "'";
+  // A root path wins over a path below an object of the root's name found elsewhere.
+  GameObject* inner = h.engine.activeScene()->CreateObject("root", other);
+  h.engine.activeScene()->CreateObject("B", inner);
+  EXPECT_EQ(ResolveObject(h.engine, "root/B"), b);
 }
 
 TEST_F(Tree, ReparentingKeepsTheWorldPose) {

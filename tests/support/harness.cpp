@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "platform/object_lookup.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "scenes/scenes.h"
@@ -61,16 +62,7 @@ std::string Harness::SceneName() const {
   return engine.activeScene() ? engine.activeScene()->name() : std::string();
 }
 
-GameObject* Harness::Find(const std::string& where) const {
-  if (where.rfind("tag:", 0) == 0) return engine.FindWithTag(where.substr(4));
-  if (where.find('/') != std::string::npos) {
-    if (GameObject* o = engine.FindPath(where)) return o;
-    auto slash = where.find('/');
-    if (GameObject* head = engine.Find(where.substr(0, slash))) return head->FindChild(where.substr(slash + 1));
-    return nullptr;
-  }
-  return engine.Find(where);
-}
+GameObject* Harness::Find(const std::string& where) const { return ResolveObject(engine, where); }
 
 GameObject* Harness::Need(const std::string& where) const {
   GameObject* o = Find(where);
