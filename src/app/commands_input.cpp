@@ -30,7 +30,8 @@ void RegisterInputCommands(Console& c) {
     Console::ExpectArgs(a, 2, 2, "tap X Y");
     con.app().Tap(Point(a, 0));
   });
-  for (auto [word, kind] : {std::pair{"down", K::PointerDown}, {"move", K::PointerMove}, {"up", K::PointerUp}}) {
+  for (auto [word, k] : {std::pair{"down", K::PointerDown}, {"move", K::PointerMove}, {"up", K::PointerUp}}) {
+    const K kind = k;  // a lambda cannot capture a structured binding in every compiler we build with
     const std::string usage = std::string("pointer ") + word + " X Y";
     c.Register({"pointer", word}, usage, [usage, kind](Console& con, const Args& a) {
       Console::ExpectArgs(a, 2, 2, usage);
@@ -56,7 +57,8 @@ void RegisterInputCommands(Console& c) {
                Console::ExpectArgs(a, 2, 2, "hover X Y|out");
                con.app().Route(InputEvent::Pointer(K::Hover, InputEvent::kMouse, Point(a, 0)));
              });
-  for (auto [word, kind] : {std::pair{"down", K::KeyDown}, {"up", K::KeyUp}}) {
+  for (auto [word, k] : {std::pair{"down", K::KeyDown}, {"up", K::KeyUp}}) {
+    const K kind = k;
     const std::string usage = std::string("key ") + word + " NAME";
     c.Register({"key", word}, usage, [usage, kind](Console& con, const Args& a) {
       Console::ExpectArgs(a, 1, 1, usage);

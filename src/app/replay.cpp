@@ -30,6 +30,8 @@ namespace {
 
 // The recording open now, for the signal handler (which may only write(2) to it).
 volatile sig_atomic_t g_signalFd = -1;
+constexpr int kSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP};
+struct sigaction g_previous[NSIG];  // what each signal did before (a sanitizer's report, the default)
 
 bool Printable(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
@@ -79,7 +81,7 @@ void OnFatalSignal(int sig) {
     (void)n;
   }
   // What the signal would have done without us.
-  signal(sig, SIG_DFL);
+  sigaction(sig, &g_previous[sig], nullptr);
   raise(sig);
 }
 
@@ -89,12 +91,12 @@ void InstallReplaySignalHandlers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP}) {
+  for (int sig : kSignals) {
     struct sigaction sa {};
     sa.sa_handler = OnFatalSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESETHAND;
-    sigaction(sig, &sa, nullptr);
+    sigaction(sig, &sa, &g_previous[sig]);
   }
 }
 

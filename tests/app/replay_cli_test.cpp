@@ -79,10 +79,19 @@ TEST_F(ReplayBinary, TheTenLevelAutopilotsReplayTellsItsTenResultLines) {
   EXPECT_EQ(again[11], "11") << "every level completed again";
 }
 
-// Killed with SIGKILL mid-level, the run leaves its replay in the data folder: every whole frame
-// but the one in progress. Played back it reaches the same place as the same play run for as many
-// frames.
-TEST_F(ReplayBinary, ARunKilledMidPlayLeavesAReplayThatPlaysToItsLastFrame) {
+struct Ending {
+  const char* name;
+  int signal;
+  const char* line;  // the recording's last word ("" = none)
+  const char* told;  // what the replay says after "replayed N frames"
+};
+
+class KilledRun : public ReplayBinary, public ::testing::WithParamInterface<Ending> {};
+
+// Killed mid-level, the run leaves its replay in the data folder: every whole frame but the one in
+// progress, and a line naming the signal when it could be caught. Played back it reaches the same
+// place as the same play run for as many frames.
+TEST_P(KilledRun, LeavesAReplayThatPlaysToItsLastFrame) {
   const std::string data = dir + "/data", in = dir + "/commands.txt";
   std::ofstream(in) << "autopilot 1\nstep 200000\n";
   pid_t pid = 0;
@@ -100,22 +109,23 @@ TEST_F(ReplayBinary, ARunKilledMidPlayLeavesAReplayThatPlaysToItsLastFrame) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  kill(pid, SIGKILL);
+  kill(pid, GetParam().signal);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+  EXPECT_EQ(WTERMSIG(status), GetParam().signal) << "the signal goes on to end the run";
   ASSERT_FALSE(file.empty());
 
   Replay r;
   std::string error;
   ASSERT_TRUE(LoadReplay(file, r, error)) << error;
-  EXPECT_EQ(r.ending, "") << "a SIGKILL leaves no last word";
+  EXPECT_EQ(r.ending, GetParam().line);
   ASSERT_GT(r.frames, 600);
   const std::string question = "get pos Player\nget speed\nget autopilot\n";
   int st = 0;
   const std::string replayed = Run("--replay " + file, question, st);
   EXPECT_EQ(st, 0);
-  const std::string header = "replayed " + std::to_string(r.frames) + " frames; the recording stops there";
+  const std::string header = "replayed " + std::to_string(r.frames) + " frames; " + GetParam().told;
   ASSERT_EQ(replayed.rfind(header, 0), 0u) << replayed;
   // The same play, run headless for as many frames.
   const std::string direct =
@@ -127,6 +137,13 @@ TEST_F(ReplayBinary, ARunKilledMidPlayLeavesAReplayThatPlaysToItsLastFrame) {
   EXPECT_EQ(a[2], b[1]);
   EXPECT_EQ(a[3], "off 0") << "a replay drives by its recorded inputs, not by an autopilot";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, KilledRun,
+    ::testing::Values(Ending{"kill", SIGKILL, "", "the recording stops there"},
+                      Ending{"term", SIGTERM, "signal SIGTERM", "the game ended with SIGTERM"},
+                      Ending{"segv", SIGSEGV, "signal SIGSEGV", "the game ended with SIGSEGV"}),
+    [](const auto& i) { return test::CaseName(i.param.name); });
 
 TEST_F(ReplayBinary, TheDataFolderKeepsTheLastFive) {
   const std::string data = dir + "/data";
