@@ -112,20 +112,22 @@ TEST(Replay, AConsoleSessionPlaysBackToTheSameState) {
   EXPECT_EQ(Answers(*again, {"get active pausePanel"}), "true\n");
 }
 
-// A fault planted for the test: every second press of "Pause" takes 7 coins, which no rule of the
-// game allows. It lives only in this test's engines.
+// A fault planted for the test: every second press of "play" or "Pause" takes 7 coins, which no
+// rule of the game allows. It lives only in this test's engines.
 struct PlantedFault : Component {
   int presses = 0;
-  Weak<Button> hooked;
+  const Scene* seen = nullptr;
   void OnUpdate() override {
-    GameObject* pause = engine().Find("Pause");
-    Button* b = pause ? pause->GetComponent<Button>() : nullptr;
-    if (!b || hooked.get() == b) return;
-    hooked = b;
+    if (engine().activeScene() == seen) return;
+    seen = engine().activeScene();  // a scene is whole once it is active: its buttons are there
     Weak<PlantedFault> self = this;
-    b->AddListener([self] {
-      if (PlantedFault* f = self.get(); f && ++f->presses % 2 == 0) f->engine().store().AddInt("coin", -7);
-    });
+    for (const char* name : {"play", "Pause"}) {
+      GameObject* o = engine().Find(name);
+      if (Button* b = o ? o->GetComponent<Button>() : nullptr)
+        b->AddListener([self] {
+          if (PlantedFault* f = self.get(); f && ++f->presses % 2 == 0) f->engine().store().AddInt("coin", -7);
+        });
+    }
   }
 };
 
@@ -141,7 +143,8 @@ TEST(Replay, AMonkeyBreachComesBackFromItsReplay) {
   ASSERT_TRUE(app.StartRecording(file, {"monkey"}, error)) << error;
   app.Boot();
   Monkey m(app, 4);
-  m.Run(400);
+  // Until the first breach (the random choices depend on the standard library's distributions).
+  for (int i = 0; i < 60 && m.stats().violations.empty(); ++i) m.Run(50);
   const std::vector<std::string> breaches = m.stats().violations;
   app.StopRecording();
   ASSERT_FALSE(breaches.empty()) << "the planted fault was never met";
