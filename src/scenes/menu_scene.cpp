@@ -36,6 +36,7 @@ constexpr Color kScreen{0.08f, 0.1f, 0.16f, 1};
 constexpr Color kPlate{0.05f, 0.06f, 0.1f, 0.85f};  // behind labels that sit over the garage world
 constexpr float kBannerBottom = 90;  // the adaptive top banner of the menu is 90 high
 constexpr float kFloorWidth = 110;
+constexpr float kPadDiameter = 13;  // room for the 11 m bus turned any way
 constexpr Color kButton{0.95f, 0.7f, 0.15f, 1};
 constexpr Color kLocked{0.2f, 0.2f, 0.2f, 0.85f};
 
@@ -364,8 +365,8 @@ class MenuBuilder {
 
     const char* specs[] = {"Speed 60  Seats 30", "Speed 70  Seats 34", "Speed 80  Seats 40", "Speed 95  Seats 44"};
     for (int i = 0; i < 4; ++i) {
-      GameObject* s = Box(p, "Specification[" + std::to_string(i) + "]", {900, 160, 340, 160}, kPanel, i == 0);
-      Label(s, "Text", {910, 210, 320, 40}, specs[i], 24);
+      GameObject* s = Box(p, "Specification[" + std::to_string(i) + "]", {940, 165, 300, 90}, kPanel, i == 0);
+      Label(s, "Text", {950, 190, 280, 40}, specs[i], 24);
       menu_->Specification.push_back(s);
     }
     GameObject* notEnough = Box(p, "notEnoughMsg", {390, 300, 500, 120}, kPanel, false);
@@ -407,20 +408,27 @@ class MenuBuilder {
       GameObject* car = BuildBusModel(world, "car" + std::to_string(i + 1), {x, 0, 0}, LiveryPaint(i + 1));
       car->SetActive(i == 0);
       *models[i] = car;
+      // A turning platform the whole bus stands on; it shows and hides with its bus.
+      GameObject* turntable = s_.CreateObject("Turntable", car);
+      auto* tr = turntable->AddComponent<MeshRenderer>();
+      tr->shape = Shape::Cylinder;
+      tr->color = {0.5f, 0.5f, 0.55f, 1};
+      turntable->SetLocalScale({kPadDiameter, 0.1f, kPadDiameter});
+      turntable->AddComponent<Rotate>();
+      // From ahead of the bus on its door side, so the bus stands in the middle of the screen, clear
+      // of the title, the specification panel, the price label and the arrows.
+      const Vec3 eye{x + 10.7f, 4.5f, 9};
       GameObject* pose = s_.CreateObject("Poses[" + std::to_string(i) + "]", world);
-      pose->SetPose({x - 9, 4, -10}, LookRotation(Vec3(x, 1.5f, 0) - Vec3(x - 9, 4, -10)));
+      pose->SetPose(eye, LookRotation(Vec3(x + 0.25f, 1.5f, 1.25f) - eye));
       menu_->Poses.push_back(pose);
     }
 
-    // A turning platform under the first bus, a bobbing sign, a drifting cloud and a spinning fan.
-    GameObject* turntable = s_.CreateObject("Turntable", world);
-    auto* tr = turntable->AddComponent<MeshRenderer>();
-    tr->shape = Shape::Cylinder;
-    tr->color = {0.5f, 0.5f, 0.55f, 1};
-    turntable->SetLocalScale({8, 0.1f, 8});
-    turntable->AddComponent<Rotate>();
+    // Behind the first bus, on its left as the cameras look: a bobbing sign over a standing fan
+    // that spins face on; seen from every pose they keep off the garage's labels and buttons.
+    // A drifting cloud.
     GameObject* sign = s_.CreateObject("SignBoard", world);
-    sign->SetLocalPosition({-8, 6, 6});
+    sign->SetLocalPosition({0, 5.6f, -18});
+    sign->SetLocalRotation(LookRotation(Vec3(-0.37f, 0, -0.93f)));
     sign->AddComponent<UpDownAnim>()->MoveRange = 0.5f;
     kit::Mesh(kit::Child(s_, "Board", sign), Shape::Cube, {0.95f, 0.65f, 0.1f, 1}, {2.2f, 0.8f, 0.1f});
     kit::Mesh(kit::Child(s_, "Panel", sign, {0, 0, -0.06f}), Shape::Cube, {0.97f, 0.97f, 0.95f, 1}, {1.9f, 0.55f, 0.02f});
@@ -432,14 +440,18 @@ class MenuBuilder {
     cr->shape = Shape::Sphere;
     cr->color = {1, 1, 1, 0.9f};
     cloud->AddComponent<ImageMovement>()->speed = 0.5f;
+    GameObject* post = s_.CreateObject("FanPost", world);
+    post->SetLocalPosition({0, 1.6f, -18});
+    kit::Mesh(post, Shape::Cylinder, {0.25f, 0.25f, 0.28f, 1}, {0.2f, 3.2f, 0.2f});
     GameObject* fan = s_.CreateObject("CeilingFan", world);
-    fan->SetLocalPosition({30, 12, 5});
-    kit::Mesh(kit::Child(s_, "Hub", fan), Shape::Cylinder, {0.25f, 0.25f, 0.28f, 1}, {0.8f, 0.3f, 0.8f});
-    kit::Mesh(kit::Child(s_, "BladeA", fan), Shape::Cube, {0.35f, 0.35f, 0.38f, 1}, {6, 0.08f, 0.6f});
-    kit::Mesh(kit::Child(s_, "BladeB", fan), Shape::Cube, {0.35f, 0.35f, 0.38f, 1}, {0.6f, 0.08f, 6});
+    fan->SetLocalPosition({0, 3.3f, -17.8f});
+    fan->SetLocalRotation(LookRotation(Vec3(-0.37f, 0, -0.93f)));  // faces the first pose
+    kit::Mesh(kit::Child(s_, "Hub", fan), Shape::Cube, {0.25f, 0.25f, 0.28f, 1}, {0.4f, 0.4f, 0.3f});
+    kit::Mesh(kit::Child(s_, "BladeA", fan), Shape::Cube, {0.35f, 0.35f, 0.38f, 1}, {2.4f, 0.3f, 0.05f});
+    kit::Mesh(kit::Child(s_, "BladeB", fan), Shape::Cube, {0.35f, 0.35f, 0.38f, 1}, {0.3f, 2.4f, 0.05f});
     auto* spin = fan->AddComponent<ObjectRotation>();
     spin->speed = 90;
-    spin->y = true;
+    spin->z = true;
 
     GameObject* cam = s_.CreateObject("myCam");
     cam->AddComponent<Camera>()->depth = 0;

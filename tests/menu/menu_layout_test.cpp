@@ -1,9 +1,16 @@
 // The menu's screens as a player sees them: nothing under the top banner, one screen hiding the one
-// below it, the garage's buses on the floor, a coin balance that stays readable.
+// below it, the garage's buses on the floor and in the middle of the picture, a coin balance that
+// stays readable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/camera_view.h"
 #include "platform/media.h"
 #include "platform/ui_layout.h"
+#include "support/case_name.h"
 #include "support/menu_fixture.h"
 
 namespace bg::test {
@@ -47,18 +54,101 @@ TEST_F(MenuFixture, OptionsOpensTheSettingsOverTheMenuAndHidesIt) {
     EXPECT_FALSE(Under(b->gameObject(), Obj("MainPanel"))) << b->gameObject().name() << " reachable under the settings";
 }
 
-TEST_F(MenuFixture, EveryGarageBusStandsWellInsideTheFloor) {
+TEST_F(MenuFixture, EveryGarageBusStandsWellInsideTheFloorAndWhollyOnItsPad) {
   OpenMenu();
   GameObject& floor = Obj("Floor");
   const Vec3 c = floor.position(), s = floor.localScale();
   for (int i = 1; i <= 4; ++i) {
-    const Vec3 p = Obj("car" + std::to_string(i)).position();
+    GameObject& car = Obj("car" + std::to_string(i));
+    const Vec3 p = car.position();
     EXPECT_GT(p.x - 1.25f, c.x - s.x / 2 + 5) << "bus " << i;
     EXPECT_LT(p.x + 1.25f, c.x + s.x / 2 - 5) << "bus " << i;
     EXPECT_GT(p.z - 5.5f, c.z - s.z / 2 + 3) << "bus " << i;
     EXPECT_LT(p.z + 5.5f, c.z + s.z / 2 - 3) << "bus " << i;
+    GameObject* pad = car.FindChild("Turntable");
+    ASSERT_NE(pad, nullptr) << "bus " << i << " has no pad";
+    const float radius = pad->localScale().x / 2;
+    for (float dx : {-1.25f, 1.25f})
+      for (float dz : {-5.5f, 5.5f}) {
+        const Vec3 corner = car.TransformPoint({dx, 0, dz}) - pad->position();
+        EXPECT_LT(std::hypot(corner.x, corner.z), radius) << "a corner of bus " << i << " is off its pad";
+      }
   }
 }
+
+// What a renderer's box covers on screen through the camera, in pixels (corners behind the eye
+// make it empty).
+struct ScreenBox {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  bool behind = false;
+  void Add(const CameraView& v, Vec3 p, float w, float h) {
+    const glm::vec4 c = v.viewProj * glm::vec4(p, 1);
+    if (c.w <= 1e-4f) {
+      behind = true;
+      return;
+    }
+    const float x = (c.x / c.w + 1) * 0.5f * w, y = (1 - c.y / c.w) * 0.5f * h;
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  }
+  bool Meets(const Rect& r) const { return !behind && x0 < r.x + r.w && x1 > r.x && y0 < r.y + r.h && y1 > r.y; }
+};
+ScreenBox BoxOf(const GameObject& root, const CameraView& v, float w, float h, const std::string& skip = "") {
+  ScreenBox b;
+  std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+    if (!o.activeInHierarchy() || o.name() == skip) return;
+    if (o.GetComponent<MeshRenderer>())
+      for (float x : {-0.5f, 0.5f})
+        for (float y : {-0.5f, 0.5f})
+          for (float z : {-0.5f, 0.5f}) b.Add(v, o.TransformPoint({x, y, z}), w, h);
+    for (const GameObject* ch : o.children()) walk(*ch);
+  };
+  walk(root);
+  return b;
+}
+
+struct GarageScreen {
+  int width, height;
+};
+class GarageFraming : public MenuFixture, public ::testing::WithParamInterface<GarageScreen> {};
+
+// Each bus, once the camera has glided to it, stands in the middle of the picture, whole, and clear of
+// every label, plate and button of the garage; the sign and the fan behind keep off them too.
+TEST_P(GarageFraming, EachBusStandsInTheMiddleClearOfTheGaragesWidgets) {
+  const float W = static_cast<float>(GetParam().width), H = static_cast<float>(GetParam().height);
+  OpenMenu();
+  h.engine.Service<Screen>().width = GetParam().width;
+  h.engine.Service<Screen>().height = GetParam().height;
+  SetPanels("0000010");
+  const UiLayout layout = UiLayout::Of(h.engine);
+  for (int bus = 1; bus <= 4; ++bus) {
+    if (bus > 1) Press("GaragePanel/right");
+    h.Frames(240);
+    Camera* cam = Camera::Current(h.engine);
+    ASSERT_NE(cam, nullptr);
+    ASSERT_EQ(cam->gameObject().name(), "myCam");
+    const CameraView v = ViewOf(*cam, GetParam().width, GetParam().height);
+    const ScreenBox b = BoxOf(Obj("car" + std::to_string(bus)), v, W, H, "Turntable");
+    ASSERT_FALSE(b.behind) << "bus " << bus;
+    EXPECT_GE(b.x0, 0) << "bus " << bus;
+    EXPECT_LE(b.x1, W) << "bus " << bus;
+    EXPECT_NEAR((b.x0 + b.x1) / 2, W / 2, W * 0.035f) << "bus " << bus << " stands off the middle";
+    EXPECT_NEAR((b.y0 + b.y1) / 2, H / 2, H * 0.08f) << "bus " << bus << " stands off the middle";
+    const ScreenBox sign = BoxOf(Obj("SignBoard"), v, W, H), fan = BoxOf(Obj("CeilingFan"), v, W, H),
+                    post = BoxOf(Obj("FanPost"), v, W, H);
+    for (const ShownWidget& s : ShownWidgets(h.engine)) {
+      const Rect r = layout.Place(*s.widget);
+      if (&s.widget->gameObject() == &Obj("GaragePanel") || r.w >= W * 0.98f) continue;
+      const std::string name = s.widget->gameObject().Path();
+      EXPECT_FALSE(b.Meets(r)) << "bus " << bus << " runs under " << name;
+      EXPECT_FALSE(sign.Meets(r)) << "the sign overlaps " << name << " seen at bus " << bus;
+      EXPECT_FALSE(fan.Meets(r)) << "the fan overlaps " << name << " seen at bus " << bus;
+      EXPECT_FALSE(post.Meets(r)) << "the fan's post overlaps " << name << " seen at bus " << bus;
+    }
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Screens, GarageFraming,
+                         ::testing::Values(GarageScreen{1280, 720}, GarageScreen{2340, 1080}),
+                         [](const auto& i) { return CaseName("Width", i.param.width); });
 
 TEST_F(MenuFixture, TheCoinBalanceSitsOnAPlateOverWhatMovesBehindIt) {
   OpenMenu();
