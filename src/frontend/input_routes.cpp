@@ -51,9 +51,9 @@ void InputRoutes::Reset() {
 
 void InputRoutes::BeforeFrame(Engine& engine) {
   drive.Refresh(engine);
-  // In tilt mode the pointer's place over the window is the tilt, also while it stands still.
-  // (Outside, the tilt is the motion sensor's, or nothing since the pointer left.)
-  if (hoverKnown_ && hoverInside_) drive.Hover(engine, hover_, true);
+  // In tilt mode the pointer's place over the window is the tilt, also while it stands still
+  // (outside, nothing since the pointer left), until a motion sensor reports.
+  if (hoverKnown_ && hoverInside_ && !sensorTilt_) drive.Hover(engine, hover_, true);
   if (drive.shown()) drive.Update(engine);
   ads.Track(engine, engine.time().unscaledTime);
 }
@@ -73,7 +73,7 @@ void InputRoutes::Pointer(Engine& engine, const InputEvent& e) {
       case K::PointerMove:
         ui.PointerMove(engine, p);
         drive.PointerMove(engine, p);
-        drive.Hover(engine, p, true);
+        if (!sensorTilt_) drive.Hover(engine, p, true);
         hover_ = p;
         hoverInside_ = hoverKnown_ = true;
         return;
@@ -140,12 +140,12 @@ void InputRoutes::Route(Engine& engine, const InputEvent& e) {
     case K::Hover:
       hover_ = e.pos;
       hoverInside_ = hoverKnown_ = true;
-      drive.Hover(engine, e.pos, true);
+      if (!sensorTilt_) drive.Hover(engine, e.pos, true);
       break;
     case K::HoverOut:
       hoverInside_ = false;
       hoverKnown_ = true;
-      drive.Hover(engine, hover_, false);
+      if (!sensorTilt_) drive.Hover(engine, hover_, false);
       break;
     case K::KeyDown:
     case K::KeyUp: Key(engine, e); break;
@@ -164,8 +164,8 @@ void InputRoutes::Route(Engine& engine, const InputEvent& e) {
         hornHeld = false;
       }
       break;
+    case K::Tilt: sensorTilt_ = true; break;  // the value is applied by the app
     case K::Drive:
-    case K::Tilt:
     case K::Screen: break;  // applied by the app
   }
 }

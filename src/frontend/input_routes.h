@@ -35,6 +35,9 @@ class InputRoutes : public InputSink {
   int uiFinger_ = 0;
   Vec2 hover_{-1, -1};  // where the pointer was last over the window
   bool hoverInside_ = false, hoverKnown_ = false;
+  // A motion sensor reported: it is the tilt from then on, not the pointer (kept across restarts:
+  // it is the device's).
+  bool sensorTilt_ = false;
 };
 
 // The factory the executable installs (the app's SetInputSinkFactory).
