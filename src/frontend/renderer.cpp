@@ -515,11 +515,12 @@ void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, const Pass& pass,
   ++drawCalls_;
 }
 
-void Renderer::Render(Engine& engine, int width, int height) {
+void Renderer::Render(Engine& engine, int width, int height, const Color* cover) {
   drawCalls_ = 0;
   FrameLight light = LightFor(engine.renderSettings());
   glViewport(0, 0, width, height);
-  glClearColor(light.sky.r, light.sky.g, light.sky.b, 1);
+  const Color clear = cover ? *cover : light.sky;
+  glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!ready_) return;
 
@@ -527,6 +528,7 @@ void Renderer::Render(Engine& engine, int width, int height) {
   if (!cam) return;  // nothing renders: the sky alone, as on a phone
   ++cameraFrames_;
   Warm(cameraFrames_ - kWarmAfterFrames);
+  if (cover) return;
   const CameraView cv = ViewOf(*cam, width, height);
   const Vec3 eye = cv.eye;
   const glm::mat4& proj = cv.proj;

@@ -41,8 +41,9 @@ class Renderer {
 
   // Needs a current OpenGL 3.3 core (or ES 3) context. False with a message on failure.
   bool Init(bool gles, std::string* error);
-  // Draws into the current framebuffer, `width` x `height` pixels.
-  void Render(Engine& engine, int width, int height);
+  // Draws into the current framebuffer, `width` x `height` pixels; with `cover` (a colour that
+  // hides the whole frame) only clears it to that colour.
+  void Render(Engine& engine, int width, int height, const Color* cover = nullptr);
 
   int drawCalls() const { return drawCalls_; }
   const SceneBatches& batches() const { return batches_; }

@@ -335,6 +335,24 @@ void DrawPadlock(ImDrawList* dl, ImVec2 p0, ImVec2 p1) {
 
 }  // namespace
 
+size_t UiPainter::Cover(const std::vector<ShownWidget>& widgets, const UiLayout& layout, Color* colour) {
+  for (size_t i = widgets.size(); i-- > 0;) {
+    // Only what Draw paints as one square-cornered opaque rectangle: an image without a sprite
+    // (a sprite rounds the corners or draws an icon), filled whole.
+    auto* img = dynamic_cast<Image*>(widgets[i].widget);
+    if (!img || !img->sprite.empty() || img->radialFill || img->fillAmount < 1) continue;
+    const ImU32 c = ToU32(img->color);
+    if ((c >> IM_COL32_A_SHIFT & 0xff) != 0xff) continue;
+    const Rect r = layout.Place(*img);
+    if (r.x > 0 || r.y > 0 || r.x + r.w < layout.width() || r.y + r.h < layout.height()) continue;
+    if (colour)
+      *colour = Color{(c >> IM_COL32_R_SHIFT & 0xff) / 255.0f, (c >> IM_COL32_G_SHIFT & 0xff) / 255.0f,
+                      (c >> IM_COL32_B_SHIFT & 0xff) / 255.0f, 1};
+    return i;
+  }
+  return widgets.size();
+}
+
 void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, size_t from, size_t to,
                      const UiLayout& layout, const UiInput& input, double realTime, ImDrawList* dl) const {
   const float scale = layout.scale();

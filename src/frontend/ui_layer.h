@@ -70,6 +70,10 @@ class UiPainter {
   void Draw(Engine& engine, const std::vector<ShownWidget>& widgets, size_t from, size_t to, const UiLayout& layout,
             const UiInput& input, double realTime, ImDrawList* dl) const;
   ImFont* FontFor(float pixels) const;
+  // The last of the widgets that paints the whole screen in one opaque colour (a full-screen
+  // panel), so nothing drawn before it shows; widgets.size() when none does. `colour` gets its
+  // colour as drawn.
+  static size_t Cover(const std::vector<ShownWidget>& widgets, const UiLayout& layout, Color* colour);
 
  private:
   // r in window pixels, size in reference units.

@@ -49,8 +49,6 @@ void Window::Draw(Engine& engine) {
   SDL_GL_GetDrawableSize(im.win, &dw, &dh);
   engine.device().screenWidth = dw;
   engine.device().screenHeight = dh;
-  im.renderer.Render(engine, dw, dh);
-
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   ImDrawList* dl = ImGui::GetForegroundDrawList();
@@ -68,16 +66,23 @@ void Window::Draw(Engine& engine) {
     split = 0;
     while (split < widgets.size() && widgets[split].canvasOrder <= drive.layout().canvasOrder) ++split;
   }
+  // A full-screen panel (the menu's) hides the world and everything under it: the software driver
+  // would shade every pixel of them for nothing. Its colour clears the frame instead.
+  Color coverColour;
+  const size_t cover = UiPainter::Cover(widgets, layout, &coverColour);
+  const bool covered = cover < widgets.size();
+  const size_t from = covered ? cover + 1 : 0;
+  im.renderer.Render(engine, dw, dh, covered ? &coverColour : nullptr);
   // The game's two boot scenes (build indices 0 and 1), before any camera renders.
   if (const Scene* scene = engine.activeScene();
-      scene && scene->buildIndex() <= 1 && (scene->name() == "Boot" || scene->name() == "Splash")) {
+      !covered && scene && scene->buildIndex() <= 1 && (scene->name() == "Boot" || scene->name() == "Splash")) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(im.win, &ww, &wh);
     DrawBootTitle(dl, fit, im.painter, ww, wh);
   }
-  im.painter.Draw(engine, widgets, 0, split, layout, im.routes->ui, now, dl);
-  drive.Draw(engine, layout, dl);
-  im.painter.Draw(engine, widgets, split, widgets.size(), layout, im.routes->ui, now, dl);
+  if (from < split) im.painter.Draw(engine, widgets, from, split, layout, im.routes->ui, now, dl);
+  if (!covered || cover < split) drive.Draw(engine, layout, dl);
+  im.painter.Draw(engine, widgets, std::max(from, split), widgets.size(), layout, im.routes->ui, now, dl);
   // The ad's close follows the game's real time, as it does headless.
   im.routes->ads.Draw(engine, fit, im.painter.FontFor(36 * fit.scale), engine.time().unscaledTime, dl);
   ImGui::Render();

@@ -266,6 +266,57 @@ TEST_F(WindowTest, PanelsDrawAtTheirCanvasRectangleScaledToTheWindow) {
   EXPECT_FALSE(Near(PixelAt(half, 210, 100), Rgb{26, 204, 51})) << "the panel ends at x 400 * 0.5";
 }
 
+// A panel that fills the screen with one opaque colour hides the world: the frame is the panel's
+// colour, what lies above the panel still draws, and the world is not drawn for nothing. A panel
+// that lets anything through leaves the world as it was.
+TEST_F(WindowTest, AFullScreenOpaquePanelHidesTheWorldAndWhatIsAboveItStillDraws) {
+  struct Case {
+    const char* name;
+    Rect rect;
+    float alpha;
+    const char* sprite;
+    bool hidesWorld;
+    int worldX, worldY;  // where the world shows when it is not hidden
+  };
+  const Case cases[] = {
+      {"opaque, whole screen", Rect{0, 0, 1280, 720}, 1, "", true, 0, 0},
+      {"see-through", Rect{0, 0, 1280, 720}, 0.9f, "", false, 640, 330},
+      {"short of the right edge", Rect{0, 0, 1270, 720}, 1, "", false, 1276, 700},
+      {"rounded corners", Rect{0, 0, 1280, 720}, 1, "panel", false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.Scene([&](Scene& s) {
+      BuildStreet(s);
+      GameObject* canvas = s.CreateObject("Canvas");
+      canvas->AddComponent<Canvas>();
+      GameObject* panel = s.CreateObject("Panel", canvas);
+      auto* img = panel->AddComponent<Image>();
+      img->rect = c.rect;
+      img->color = Color{0.1f, 0.15f, 0.3f, c.alpha};
+      img->sprite = c.sprite;
+      GameObject* badge = s.CreateObject("Badge", panel);
+      auto* b = badge->AddComponent<Image>();
+      b->rect = Rect{100, 100, 200, 100};
+      b->color = Color{0.1f, 0.8f, 0.2f, 1};
+    });
+    Picture p = Frame();
+    EXPECT_TRUE(Near(PixelAt(p, 200, 150), Rgb{26, 204, 51})) << "the badge above the panel";
+    const Rgb panelColour{26, 38, 77};
+    if (c.hidesWorld) {
+      for (auto [x, y] : {std::pair{640, 330}, std::pair{0, 0}, std::pair{1279, 719}}) {
+        Rgb px = PixelAt(p, x, y);
+        EXPECT_TRUE(Near(px, panelColour, 1)) << x << "," << y << ": " << px.r << "," << px.g << "," << px.b;
+      }
+      EXPECT_EQ(window->drawCalls(), 0) << "the hidden world is not drawn";
+    } else {
+      Rgb px = PixelAt(p, c.worldX, c.worldY);
+      EXPECT_FALSE(Near(px, panelColour, 6)) << "the world shows: " << px.r << "," << px.g << "," << px.b;
+      EXPECT_GE(window->drawCalls(), 2);
+    }
+  }
+}
+
 TEST_F(WindowTest, ScreenshotWritesThePictureAsPng) {
   h.Scene([&](Scene& s) { BuildStreet(s); });
   std::string path = test::ShotDir() + "/window_test_street.png";
