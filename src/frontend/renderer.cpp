@@ -91,10 +91,9 @@ void main() {
 
 // KIND 0 plain, 1 facades, 2 ground patterns (dashes, stripes, slabs); LAMPS 1 adds the frame's
 // lamps per pixel (a lamp's pool of light on a long bus side or road piece falls between its
-// corners), drawn only near them.
+// corners), drawn only near them; NIGHT 1 lights the facades' windows and doors.
 const char* kFragmentBody = R"(
 uniform vec3 uFogColor;
-uniform float uNight;
 out vec4 fragColor;
 #if LAMPS
 in vec3 vPos;
@@ -132,6 +131,7 @@ flat in vec4 vBase;
 #if KIND == 1
 in vec3 vGrid;
 flat in vec4 vCell;
+// Only the lit windows of the night use it: the driver would pay for it on every pixel by day.
 float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 #else
 in vec2 vPat;
@@ -150,16 +150,19 @@ void main() {
   if (inGrid && row > 0.0 && fy < 0.07) base *= 0.8;  // the band between floors
   if (door) {
     base = vec3(0.3, 0.2, 0.12);
-    if (uNight > 0.5) emit = vec3(0.3, 0.22, 0.1);
+#if NIGHT
+    emit = vec3(0.3, 0.22, 0.1);
+#endif
   } else if (glass) {
+    base = mix(vec3(0.13, 0.18, 0.26), vec3(0.42, 0.52, 0.62), fy * fy);  // glass catching the sky
+#if NIGHT
     float seed = vCell.w;
     float on = hash(vec2(col + seed * 7.0, row + seed));
-    if (uNight > 0.5 && on > 0.4) {
+    if (on > 0.4) {
       base = vec3(0.0);
       emit = vec3(1.0, 0.8, 0.45) * (0.7 + 0.3 * on);
-    } else {
-      base = mix(vec3(0.13, 0.18, 0.26), vec3(0.42, 0.52, 0.62), fy * fy);  // glass catching the sky
     }
+#endif
   }
 #else
   vec2 f = fract(vPat);
@@ -275,9 +278,10 @@ Renderer::~Renderer() {
       if (p.id) glDeleteProgram(p.id);
 }
 
-bool Renderer::Link(Program& p, Surface kind, bool lamps, std::string* error) {
+bool Renderer::Link(Program& p, Surface kind, int variant, std::string* error) {
   const std::string defines = "#define KIND " + std::to_string(static_cast<int>(kind)) + "\n#define LAMPS " +
-                              (lamps ? "1" : "0") + "\n";
+                              (variant == kLamps ? "1" : "0") + "\n#define NIGHT " + (variant == kDay ? "0" : "1") +
+                              "\n";
   unsigned vs = Compile(GL_VERTEX_SHADER, head_ + kVertexBody, error);
   unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, head_ + defines + kFragmentBody, error) : 0;
   if (!vs || !fs) {
@@ -318,12 +322,14 @@ bool Renderer::Link(Program& p, Surface kind, bool lamps, std::string* error) {
   return true;
 }
 
-Renderer::Program& Renderer::Get(Surface kind, bool lamps) {
-  Program& p = programs_[static_cast<int>(kind)][lamps ? 1 : 0];
+Renderer::Program& Renderer::Get(Surface kind, bool lamps, bool night) {
+  // Lamps light only the night; only the facades draw differently by night without them.
+  const int variant = lamps ? kLamps : (night && kind == Surface::Facade ? kNight : kDay);
+  Program& p = programs_[static_cast<int>(kind)][variant];
   if (!p.id) {
     // Linked at start-up or in the menu's early frames; a scene shown before that links it here.
     std::string error;
-    if (!Link(p, kind, lamps, &error)) return programs_[0][0];
+    if (!Link(p, kind, variant, &error)) return programs_[0][0];
   }
   return p;
 }
@@ -374,7 +380,7 @@ void Renderer::GatherLamps(Engine& engine, Vec3 focus, FrameLight& light) {
 bool Renderer::Init(bool gles, std::string* error) {
   head_ = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
   // The plain program draws the first frames; the others are linked in the menu's early frames.
-  if (!Link(programs_[0][0], Surface::Plain, false, error)) return false;
+  if (!Link(programs_[0][kDay], Surface::Plain, kDay, error)) return false;
   for (Buffer* b : {&static_, &dynamic_, &transparent_, &lines_, &stars_, &sky_}) InitBuffer(*b);
 
   // A fixed star field on a sphere, drawn around the eye at night.
@@ -404,12 +410,14 @@ void Renderer::Warm(int step) {
   // where a town first shows (and out of the start-up, before the first frame).
   struct Case {
     Surface kind;
-    bool lamps;
+    bool lamps, night;
     int state;  // 0 opaque, 1 the sky's (no depth writes), 2 blended
   };
-  static constexpr Case kCases[] = {{Surface::Plain, false, 0},  {Surface::Plain, false, 1}, {Surface::Plain, false, 2},
-                                    {Surface::Facade, false, 0}, {Surface::Ground, false, 0}, {Surface::Plain, true, 0},
-                                    {Surface::Plain, true, 2},   {Surface::Facade, true, 0},  {Surface::Ground, true, 0}};
+  static constexpr Case kCases[] = {
+      {Surface::Plain, false, false, 0},  {Surface::Plain, false, false, 1}, {Surface::Plain, false, false, 2},
+      {Surface::Facade, false, false, 0}, {Surface::Ground, false, false, 0}, {Surface::Facade, false, true, 0},
+      {Surface::Plain, true, true, 0},    {Surface::Plain, true, true, 2},    {Surface::Facade, true, true, 0},
+      {Surface::Ground, true, true, 0}};
   if (step < 0 || step >= static_cast<int>(std::size(kCases))) return;
   const Case& c = kCases[step];
   std::vector<Vertex> tri = {Vertex{0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 255}, Vertex{0.001f, 0, 0.5f, 0, 1, 0, 0, 0, 0, 255},
@@ -426,7 +434,7 @@ void Renderer::Warm(int step) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
-  Use(Get(c.kind, c.lamps), l, id, Vec3(0), true, true, false);
+  Use(Get(c.kind, c.lamps, c.night), l, id, Vec3(0), true, true, false);
   Draw(dynamic_, GL_TRIANGLES);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -495,7 +503,9 @@ void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, const Pass& pass,
     float dist = glm::length(glm::clamp(eye, ch.min, ch.max) - eye);
     if (dist < pass.nearest || dist >= pass.farthest || !BoxInView(viewProj, ch.min, ch.max)) continue;
     if (pass.lamps >= 0 && NearLamp(ch, light) != (pass.lamps == 1)) continue;
-    order_.push_back({huge ? 1e9f : glm::length((ch.min + ch.max) * 0.5f - eye), &ch});
+    // Among the large ones the largest last: the ground after the roads on it.
+    const float area = (ch.max.x - ch.min.x) * (ch.max.z - ch.min.z);
+    order_.push_back({huge ? 1e9f + area : glm::length((ch.min + ch.max) * 0.5f - eye), &ch});
   }
   if (order_.empty()) return;
   std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -572,10 +582,10 @@ void Renderer::Render(Engine& engine, int width, int height, const Color* cover)
   // nearest first as they are the nearest.
   const bool lamps = light.lamps > 0;
   auto pass = [&](Surface drawn, bool lamped, Pass p) {
-    Use(Get(drawn, lamped), light, viewProj, eye, true, true, false);
+    Use(Get(drawn, lamped, light.night), light, viewProj, eye, true, true, false);
     DrawStatic(viewProj, eye, p, light);
   };
-  Use(Get(Surface::Plain, lamps), light, viewProj, eye, true, true, false);
+  Use(Get(Surface::Plain, lamps, light.night), light, viewProj, eye, true, true, false);
   Draw(dynamic_, GL_TRIANGLES);
   for (Surface kind : {Surface::Facade, Surface::Ground}) {
     if (lamps) pass(kind, true, Pass{kind, 0, kPatternReach, 1});
@@ -592,18 +602,18 @@ void Renderer::Render(Engine& engine, int width, int height, const Color* cover)
     glm::mat4 sky = proj * glm::mat4(glm::mat3(view));
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    Use(Get(Surface::Plain, false), light, sky, Vec3(0), false, false, true);
+    Use(Get(Surface::Plain, false, light.night), light, sky, Vec3(0), false, false, true);
     SkyDome(light, skyVerts_);
     Upload(sky_, skyVerts_, true);
     Draw(sky_, GL_TRIANGLES);
     if (light.night && !engine.renderSettings().fog) Draw(stars_, GL_POINTS);
   }
 
-  Use(Get(Surface::Plain, lamps), light, viewProj, eye, true, true, false);
+  Use(Get(Surface::Plain, lamps, light.night), light, viewProj, eye, true, true, false);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   Draw(transparent_, GL_TRIANGLES);  // contact shadows are black, so lighting leaves them as they are
-  Use(Get(Surface::Plain, false), light, viewProj, eye, true, false, false);
+  Use(Get(Surface::Plain, false, light.night), light, viewProj, eye, true, false, false);
   Draw(lines_, GL_LINES);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

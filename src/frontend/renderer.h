@@ -59,9 +59,12 @@ class Renderer {
     int viewProj = -1, eye = -1, sunDir = -1, sunColor = -1, ambient = -1, fogColor = -1, fogRange = -1,
         night = -1, lit = -1, sky = -1, lamps = -1, lampPos = -1, lampColor = -1, lampRange = -1;
   };
-  bool Link(Program& p, Surface kind, bool lamps, std::string* error);
-  // The program for a kind of surface, with or without the frame's lamps (linked on first use).
-  Program& Get(Surface kind, bool lamps);
+  // Programs of a kind of surface: by day, with the frame's lamps, by night without them.
+  enum Variant { kDay, kLamps, kNight };
+  bool Link(Program& p, Surface kind, int variant, std::string* error);
+  // The program for a kind of surface, with or without the frame's lamps, by day or night (linked
+  // on first use).
+  Program& Get(Surface kind, bool lamps, bool night);
   // Binds the program with the frame's light; `fog` fades with distance, `lit` applies the light,
   // `sky` draws at infinity.
   void Use(Program& p, const FrameLight& light, const glm::mat4& viewProj, Vec3 eye, bool fog, bool lit, bool sky);
@@ -90,7 +93,7 @@ class Renderer {
   std::vector<std::pair<float, const StaticChunk*>> order_;
 
   std::string head_;  // the shading language's version line
-  Program programs_[3][2];  // by Surface, without and with lamps
+  Program programs_[3][3];  // by Surface and Variant
   Buffer static_, dynamic_, transparent_, lines_, stars_, sky_;
   std::vector<Vertex> skyVerts_;
   SceneBatches batches_;
