@@ -149,25 +149,33 @@ class MenuBuilder {
 
   void BuildMain(GameObject* p) {
     Label(p, "Title", {340, 100, 600, 80}, "Bus Missions", 56);
-    CoinBalance(p, 0);
+    GameObject* plate = CoinBalance(p, 0);
 
-    WordBtn(p, "play", "Play", {490, 260, 300, 80});
-    OpBtn(p, "SelectMode", "Missions", {490, 360, 300, 60}, &MainUIManager::SelectMode);
-    WordBtn(p, "setting", "Settings", {490, 440, 300, 60});
-    WordBtn(p, "missions", "Options", {490, 510, 300, 50});
-    WordBtn(p, "exit", "Exit", {490, 580, 300, 60});
+    // The column ends above the bottom band, so on a tall screen Exit stays with it rather than
+    // dropping to the links at the bottom edge.
+    WordBtn(p, "play", "Play", {490, 250, 300, 80});
+    OpBtn(p, "SelectMode", "Missions", {490, 345, 300, 55}, &MainUIManager::SelectMode);
+    WordBtn(p, "setting", "Settings", {490, 415, 300, 55});
+    WordBtn(p, "missions", "Options", {490, 485, 300, 50});
+    WordBtn(p, "exit", "Exit", {490, 550, 300, 55});
     WordBtn(p, "rateus", "Rate us", {40, 640, 180, 50});
     WordBtn(p, "more", "More games", {240, 640, 180, 50});
     WordBtn(p, "policy", "Privacy policy", {440, 640, 200, 50});
-    OpBtn(p, "RewardedADButton", "Free coins", {1040, 160, 220, 56}, &MainUIManager::RewardedADButton);
+    // Under the balance, on its plate, so the two stay together on any screen.
+    OpBtn(plate, "RewardedADButton", "Free coins", {1040, 160, 220, 56}, &MainUIManager::RewardedADButton);
 
-    // Arrows that blink towards the play button. They hide with the panel; what blinks them sits
-    // outside it, since its sequence would end for good the first time the panel is hidden.
+    // Arrows that blink in turn towards the play button. They hide with the panel; what blinks them
+    // sits outside it, since its sequence would end for good the first time the panel is hidden.
     GameObject* arrows = s_.CreateObject("PlayArrows", p);
     auto* blink = s_.CreateObject("PlayArrowsBlink")->AddComponent<MovingArrows>();
-    blink->one = Box(arrows, "one", {400, 280, 24, 40}, kButton);
-    blink->two = Box(arrows, "two", {430, 280, 24, 40}, kButton);
-    blink->three = Box(arrows, "three", {460, 280, 24, 40}, kButton);
+    auto arrow = [&](const char* name, float x) {
+      Text* t = Label(arrows, name, {x, 265, 28, 50}, ">", 44);
+      t->color = kButton;
+      return &t->gameObject();
+    };
+    blink->one = arrow("one", 396);
+    blink->two = arrow("two", 424);
+    blink->three = arrow("three", 452);
     blink->speed = 0.3f;
 
     // Reward panels (hidden until a rewarded video ends).
@@ -181,15 +189,17 @@ class MenuBuilder {
     BuildProfile(p);
   }
 
-  // The coin balance: a coin and the figure on a dark plate, readable over anything behind it.
-  void CoinBalance(GameObject* p, int entry) {
-    Box(p, "CoinPlate", {980, kBannerBottom + 8, 280, 50}, kPlate);
-    GameObject* coin = Box(p, "CoinIcon", {990, kBannerBottom + 13, 40, 40}, {1, 0.85f, 0.1f, 1});
+  // The coin balance: a coin and the figure on a dark plate, readable over anything behind it. The
+  // plate carries both, so they move as one on a screen of another shape.
+  GameObject* CoinBalance(GameObject* p, int entry) {
+    GameObject* plate = Box(p, "CoinPlate", {980, kBannerBottom + 8, 280, 50}, kPlate);
+    GameObject* coin = Box(plate, "CoinIcon", {990, kBannerBottom + 13, 40, 40}, {1, 0.85f, 0.1f, 1});
     coin->GetComponent<Image>()->sprite = "coin";
     if (entry == 0) coin->AddComponent<RotateCheckpoint>()->rotateY = true;
-    Text* t = Label(p, "totalCoins[" + std::to_string(entry) + "]", {1040, kBannerBottom + 13, 210, 40}, "0$");
+    Text* t = Label(plate, "totalCoins[" + std::to_string(entry) + "]", {1040, kBannerBottom + 13, 210, 40}, "0$");
     t->align = TextAlign::Left;
     menu_->totalCoins.push_back(t);
+    return plate;
   }
 
   void BuildProfile(GameObject* main) {
@@ -256,6 +266,10 @@ class MenuBuilder {
     WordBtn(p, "backfromlevel", "Back", {40, 640, 160, 50});
     GameObject* set = s_.CreateObject("LevelsPanel[0]", p);
     set->SetActive(false);
+    // An invisible frame round the grid carries the buttons as one piece, so on a screen of another
+    // shape the gaps between them stay even (it lets taps through).
+    set->AddComponent<Image>()->rect = {140, 180, 1020, 400};
+    set->GetComponent<Image>()->color = {0, 0, 0, 0};
     menu_->LevelsPanel.push_back(set);
 
     auto* locks = p->AddComponent<LevelLockImages>();

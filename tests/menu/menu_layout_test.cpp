@@ -167,9 +167,86 @@ TEST_F(MenuFixture, TheCoinBalanceSitsOnAPlateOverWhatMovesBehindIt) {
                           r.x + r.w >= t.x + t.w && r.y + r.h >= t.y + t.h && r.w < kCanvasWidth);
     }
     EXPECT_TRUE(plated) << label << " has no plate behind it";
-    EXPECT_EQ(Obj(screen[1] == '1' ? "MainPanel/CoinIcon" : "GaragePanel/CoinIcon").GetComponent<Image>()->sprite, "coin");
+    const char* icon = screen[1] == '1' ? "MainPanel/CoinPlate/CoinIcon" : "GaragePanel/CoinPlate/CoinIcon";
+    EXPECT_EQ(Obj(icon).GetComponent<Image>()->sprite, "coin");
   }
 }
+
+struct MenuScreen {
+  const char* name;
+  int width, height;
+};
+class MenuAtEverySize : public MenuFixture, public ::testing::WithParamInterface<MenuScreen> {
+ protected:
+  void SetUp() override {
+    OpenMenu();
+    h.engine.Service<Screen>().width = GetParam().width;
+    h.engine.Service<Screen>().height = GetParam().height;
+  }
+  Rect At(const std::string& path) { return UiLayout::Of(h.engine).Place(*Obj(path).GetComponent<Widget>()); }
+  static bool Inside(const Rect& in, const Rect& out) {
+    return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.x + in.w <= out.x + out.w + 0.5f &&
+           in.y + in.h <= out.y + out.h + 0.5f;
+  }
+};
+
+// On every screen of the menu, no two buttons touch or overlap where the player sees them: a
+// finger's gap lies between any two.
+TEST_P(MenuAtEverySize, ButtonsOfEachScreenKeepAGapBetweenThem) {
+  for (const char* mask : {"0100000", "0010000", "0001000", "0000100", "0000010", "0000001"}) {
+    SetPanels(mask);
+    Obj("Profile_Panel").SetActive(mask[1] == '1');
+    Obj("LevelsPanel[0]").SetActive(true);
+    h.Frames(1);
+    const UiLayout l = UiLayout::Of(h.engine);
+    std::vector<std::pair<Rect, std::string>> buttons;
+    for (const ShownWidget& s : ShownWidgets(h.engine))
+      if (dynamic_cast<Selectable*>(s.widget)) buttons.emplace_back(l.Place(*s.widget), s.widget->gameObject().Path());
+    const float gap = 6 * l.scale();
+    for (size_t i = 0; i < buttons.size(); ++i)
+      for (size_t j = i + 1; j < buttons.size(); ++j) {
+        const Rect &a = buttons[i].first, &b = buttons[j].first;
+        const bool apart = a.x + a.w + gap <= b.x || b.x + b.w + gap <= a.x || a.y + a.h + gap <= b.y ||
+                           b.y + b.h + gap <= a.y;
+        EXPECT_TRUE(apart) << buttons[i].second << " and " << buttons[j].second << " touch on screen " << mask;
+      }
+  }
+}
+
+// The balance's coin, its figure and the free-coins offer stay on the plate they are drawn on, and
+// the level buttons keep even gaps, whatever the screen's shape.
+TEST_P(MenuAtEverySize, WhatBelongsTogetherStaysTogether) {
+  SetPanels("0100000");
+  h.Frames(1);
+  for (const char* panel : {"MainPanel", "GaragePanel"}) {
+    const std::string plate = std::string(panel) + "/CoinPlate";
+    const Rect r = At(plate);
+    EXPECT_TRUE(Inside(At(plate + "/CoinIcon"), r)) << panel << ": the coin leaves its plate";
+    const std::string figure = std::string("totalCoins[") + (panel[0] == 'M' ? "0" : "1") + "]";
+    EXPECT_TRUE(Inside(At(plate + "/" + figure), r)) << panel << ": the balance leaves its plate";
+  }
+  const Rect plate = At("MainPanel/CoinPlate"), offer = At("MainPanel/CoinPlate/RewardedADButton");
+  const float k = UiLayout::Of(h.engine).scale();
+  EXPECT_NEAR(offer.y, plate.y + plate.h, 20 * k) << "the free-coins offer drifts away from the balance";
+  EXPECT_NEAR(offer.x + offer.w, plate.x + plate.w, 1) << "the free-coins offer drifts away from the balance";
+
+  auto level = [](int n) {
+    return "LevelPanel/LevelsPanel[0]/" + (n == 1 ? std::string("level1") : "LevelBtns[" + std::to_string(n - 2) + "]");
+  };
+  for (int row : {0, 5}) {
+    const Rect first = At(level(row + 1)), second = At(level(row + 2));
+    const float step = second.x - first.x;
+    for (int n = row + 2; n < row + 5; ++n) {
+      const Rect a = At(level(n)), b = At(level(n + 1));
+      EXPECT_NEAR(b.x - a.x, step, 1) << "uneven gap between level " << n << " and level " << n + 1;
+      EXPECT_NEAR(b.y, a.y, 1) << "level " << n + 1 << " leaves its row";
+    }
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Screens, MenuAtEverySize,
+                         ::testing::Values(MenuScreen{"Landscape", 1280, 720}, MenuScreen{"Upright", 720, 1280},
+                                           MenuScreen{"WidePhone", 2340, 1080}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace bg::test

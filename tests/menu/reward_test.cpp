@@ -56,7 +56,7 @@ TEST_F(Reward, TheBalanceSaturatesInsteadOfWrapping) {
 
 TEST_F(Reward, TheOfferButtonWithoutAnAdFacadeDoesNothing) {
   OpenMenu();
-  Press("MainPanel/RewardedADButton");
+  Press("MainPanel/CoinPlate/RewardedADButton");
   h.Seconds(10);
   EXPECT_FALSE(Shown("RewardComplete"));
   EXPECT_FALSE(Shown("NoInternetPanel"));
@@ -82,7 +82,7 @@ class RewardWithAds : public MenuFixture {
 
 TEST_F(RewardWithAds, TwoWatchedVideosAddFourHundred) {
   for (int watched = 1; watched <= 2; ++watched) {
-    Press("MainPanel/RewardedADButton");
+    Press("MainPanel/CoinPlate/RewardedADButton");
     UntilPaidOr(60);
     EXPECT_EQ(h.store.GetInt(keys::kCoin), 200 * watched);
     EXPECT_TRUE(Shown("RewardComplete"));
@@ -92,7 +92,7 @@ TEST_F(RewardWithAds, TwoWatchedVideosAddFourHundred) {
 }
 
 TEST_F(RewardWithAds, AMenuGoneBeforeTheRewardPaysNothing) {
-  Press("MainPanel/RewardedADButton");
+  Press("MainPanel/CoinPlate/RewardedADButton");
   h.engine.LoadSceneNow(h.engine.SceneIndex("MainMenu"));  // a new visit: the first menu is gone
   UntilPaidOr(60);
   EXPECT_EQ(h.store.GetInt(keys::kCoin), 0) << "the handler of the destroyed menu does nothing";

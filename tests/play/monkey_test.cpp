@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/app.h"
+#include "ads/AdsController.h"
 #include "app/monkey.h"
 #include "menu/MainUIManager.h"
 #include "platform/ui.h"
@@ -78,10 +79,22 @@ TEST_P(MonkeyNotices, ABreachBetweenActions) {
   Monkey m(app, 1);
   m.Run(5);
   ASSERT_TRUE(m.stats().violations.empty()) << Joined(m.stats().violations);
+  // The check the monkey makes after every frame, here after plain frames once no ad countdown runs:
+  // a countdown (from the monkey's taps or its next one) rightly sets the time scale and would mask
+  // the breach.
+  MonkeyWatch watch(app);
+  for (int i = 0; i < 1200 && AdsController::Instance && AdsController::Instance->runningCountdowns() > 0; ++i) {
+    app.Step(1);
+    watch.AfterFrame();
+  }
+  app.Step(1);
+  watch.AfterFrame();
+  ASSERT_TRUE(watch.violations().empty()) << Joined(watch.violations());
   GetParam().cause(app);
-  m.Act();
-  ASSERT_FALSE(m.stats().violations.empty());
-  EXPECT_NE(m.stats().violations.front().find(GetParam().reported), std::string::npos) << m.stats().violations.front();
+  app.Step(1);
+  watch.AfterFrame();
+  ASSERT_FALSE(watch.violations().empty());
+  EXPECT_NE(watch.violations().front().find(GetParam().reported), std::string::npos) << watch.violations().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(
