@@ -16,6 +16,12 @@ struct CameraView {
   Vec3 eye{0};
 };
 
+// The vertical field of view, in degrees, that `cam` shows on a window of that aspect (width over
+// height): its own on the 16:9 reference and wider windows; on a narrower one (a phone held
+// upright) wide enough to keep the reference's view to the sides, up to 100 degrees, so the road
+// beside the bus and the whole bus in the garage stay in the picture.
+float VerticalFieldOfView(const Camera& cam, float aspect);
+
 // View and projection of `cam` for a window of `width` x `height` pixels (OpenGL clip space,
 // depth -1..1).
 CameraView ViewOf(const Camera& cam, int width, int height);

@@ -5,6 +5,7 @@
 
 #include "bus/passenger.h"
 #include "bus/passenger_Drop.h"
+#include "platform/camera_view.h"
 #include "platform/media.h"
 
 namespace bg {
@@ -72,7 +73,7 @@ void StopCameraFraming::OnUpdate() {
   Camera* cam = GetComponent<Camera>();
   const Device& dev = engine().device();
   const float aspect = dev.screenHeight > 0 ? float(dev.screenWidth) / float(dev.screenHeight) : 16.0f / 9.0f;
-  const float tanV = std::tan(glm::radians(cam ? cam->fieldOfView : 60.0f) / 2) * 0.8f;
+  const float tanV = std::tan(glm::radians(cam ? VerticalFieldOfView(*cam, aspect) : 60.0f) / 2) * 0.8f;
   const float tanH = tanV * aspect;
   float need = minDistance;
   for (Vec3 p : pts) {

@@ -147,7 +147,7 @@ TEST_P(GarageFraming, EachBusStandsInTheMiddleClearOfTheGaragesWidgets) {
   }
 }
 INSTANTIATE_TEST_SUITE_P(Screens, GarageFraming,
-                         ::testing::Values(GarageScreen{1280, 720}, GarageScreen{2340, 1080}),
+                         ::testing::Values(GarageScreen{1280, 720}, GarageScreen{720, 1280}, GarageScreen{2340, 1080}),
                          [](const auto& i) { return CaseName("Width", i.param.width); });
 
 TEST_F(MenuFixture, TheCoinBalanceSitsOnAPlateOverWhatMovesBehindIt) {
