@@ -23,6 +23,8 @@ std::string TwoDigits(float whole) {
 }  // namespace
 
 std::string TimerTest::Format(float seconds) {
+  // Run out, the clock stands at 00:00: a countdown read "-01:-03" behind the failure panel.
+  if (seconds <= 0) return "00:00";
   return TwoDigits(std::floor(seconds / 60)) + ":" + TwoDigits(std::floor(std::fmod(seconds, 60.0f)));
 }
 

@@ -52,8 +52,8 @@ TEST(CountdownDisplay, MinutesAndSecondsAreWholeAndTwoDigit) {
     const char* shown;
   } cases[] = {{319.98f, "05:19"}, {60, "01:00"}, {59.5f, "00:59"}, {0.4f, "00:00"}, {600, "10:00"},
                {3599, "59:59"},
-               // After the time has run out the display goes on following the timer, signs and all.
-               {-0.5f, "-01:-01"}, {-90, "-02:-30"}, {-60, "-01:00"}};
+               // Once the time has run out the clock stands at zero, however far below it the timer goes.
+               {0, "00:00"}, {-0.5f, "00:00"}, {-90, "00:00"}, {-60, "00:00"}};
   for (auto& c : cases) EXPECT_EQ(TimerTest::Format(c.left), c.shown) << c.left;
 }
 
@@ -90,6 +90,9 @@ TEST_F(Countdown, FailsOnTheFirstFrameAtZeroAndOnlyOnce) {
   h.Frames(1);
   EXPECT_TRUE(Shown("levelFailPanel"));
   EXPECT_EQ(gp()->ending(), GamePlay::Ending::Failed);
+
+  Run(5);
+  EXPECT_EQ(TextOf("levelTime"), "00:00") << "the clock behind the failure panel stands at zero";
 
   timer()->timer += 50;  // a time bonus after expiry never fails the level again
   Run(60);
