@@ -64,6 +64,9 @@ struct ReplayBinary : ::testing::Test {
 };
 
 TEST_F(ReplayBinary, TheTenLevelAutopilotsReplayTellsItsTenResultLines) {
+#ifdef BUSGAME_SANITIZED
+  GTEST_SKIP() << "ten levels played twice take too long with the sanitizers; the optimised build runs it";
+#endif
   int st = 0;
   const std::string file = dir + "/autoplay.txt";
   const std::string played = Run("--headless --memory-store --autoplay all --record " + file, "", st);
@@ -112,8 +115,13 @@ TEST_P(KilledRun, LeavesAReplayThatPlaysToItsLastFrame) {
   kill(pid, GetParam().signal);
   int status = 0;
   waitpid(pid, &status, 0);
+#ifdef BUSGAME_SANITIZED
+  // The sanitizer takes a caught crash signal over: it reports and exits with a failure status.
+  ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) << "the run ended by itself";
+#else
   ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
   EXPECT_EQ(WTERMSIG(status), GetParam().signal) << "the signal goes on to end the run";
+#endif
   ASSERT_FALSE(file.empty());
 
   Replay r;
