@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -148,6 +149,111 @@ void DataFile::Magnitude(const json& v, const std::string& file, const std::stri
 void DataFile::Count(const json& list, size_t max, const std::string& file, const std::string& field) {
   if (list.size() > max)
     throw DataError(file, field, "has " + std::to_string(list.size()) + " entries; at most " + std::to_string(max));
+}
+
+// --- DataReader -------------------------------------------------------------------------------------
+
+namespace {
+const std::string& Or(const std::string& what, const std::string& fallback) { return what.empty() ? fallback : what; }
+}  // namespace
+
+std::string DataReader::Field(const std::string& where, const std::string& key) {
+  return where.empty() ? key : where + "." + key;
+}
+
+std::string DataReader::Index(const std::string& key, size_t i) { return key + "[" + std::to_string(i) + "]"; }
+
+void DataReader::Fail(const std::string& field, const std::string& what) const { throw DataError(file_, field, what); }
+
+const json& DataReader::Object(const json& v, const std::string& field, const std::string& what) const {
+  if (!v.is_object()) Fail(field, Or(what, "expected an object"));
+  return v;
+}
+
+float DataReader::Number(const json& v, const std::string& field, const std::string& what) const {
+  // The parser has refused numbers no float holds; the magnitude keeps the physics' sums finite.
+  if (!v.is_number()) Fail(field, Or(what, "expected a number"));
+  DataFile::Magnitude(v, file_, field);
+  return v.get<float>();
+}
+
+int64_t DataReader::Whole(const json& v, const std::string& field, const std::string& what) const {
+  if (!v.is_number_integer()) Fail(field, Or(what, "expected a whole number"));
+  if (v.is_number_unsigned()) return static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX));
+  return v.get<int64_t>();
+}
+
+Vec2 DataReader::Point(const json& v, const std::string& field, const std::string& what) const {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) Fail(field, Or(what, "expected [x, z]"));
+  return Vec2(Number(v[0], Index(field, 0)), Number(v[1], Index(field, 1)));
+}
+
+Vec3 DataReader::Point3(const json& v, const std::string& field) const {
+  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+    Fail(field, "expected [x, y, z]");
+  return Vec3(Number(v[0], Index(field, 0)), Number(v[1], Index(field, 1)), Number(v[2], Index(field, 2)));
+}
+
+std::string DataReader::String(const json& v, const std::string& field, const std::string& what) const {
+  if (!v.is_string()) Fail(field, Or(what, "expected a string"));
+  return v.get<std::string>();
+}
+
+std::string DataReader::OneOf(const json& v, const std::string& field, std::initializer_list<const char*> allowed) const {
+  std::string s = String(v, field);
+  std::string list;
+  for (const char* a : allowed) {
+    if (s == a) return s;
+    list += std::string(list.empty() ? "" : ", ") + a;
+  }
+  Fail(field, "\"" + s + "\" is not one of " + list);
+}
+
+const json& DataReader::Required(const json& obj, const char* key, const std::string& where, const std::string& what) const {
+  auto it = obj.find(key);
+  if (it == obj.end()) Fail(Field(where, key), Or(what, "missing"));
+  return *it;
+}
+
+float DataReader::Number(const json& obj, const char* key, float def, const std::string& where) const {
+  auto it = obj.find(key);
+  return it == obj.end() ? def : Number(*it, Field(where, key));
+}
+
+int64_t DataReader::Whole(const json& obj, const char* key, int64_t def, const std::string& where) const {
+  auto it = obj.find(key);
+  return it == obj.end() ? def : Whole(*it, Field(where, key));
+}
+
+bool DataReader::Bool(const json& obj, const char* key, bool def, const std::string& where) const {
+  auto it = obj.find(key);
+  if (it == obj.end()) return def;
+  if (!it->is_boolean()) Fail(Field(where, key), "expected true or false");
+  return it->get<bool>();
+}
+
+std::string DataReader::String(const json& obj, const char* key, const std::string& def, const std::string& where) const {
+  auto it = obj.find(key);
+  return it == obj.end() ? def : String(*it, Field(where, key));
+}
+
+const json& DataReader::List(const json& obj, const char* key, const std::string& where, size_t max,
+                             const std::string& what) const {
+  static const json empty = json::array();
+  auto it = obj.find(key);
+  if (it == obj.end()) return empty;
+  const std::string field = Field(where, key);
+  if (!it->is_array()) Fail(field, Or(what, "expected a list"));
+  DataFile::Count(*it, max, file_, field);
+  return *it;
+}
+
+void DataReader::KnownKeys(const json& obj, const std::string& where, std::initializer_list<const char*> allowed) const {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    bool known = false;
+    for (const char* a : allowed) known = known || it.key() == a;
+    if (!known) Fail(Field(where, it.key()), "unknown key");
+  }
 }
 
 }  // namespace bg

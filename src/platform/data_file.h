@@ -6,13 +6,17 @@
 // - the text: JSON syntax, a number no double holds (1e400), a number no float holds (1e39; the
 //   readers hand their numbers to float code and the physics engine), a key given twice in one
 //   object (JSON readers differ on which one wins), nesting deeper than kMaxDepth.
-// What a field means (types, ranges) is the reader's own; Count is the list-length check they share.
+// DataReader reads the fields with the checks they share (types, finite numbers within
+// kMaxMagnitude, list lengths); what a field means (ranges, allowed values) is the reader's own.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "platform/math.h"
 
 namespace bg {
 
@@ -46,6 +50,48 @@ class DataFile {
   static void Magnitude(const nlohmann::json& v, const std::string& file, const std::string& field);
   // Throws DataError(file, field, "has N entries; at most MAX") when the list is longer.
   static void Count(const nlohmann::json& list, size_t max, const std::string& file, const std::string& field);
+};
+
+// The fields of one document, read with the shared checks. Every failure is a DataError naming the
+// file and the field ("pickups[2].pos[0]"). `where` is the path of the object a key is read from
+// ("" at the top level); `what` replaces a check's own failure text where a reader words it so.
+class DataReader {
+ public:
+  explicit DataReader(std::string file) : file_(std::move(file)) {}
+  const std::string& file() const { return file_; }
+
+  // "where.key", or "key" at the top level.
+  static std::string Field(const std::string& where, const std::string& key);
+  // "key[i]"
+  static std::string Index(const std::string& key, size_t i);
+  [[noreturn]] void Fail(const std::string& field, const std::string& what) const;
+
+  // Values.
+  const nlohmann::json& Object(const nlohmann::json& v, const std::string& field, const std::string& what = "") const;
+  float Number(const nlohmann::json& v, const std::string& field, const std::string& what = "") const;
+  // Read whole, so that 4294967296 is not taken for 0 (values past INT64_MAX read as INT64_MAX).
+  int64_t Whole(const nlohmann::json& v, const std::string& field, const std::string& what = "") const;
+  Vec2 Point(const nlohmann::json& v, const std::string& field, const std::string& what = "") const;  // [x, z]
+  Vec3 Point3(const nlohmann::json& v, const std::string& field) const;                              // [x, y, z]
+  std::string String(const nlohmann::json& v, const std::string& field, const std::string& what = "") const;
+  // A string among `allowed`: "\"ruby\" is not one of star, gift".
+  std::string OneOf(const nlohmann::json& v, const std::string& field, std::initializer_list<const char*> allowed) const;
+
+  // Keys of an object; an absent optional key gives `def`.
+  const nlohmann::json& Required(const nlohmann::json& obj, const char* key, const std::string& where,
+                                 const std::string& what = "") const;
+  float Number(const nlohmann::json& obj, const char* key, float def, const std::string& where) const;
+  int64_t Whole(const nlohmann::json& obj, const char* key, int64_t def, const std::string& where) const;
+  bool Bool(const nlohmann::json& obj, const char* key, bool def, const std::string& where) const;
+  std::string String(const nlohmann::json& obj, const char* key, const std::string& def, const std::string& where) const;
+  // An absent list is empty; one longer than `max` is refused before anything is built from it.
+  const nlohmann::json& List(const nlohmann::json& obj, const char* key, const std::string& where, size_t max,
+                             const std::string& what = "") const;
+  // Refuses a key not in `allowed` ("unknown key").
+  void KnownKeys(const nlohmann::json& obj, const std::string& where, std::initializer_list<const char*> allowed) const;
+
+ private:
+  std::string file_;
 };
 
 }  // namespace bg

@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers the scene builders share.
+// Small helpers the scene builders share. Every builder helper takes its arguments in one order:
+// the scene, the parent, the new object's name, then what it is (position, shape, size, colour...).
 #include <string>
 
 #include "platform/media.h"
@@ -7,14 +8,14 @@
 namespace bg::kit {
 
 // A new object under `parent` at a local position.
-inline GameObject* Child(Scene& s, const std::string& name, GameObject* parent, Vec3 localPos = Vec3(0)) {
+inline GameObject* Child(Scene& s, GameObject* parent, const std::string& name, Vec3 localPos = Vec3(0)) {
   GameObject* o = s.CreateObject(name, parent);
   o->SetLocalPosition(localPos);
   return o;
 }
 
-// Gives the object a primitive shape of the given colour and scale.
-inline MeshRenderer* Mesh(GameObject* o, Shape shape, Color c, Vec3 scale) {
+// Gives the object a primitive shape of the given scale and colour.
+inline MeshRenderer* Mesh(GameObject* o, Shape shape, Vec3 scale, Color c) {
   o->SetLocalScale(scale);
   auto* m = o->AddComponent<MeshRenderer>();
   m->shape = shape;

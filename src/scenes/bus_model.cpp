@@ -31,13 +31,13 @@ constexpr Color kBeam{1.0f, 0.95f, 0.75f, 0.09f};
 
 // A thin panel flat against the body; trim never casts a shadow of its own.
 void Panel(Scene& s, GameObject* parent, const std::string& name, Vec3 at, Vec3 size, Color c) {
-  Mesh(Child(s, name, parent, at), Shape::Cube, c, size)->castShadow = false;
+  Mesh(Child(s, parent, name, at), Shape::Cube, size, c)->castShadow = false;
 }
 
 }  // namespace
 
 GameObject* DressBus(Scene& s, GameObject* under, const BusBox& b) {
-  GameObject* trim = Child(s, "Trim", under);
+  GameObject* trim = Child(s, under, "Trim");
   const float halfW = b.width / 2, halfL = b.length / 2, height = b.top - b.bottom;
   const float skin = 0.015f;  // how far a panel stands off the body, so it never flickers into it
 
@@ -52,9 +52,9 @@ GameObject* DressBus(Scene& s, GameObject* under, const BusBox& b) {
   // Windscreen and the destination sign above it; rear window. The windscreen is one-sided, facing
   // out, so that the hood camera behind it sees the road through it.
   {
-    GameObject* ws = Child(s, "Windscreen", trim, Vec3(0, (b.bottom + height * 0.38f + winHigh) / 2, halfL + skin));
+    GameObject* ws = Child(s, trim, "Windscreen", Vec3(0, (b.bottom + height * 0.38f + winHigh) / 2, halfL + skin));
     ws->SetLocalEulerAngles(Vec3(0, 180, 0));
-    Mesh(ws, Shape::Quad, kGlass, Vec3(b.width - 0.3f, winHigh - (b.bottom + height * 0.38f), 1))->castShadow = false;
+    Mesh(ws, Shape::Quad, Vec3(b.width - 0.3f, winHigh - (b.bottom + height * 0.38f), 1), kGlass)->castShadow = false;
   }
   Panel(s, trim, "Sign", Vec3(0, b.top - height * 0.05f, halfL + skin), Vec3(b.width * 0.6f, height * 0.08f, 0.03f),
         kSign);
@@ -70,18 +70,18 @@ GameObject* DressBus(Scene& s, GameObject* under, const BusBox& b) {
   Panel(s, trim, "RearBumper", Vec3(0, bumperY, -halfL - 0.06f), Vec3(b.width + 0.04f, 0.3f, 0.12f), kBumper);
   for (int side : {-1, 1}) {
     const std::string s2 = side < 0 ? "Left" : "Right";
-    Mesh(Child(s, "Headlight" + s2, trim, Vec3(side * (halfW - 0.35f), bumperY + 0.35f, halfL + skin)), Shape::Cube,
-         kHeadlight, Vec3(0.4f, 0.22f, 0.03f));
+    Mesh(Child(s, trim, "Headlight" + s2, Vec3(side * (halfW - 0.35f), bumperY + 0.35f, halfL + skin)), Shape::Cube,
+         Vec3(0.4f, 0.22f, 0.03f), kHeadlight);
     lights->headlights.push_back(trim->children().back()->GetComponent<MeshRenderer>());
-    Mesh(Child(s, "Taillight" + s2, trim, Vec3(side * (halfW - 0.25f), bumperY + 0.45f, -halfL - skin)), Shape::Cube,
-         kBrakeOff, Vec3(0.25f, 0.4f, 0.03f));
+    Mesh(Child(s, trim, "Taillight" + s2, Vec3(side * (halfW - 0.25f), bumperY + 0.45f, -halfL - skin)), Shape::Cube,
+         Vec3(0.25f, 0.4f, 0.03f), kBrakeOff);
     lights->brakeLights.push_back(trim->children().back()->GetComponent<MeshRenderer>());
   }
   for (MeshRenderer* m : lights->headlights) m->castShadow = false;
   for (MeshRenderer* m : lights->brakeLights) m->castShadow = false;
   // The high brake light under the rear window, the number plate and the engine grille.
-  Mesh(Child(s, "Taillight", trim, Vec3(0, winHigh + 0.08f, -halfL - skin)), Shape::Cube, kBrakeOff,
-       Vec3(0.6f, 0.08f, 0.03f))
+  Mesh(Child(s, trim, "Taillight", Vec3(0, winHigh + 0.08f, -halfL - skin)), Shape::Cube, Vec3(0.6f, 0.08f, 0.03f),
+       kBrakeOff)
       ->castShadow = false;
   lights->brakeLights.push_back(trim->children().back()->GetComponent<MeshRenderer>());
   Panel(s, trim, "NumberPlate", Vec3(0, bumperY + 0.32f, -halfL - skin), Vec3(0.6f, 0.14f, 0.03f), kPlate);
@@ -96,10 +96,10 @@ GameObject* DressBus(Scene& s, GameObject* under, const BusBox& b) {
   Panel(s, trim, "RoofUnit", Vec3(0, b.top + 0.15f, -halfL * 0.35f), Vec3(b.width * 0.6f, 0.3f, 2.4f), kRoof);
 
   // Beams on the road ahead at night: three layers, brightest near the bus.
-  GameObject* beams = Child(s, "Beams", trim);
+  GameObject* beams = Child(s, trim, "Beams");
   for (int k = 0; k < 3; ++k) {
     float len = 6 + 4 * k, wide = b.width * (0.9f + 0.35f * k);
-    Mesh(Child(s, "Beam", beams, Vec3(0, 0.05f + 0.005f * k, halfL + len / 2)), Shape::Plane, kBeam, Vec3(wide, 1, len))
+    Mesh(Child(s, beams, "Beam", Vec3(0, 0.05f + 0.005f * k, halfL + len / 2)), Shape::Plane, Vec3(wide, 1, len), kBeam)
         ->castShadow = false;
   }
   beams->SetActive(false);
@@ -113,13 +113,13 @@ GameObject* DressBus(Scene& s, GameObject* under, const BusBox& b) {
   for (int a = 0; a < 2; ++a) {
     for (int side : {-1, 1}) {
       const std::string name = std::string(a == 0 ? "Front" : "Rear") + (side < 0 ? "Left" : "Right");
-      GameObject* wheel = Child(s, "Wheel" + name, trim, Vec3(side * (halfW - 0.12f), radius, axles[a]));
+      GameObject* wheel = Child(s, trim, "Wheel" + name, Vec3(side * (halfW - 0.12f), radius, axles[a]));
       wheel->SetLocalEulerAngles(Vec3(0, 0, 90));
-      Mesh(Child(s, "Tyre", wheel), Shape::Cylinder, kTyre, Vec3(2 * radius, 0.34f, 2 * radius));
+      Mesh(Child(s, wheel, "Tyre"), Shape::Cylinder, Vec3(2 * radius, 0.34f, 2 * radius), kTyre);
       for (float face : {-0.175f, 0.175f}) {  // both faces: the hub shows from either side
-        Mesh(Child(s, "Hub", wheel, Vec3(0, face, 0)), Shape::Cylinder, kHub, Vec3(radius, 0.02f, radius))
+        Mesh(Child(s, wheel, "Hub", Vec3(0, face, 0)), Shape::Cylinder, Vec3(radius, 0.02f, radius), kHub)
             ->castShadow = false;
-        Mesh(Child(s, "Spoke", wheel, Vec3(0, face * 1.08f, 0)), Shape::Cube, kTyre, Vec3(radius * 0.9f, 0.02f, 0.1f))
+        Mesh(Child(s, wheel, "Spoke", Vec3(0, face * 1.08f, 0)), Shape::Cube, Vec3(radius * 0.9f, 0.02f, 0.1f), kTyre)
             ->castShadow = false;
       }
       (a == 0 ? lights->frontWheels : lights->rearWheels).push_back(wheel);

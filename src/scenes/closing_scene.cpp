@@ -28,14 +28,14 @@ constexpr Color kDepotDoor{0.2f, 0.22f, 0.25f, 1};
 
 MeshRenderer* Box(Scene& s, GameObject* parent, const std::string& name, Vec3 at, Vec3 size, Color c,
                   const char* pattern = "") {
-  MeshRenderer* m = Mesh(Child(s, name, parent, at), Shape::Cube, c, size);
+  MeshRenderer* m = Mesh(Child(s, parent, name, at), Shape::Cube, size, c);
   m->texture = pattern;
   return m;
 }
 
 // The player's kind of bus: its body and the trim every bus wears.
 void ParkedBus(Scene& s, GameObject* parent, Vec3 at, Color paint) {
-  GameObject* bus = Child(s, "ParkedBus", parent, at);
+  GameObject* bus = Child(s, parent, "ParkedBus", at);
   Box(s, bus, "Body", Vec3(0, 1.7f, 0), Vec3(2.5f, 2.6f, 11), paint);
   DressBus(s, bus, BusBox{2.5f, 11, 1.7f - 1.3f, 1.7f + 1.3f});
 }
@@ -46,7 +46,7 @@ void BuildClosingScene(Scene& s, GameObject* closing, int level, Color busPaint)
   ParkedBus(s, closing, Vec3(0), busPaint);
   if (RulesOf(level).ending == LevelEnding::Depot) {
     // The depot: a long shed with its doors open, the bus nosing in.
-    GameObject* depot = Child(s, "Depot", closing, Vec3(0, 0, 14));
+    GameObject* depot = Child(s, closing, "Depot", Vec3(0, 0, 14));
     Box(s, depot, "Shed", Vec3(0, 3, 6), Vec3(10, 6, 12), kDepot, "facade");
     Box(s, depot, "Doorway", Vec3(0, 2.3f, -0.01f), Vec3(4, 4.6f, 0.05f), kDepotDoor);
     Box(s, depot, "Roof", Vec3(0, 6.1f, 6), Vec3(10.4f, 0.3f, 12.4f), kCanopy);
@@ -54,7 +54,7 @@ void BuildClosingScene(Scene& s, GameObject* closing, int level, Color busPaint)
     return;
   }
   // The filling station: a canopy on four posts over the pumps beside the bus, the shop behind.
-  GameObject* station = Child(s, "Station", closing);
+  GameObject* station = Child(s, closing, "Station");
   Box(s, station, "Forecourt", Vec3(4, 0.03f, 0), Vec3(12, 0.06f, 14), kForecourt);
   Box(s, station, "Canopy", Vec3(4, 5.2f, 0), Vec3(10, 0.5f, 9), kCanopy);
   Box(s, station, "CanopyBand", Vec3(4, 5.2f, 0), Vec3(10.1f, 0.3f, 9.1f), kBrandRed);

@@ -31,7 +31,7 @@ using kit::Child;
 using kit::Mesh;
 
 AudioSource* Sound(Scene& s, GameObject* parent, const std::string& name, const std::string& clip, float volume = 1) {
-  auto* a = Child(s, name, parent)->AddComponent<AudioSource>();
+  auto* a = Child(s, parent, name)->AddComponent<AudioSource>();
   a->clip = clip;
   a->volume = volume;
   return a;
@@ -39,11 +39,11 @@ AudioSource* Sound(Scene& s, GameObject* parent, const std::string& name, const 
 
 // A hidden HUD message.
 GameObject* Message(Scene& s, GameObject* canvas, const std::string& name, const std::string& text, Rect r) {
-  GameObject* o = Child(s, name, canvas);
+  GameObject* o = Child(s, canvas, name);
   auto* bg = o->AddComponent<Image>();
   bg->rect = r;
   bg->color = Color{0, 0, 0, 0.55f};
-  GameObject* label = Child(s, "Text", o);
+  GameObject* label = Child(s, o, "Text");
   auto* t = label->AddComponent<Text>();
   t->rect = r;
   t->text = text;
@@ -54,7 +54,7 @@ GameObject* Message(Scene& s, GameObject* canvas, const std::string& name, const
 
 GameObject* HudButton(Scene& s, GameObject* canvas, const std::string& name, const std::string& label, Rect r,
                       std::function<void()> onClick) {
-  GameObject* o = Child(s, name, canvas);
+  GameObject* o = Child(s, canvas, name);
   auto* b = o->AddComponent<Button>();
   b->rect = r;
   b->label = label;
@@ -65,11 +65,11 @@ GameObject* HudButton(Scene& s, GameObject* canvas, const std::string& name, con
 
 // A pickup display: an icon whose first child carries the number.
 GameObject* Display(Scene& s, GameObject* canvas, const std::string& name, const std::string& sprite, Rect r) {
-  GameObject* o = Child(s, name, canvas);
+  GameObject* o = Child(s, canvas, name);
   auto* icon = o->AddComponent<Image>();
   icon->rect = Rect{r.x, r.y, r.h, r.h};
   icon->sprite = sprite;
-  auto* t = Child(s, "Count", o)->AddComponent<Text>();
+  auto* t = Child(s, o, "Count")->AddComponent<Text>();
   t->rect = Rect{r.x + r.h + 6, r.y, r.w - r.h - 6, r.h};
   t->text = "0";
   t->align = TextAlign::Left;
@@ -81,12 +81,12 @@ GameObject* Display(Scene& s, GameObject* canvas, const std::string& name, const
 constexpr float kBusLength = 11, kBusWidth = 2.6f, kBusHeight = 3.1f;
 
 std::vector<GameObject*> Seats(Scene& s, GameObject* bus) {
-  GameObject* parent = Child(s, "Seats", bus);
+  GameObject* parent = Child(s, bus, "Seats");
   std::vector<GameObject*> seats;
   for (int i = 0; i < kBusSeats; ++i) {
     float x = (i % 2 == 0 ? -0.7f : 0.7f);
     float z = 3.2f - 0.85f * static_cast<float>(i / 2);
-    GameObject* seat = Child(s, "Seat[" + std::to_string(i) + "]", parent, Vec3(x, 0.6f, z));
+    GameObject* seat = Child(s, parent, "Seat[" + std::to_string(i) + "]", Vec3(x, 0.6f, z));
     seat->SetLocalRotation(Identity());
     seats.push_back(seat);
   }
@@ -136,25 +136,25 @@ void BuildBus(GameplayBuild& b) {
   bus->AddComponent<VehicleController>();
 
   // The model: body, three doors, dashboard and chairs (the garage's looks are applied to these).
-  GameObject* model = Child(s, "Model", bus);
-  MeshRenderer* bodyMesh = Mesh(Child(s, "BusBody", model, Vec3(0, 1.7f, 0)), Shape::Cube, LiveryPaint(1),
-                                Vec3(kBusWidth, 2.6f, kBusLength));
+  GameObject* model = Child(s, bus, "Model");
+  MeshRenderer* bodyMesh = Mesh(Child(s, model, "BusBody", Vec3(0, 1.7f, 0)), Shape::Cube, Vec3(kBusWidth, 2.6f, kBusLength),
+                                LiveryPaint(1));
   std::vector<MeshRenderer*> doors;
   const float doorZ[3] = {4.2f, 0, -3.8f};
   for (int i = 0; i < 3; ++i) {
-    MeshRenderer* d = Mesh(Child(s, "Door[" + std::to_string(i) + "]", model, Vec3(kBusWidth / 2 + 0.02f, 1.3f, doorZ[i])),
-                           Shape::Cube, Color{0.2f, 0.25f, 0.3f, 1}, Vec3(0.05f, 2.1f, 1.1f));
+    MeshRenderer* d = Mesh(Child(s, model, "Door[" + std::to_string(i) + "]", Vec3(kBusWidth / 2 + 0.02f, 1.3f, doorZ[i])),
+                           Shape::Cube, Vec3(0.05f, 2.1f, 1.1f), Color{0.2f, 0.25f, 0.3f, 1});
     d->materials = {"DoorFrame", "DoorGlass", "DoorBody", "DoorBody"};
     doors.push_back(d);
   }
-  GameObject* dashboard = Child(s, "BusDashboard", model, Vec3(0, 1.2f, 5));
-  Mesh(dashboard, Shape::Cube, Color{0.15f, 0.15f, 0.15f, 1}, Vec3(2.2f, 0.5f, 0.4f))->materials = {"BusDashboard1"};
+  GameObject* dashboard = Child(s, model, "BusDashboard", Vec3(0, 1.2f, 5));
+  Mesh(dashboard, Shape::Cube, Vec3(2.2f, 0.5f, 0.4f), Color{0.15f, 0.15f, 0.15f, 1})->materials = {"BusDashboard1"};
   // The dashboard's top under the windscreen, the lower edge of the hood view.
-  Mesh(Child(s, "DashTop", model, Vec3(0, 1.55f, 4.9f)), Shape::Cube, Color{0.2f, 0.2f, 0.22f, 1}, Vec3(2.4f, 0.3f, 0.9f))
+  Mesh(Child(s, model, "DashTop", Vec3(0, 1.55f, 4.9f)), Shape::Cube, Vec3(2.4f, 0.3f, 0.9f), Color{0.2f, 0.2f, 0.22f, 1})
       ->castShadow = false;
   DressBus(s, model, BusBox{kBusWidth, kBusLength, 1.7f - 1.3f, 1.7f + 1.3f});
-  GameObject* chairs = Child(s, "BusChairs", model, Vec3(0, 0.5f, -0.5f));
-  Mesh(chairs, Shape::Cube, Color{0.2f, 0.3f, 0.6f, 1}, Vec3(2.2f, 0.4f, 7))->materials = {"BusChairs1"};
+  GameObject* chairs = Child(s, model, "BusChairs", Vec3(0, 0.5f, -0.5f));
+  Mesh(chairs, Shape::Cube, Vec3(2.2f, 0.4f, 7), Color{0.2f, 0.3f, 0.6f, 1})->materials = {"BusChairs1"};
   // The four looks of the garage; bus 1's is worn until BusSelection applies the chosen one.
   auto* looks = bus->AddComponent<BusSelection>();
   UseStandardLiveries(*looks);
@@ -169,29 +169,29 @@ void BuildBus(GameplayBuild& b) {
 
   // A lamp over the doors for the night, so a stop is lit wherever it is.
   {
-    auto* doorLamp = Child(s, "DoorLamp", bus, Vec3(kBusWidth / 2 + 1.2f, 3.2f, 0))->AddComponent<PointLight>();
+    auto* doorLamp = Child(s, bus, "DoorLamp", Vec3(kBusWidth / 2 + 1.2f, 3.2f, 0))->AddComponent<PointLight>();
     doorLamp->range = 12;
     doorLamp->intensity = 1.3f;
   }
 
   std::vector<GameObject*> seats = Seats(s, bus);
 
-  GameObject* busDoors = Child(s, "BusDoors", bus, Vec3(kBusWidth / 2, 1.3f, 4.2f));
+  GameObject* busDoors = Child(s, bus, "BusDoors", Vec3(kBusWidth / 2, 1.3f, 4.2f));
   busDoors->AddComponent<Animator>();
 
   // Luggage loaded on the bus in level 5: child 0 plays the unloading, child 1 is what is left.
-  GameObject* loaded = Child(s, "LoadedLuggage", bus, Vec3(kBusWidth / 2 + 0.6f, 0.4f, -2));
-  GameObject* unloading = Child(s, "Unloading", loaded);
-  Mesh(Child(s, "Model", unloading), Shape::Cube, Color{0.5f, 0.3f, 0.2f, 1}, Vec3(1, 0.7f, 0.6f));
+  GameObject* loaded = Child(s, bus, "LoadedLuggage", Vec3(kBusWidth / 2 + 0.6f, 0.4f, -2));
+  GameObject* unloading = Child(s, loaded, "Unloading");
+  Mesh(Child(s, unloading, "Model"), Shape::Cube, Vec3(1, 0.7f, 0.6f), Color{0.5f, 0.3f, 0.2f, 1});
   unloading->AddComponent<Animator>()->SetEnabled(false);
-  GameObject* unloaded = Child(s, "Unloaded", loaded, Vec3(1.2f, 0, 0));
-  Mesh(Child(s, "Model", unloaded), Shape::Cube, Color{0.5f, 0.3f, 0.2f, 1}, Vec3(1, 0.7f, 0.6f));
+  GameObject* unloaded = Child(s, loaded, "Unloaded", Vec3(1.2f, 0, 0));
+  Mesh(Child(s, unloaded, "Model"), Shape::Cube, Vec3(1, 0.7f, 0.6f), Color{0.5f, 0.3f, 0.2f, 1});
   unloaded->SetActive(false);
   loaded->SetActive(false);
 
   // Stop camera on the kerb ahead of the doors, framing them and the passengers; hood camera at
   // the driver's seat; both hidden until used.
-  GameObject* busCam = Child(s, "BusCam", bus, Vec3(7, 2.5f, 9));
+  GameObject* busCam = Child(s, bus, "BusCam", Vec3(7, 2.5f, 9));
   busCam->LookAt(bus->TransformPoint(Vec3(kBusWidth / 2, 1.2f, 0)));
   busCam->AddComponent<Camera>()->depth = 5;
   auto* framing = busCam->AddComponent<StopCameraFraming>();
@@ -199,7 +199,7 @@ void BuildBus(GameplayBuild& b) {
   for (MeshRenderer* d : doors) framing->doors.emplace_back(&d->gameObject());
   busCam->SetActive(false);
   // The driver's eye, behind the windscreen: the road ahead over the dashboard's top.
-  GameObject* hood = Child(s, "BusHoodCamera", bus, Vec3(-0.55f, 2.15f, 4.0f));
+  GameObject* hood = Child(s, bus, "BusHoodCamera", Vec3(-0.55f, 2.15f, 4.0f));
   hood->SetLocalEulerAngles(Vec3(6, 0, 0));
   hood->AddComponent<Camera>()->depth = 4;
   hood->SetActive(false);
@@ -208,7 +208,7 @@ void BuildBus(GameplayBuild& b) {
   auto* pbm = bus->AddComponent<PlayerBusManager>();
   auto* rc = bus->AddComponent<RewardController>();
 
-  GameObject* soundsParent = b.allSounds ? b.allSounds : Child(s, "BusSounds", bus);
+  GameObject* soundsParent = b.allSounds ? b.allSounds : Child(s, bus, "BusSounds");
   pbm->busArrivedSound = Sound(s, soundsParent, "busArrivedSound", "bus_arrived");
   pbm->busGateSound = Sound(s, soundsParent, "busGateSound", "bus_door");
   pbm->coinSound = Sound(s, soundsParent, "coinSound", "coin");
@@ -227,7 +227,7 @@ void BuildBus(GameplayBuild& b) {
   {
     GameObject* flashCanvas = s.CreateObject("CrashFlashCanvas");
     flashCanvas->AddComponent<Canvas>()->sortOrder = 0;
-    GameObject* flash = Child(s, "crashFlash", flashCanvas);
+    GameObject* flash = Child(s, flashCanvas, "crashFlash");
     auto* img = flash->AddComponent<Image>();
     img->rect = Rect{0, 0, kCanvasWidth, kCanvasHeight};
     img->color = Color{0.9f, 0.05f, 0.05f, CrashReaction::kFlashAlpha};
@@ -246,7 +246,7 @@ void BuildBus(GameplayBuild& b) {
 
   GameObject* canvas = b.canvas ? b.canvas : s.CreateObject("BusCanvas");
   if (!b.canvas) canvas->AddComponent<Canvas>();
-  GameObject* hud = Child(s, "BusHud", canvas);
+  GameObject* hud = Child(s, canvas, "BusHud");
   const Rect msgRect{340, 120, 600, 70};
   pbm->trafficMsg = Message(s, hud, "trafficMsg", "Heavy traffic ahead: slow down", msgRect);
   pbm->PerfectMessage = Message(s, hud, "PerfectMessage", "Perfect driving!", msgRect);
@@ -256,7 +256,7 @@ void BuildBus(GameplayBuild& b) {
   pbm->SignalMessage = Message(s, hud, "SignalMessage", "Red signal: stop and wait", msgRect);
   pbm->SignalOnMessage = Message(s, hud, "SignalOnMessage", "Green signal: go", msgRect);
   pbm->BreakMsg = Message(s, hud, "BreakMsg", "You ran a red signal!", Rect{340, 200, 600, 70});
-  GameObject* signalOn = Child(s, "SignalOnParrent", hud);
+  GameObject* signalOn = Child(s, hud, "SignalOnParrent");
   auto* signalIcon = signalOn->AddComponent<Image>();
   signalIcon->rect = Rect{1195, 242, 50, 110};
   signalIcon->sprite = PlayerBusManager::kSignalGreen;  // no red signal ahead yet
@@ -273,16 +273,16 @@ void BuildBus(GameplayBuild& b) {
   pbm->GateCloseBtn->SetActive(false);
 
   // Fuel gauge (mission level 7 only).
-  GameObject* fuel = Child(s, "FuelImage", hud);
+  GameObject* fuel = Child(s, hud, "FuelImage");
   fuel->AddComponent<Image>()->rect = Rect{40, 200, 220, 34};
   {
-    auto* t = Child(s, "FuelLabel", fuel)->AddComponent<Text>();
+    auto* t = Child(s, fuel, "FuelLabel")->AddComponent<Text>();
     t->rect = Rect{40, 166, 220, 30};
     t->text = "FUEL";
     t->fontSize = 24;
     t->align = TextAlign::Left;
   }
-  GameObject* fill = Child(s, "Fill", fuel);
+  GameObject* fill = Child(s, fuel, "Fill");
   auto* fillImage = fill->AddComponent<Image>();
   fillImage->rect = Rect{44, 204, 212, 26};
   fillImage->color = Color{0.95f, 0.6f, 0.1f, 1};
@@ -300,10 +300,10 @@ void BuildBus(GameplayBuild& b) {
   rc->G_timerCoin = Display(s, hud, "G_timerCoin", "timer", Rect{620, 64, 140, 40});
   rc->currenTimer = static_cast<int>(RewardController::kTimeBonus);
   rc->timeMsg = Message(s, hud, "timeMsg", "+50 seconds", msgRect);
-  auto* cashIcon = Child(s, "CashIcon", hud)->AddComponent<Image>();
+  auto* cashIcon = Child(s, hud, "CashIcon")->AddComponent<Image>();
   cashIcon->rect = Rect{1040, 134, 32, 32};
   cashIcon->sprite = "coin";
-  auto* cash = Child(s, "totalCash", hud)->AddComponent<Text>();
+  auto* cash = Child(s, hud, "totalCash")->AddComponent<Text>();
   cash->rect = Rect{1080, 130, 160, 40};
   cash->align = TextAlign::Left;
   cash->text = std::to_string(s.engine().store().GetInt("cash"));
@@ -323,20 +323,20 @@ void BuildBus(GameplayBuild& b) {
   {
     GameObject* marker = s.CreateObject("RouteMarker");
     const Color glow{1.0f, 0.78f, 0.05f, 1};
-    GameObject* gem = Child(s, "Diamond", marker);
+    GameObject* gem = Child(s, marker, "Diamond");
     gem->SetLocalEulerAngles(Vec3(45, 0, 45));
-    Mesh(gem, Shape::Cube, glow, Vec3(4.5f, 4.5f, 4.5f))->castShadow = false;
-    Mesh(Child(s, "Beam", marker, Vec3(0, -7, 0)), Shape::Cylinder, Color{1.0f, 0.85f, 0.2f, 0.6f}, Vec3(0.9f, 11, 0.9f))
+    Mesh(gem, Shape::Cube, Vec3(4.5f, 4.5f, 4.5f), glow)->castShadow = false;
+    Mesh(Child(s, marker, "Beam", Vec3(0, -7, 0)), Shape::Cylinder, Vec3(0.9f, 11, 0.9f), Color{1.0f, 0.85f, 0.2f, 0.6f})
         ->castShadow = false;
     marker->SetActive(false);
     guide->Marker = marker;
-    GameObject* arrow = Child(s, "guideArrow", hud);
+    GameObject* arrow = Child(s, hud, "guideArrow");
     auto* img = arrow->AddComponent<Image>();
     img->rect = Rect{744, 8, 50, 50};
     img->sprite = "guide_arrow";
     arrow->SetActive(false);
     guide->Arrow = img;
-    GameObject* dist = Child(s, "guideDistance", hud);
+    GameObject* dist = Child(s, hud, "guideDistance");
     auto* t = dist->AddComponent<Text>();
     t->rect = Rect{800, 12, 140, 44};
     t->align = TextAlign::Left;

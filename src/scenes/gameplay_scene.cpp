@@ -47,7 +47,7 @@ using kit::Child;
 using kit::Mesh;
 
 Text* Label(Scene& s, GameObject* parent, const std::string& name, const std::string& text, Rect r, float size = 28) {
-  auto* t = Child(s, name, parent)->AddComponent<Text>();
+  auto* t = Child(s, parent, name)->AddComponent<Text>();
   t->rect = r;
   t->text = text;
   t->fontSize = size;
@@ -58,7 +58,7 @@ Text* Label(Scene& s, GameObject* parent, const std::string& name, const std::st
 template <class T>
 Button* ButtonTo(Scene& s, GameObject* parent, const std::string& name, const std::string& label, Rect r, T* target,
                  void (T::*fn)()) {
-  GameObject* o = Child(s, name, parent);
+  GameObject* o = Child(s, parent, name);
   auto* b = o->AddComponent<Button>();
   b->rect = r;
   b->label = label;
@@ -74,7 +74,7 @@ Button* ButtonTo(Scene& s, GameObject* parent, const std::string& name, const st
 // modal one takes every tap that its own buttons do not.
 GameObject* Panel(Scene& s, GameObject* canvas, const std::string& name, const std::string& title, bool shown,
                   bool modal = false) {
-  GameObject* p = Child(s, name, canvas);
+  GameObject* p = Child(s, canvas, name);
   auto* bg = p->AddComponent<Image>();
   bg->rect = Rect{300, 125, 680, 405};
   bg->color = Color{0.05f, 0.07f, 0.12f, 0.88f};
@@ -86,7 +86,7 @@ GameObject* Panel(Scene& s, GameObject* canvas, const std::string& name, const s
 
 AudioSource* Sound(Scene& s, GameObject* parent, const std::string& name, const std::string& clip, bool loop = false,
                    bool onShow = false) {
-  GameObject* o = Child(s, name, parent);
+  GameObject* o = Child(s, parent, name);
   auto* a = o->AddComponent<AudioSource>();
   a->clip = clip;
   a->loop = loop;
@@ -150,7 +150,7 @@ void BuildSession(BuildState& st, Scene& s) {
   GameObject* controls = s.CreateObject("DrivingControls");
   controls->AddComponent<Canvas>()->sortOrder = 1;
   b.controlsCanvas = controls;
-  GameObject* buttons = Child(s, "ControlButtons", controls);
+  GameObject* buttons = Child(s, controls, "ControlButtons");
   gp->ControlButtons = buttons;
   b.controlButtons = buttons;
   const struct {
@@ -162,7 +162,7 @@ void BuildSession(BuildState& st, Scene& s) {
               {"Brake", "BRAKE", {960, 560, 130, 120}},
               {"Gas", "GAS", {1110, 540, 130, 140}}};
   for (auto& p : pads) {
-    auto* btn = Child(s, p.name, buttons)->AddComponent<Button>();
+    auto* btn = Child(s, buttons, p.name)->AddComponent<Button>();
     btn->rect = p.r;
     btn->label = p.label;
     btn->color = Color{1, 1, 1, 0.35f};
@@ -179,7 +179,7 @@ void BuildSession(BuildState& st, Scene& s) {
   ButtonTo(s, canvas, "Pause", "II", Rect{1200, 60, 64, 64}, gp, &GamePlay::Pause);
   ButtonTo(s, canvas, "ChangeControl", "CONTROLS", Rect{1060, 67, 130, 50}, gp, &GamePlay::ChangeControl);
   ButtonTo(s, canvas, "CarHoodCamera", "CAMERA", Rect{920, 67, 130, 50}, gp, &GamePlay::CarHoodCamera);
-  GameObject* leftRight = Child(s, "LeftRightCamera", canvas);
+  GameObject* leftRight = Child(s, canvas, "LeftRightCamera");
   {
     auto* img = leftRight->AddComponent<Image>();
     img->rect = Rect{500, 640, 280, 60};
@@ -256,7 +256,7 @@ void BuildSession(BuildState& st, Scene& s) {
   // The finish door buttons (levels 3, 5, 8) and the level-2 fuel message; bound after the finish
   // line exists.
   for (const char* name : {"OpenDoorButton", "OpenDoorButton5", "OpenDoorButton8"}) {
-    GameObject* o = Child(s, name, canvas);
+    GameObject* o = Child(s, canvas, name);
     auto* btn = o->AddComponent<Button>();
     btn->rect = Rect{540, 470, 200, 90};
     btn->label = "OPEN DOORS";
@@ -277,8 +277,8 @@ void BuildWorld(BuildState& st, Scene& s) {
 
   // The camera rig: Cam / CamPivot / MainCam; the chase camera is the main camera.
   GameObject* rig = s.CreateObject("Cam");
-  GameObject* pivot = Child(s, "CamPivot", rig, Vec3(0, 4.5f, -11));
-  GameObject* mainCam = Child(s, "MainCam", pivot);
+  GameObject* pivot = Child(s, rig, "CamPivot", Vec3(0, 4.5f, -11));
+  GameObject* mainCam = Child(s, pivot, "MainCam");
   mainCam->SetLocalEulerAngles(Vec3(12, 0, 0));
   b.mainCam = mainCam;
   b.mainCamera = CameraOn(mainCam, 0);
@@ -296,8 +296,8 @@ void BuildWorld(BuildState& st, Scene& s) {
     drops->loop = true;
     drops->playOnEnable = true;
     for (int i = 0; i < 12; ++i) {
-      GameObject* streak = Child(s, "Drop", rain, Vec3(-15 + 2.7f * static_cast<float>(i), 6, 8 + (i % 3) * 4.0f));
-      Mesh(streak, Shape::Cylinder, Color{0.6f, 0.7f, 0.9f, 0.5f}, Vec3(0.03f, 1.2f, 0.03f))->castShadow = false;
+      GameObject* streak = Child(s, rain, "Drop", Vec3(-15 + 2.7f * static_cast<float>(i), 6, 8 + (i % 3) * 4.0f));
+      Mesh(streak, Shape::Cylinder, Vec3(0.03f, 1.2f, 0.03f), Color{0.6f, 0.7f, 0.9f, 0.5f})->castShadow = false;
     }
   }
   rain->SetActive(false);
@@ -330,7 +330,7 @@ void BuildWorld(BuildState& st, Scene& s) {
   st.cutScene->MainCam = mainCam;
   // It sweeps round the bus's start from high enough to look over the roofs.
   const Vec3 start = played ? played->startMarker.position() : Vec3(0);
-  GameObject* shot = Child(s, "CutScene", cut, start + Vec3(0, 40, -30));
+  GameObject* shot = Child(s, cut, "CutScene", start + Vec3(0, 40, -30));
   shot->LookAt(start);
   CameraOn(shot, -1);
   auto* orbit = shot->AddComponent<CameraOrbit>();
@@ -340,8 +340,8 @@ void BuildWorld(BuildState& st, Scene& s) {
   // Shared scenery and the level roots (all hidden until the briefing closes).
   GameObject* env = s.CreateObject("Environment");
   {
-    GameObject* ground = Child(s, "Ground", env, Vec3(0, -0.05f, 0));
-    auto* m = Mesh(ground, Shape::Plane, Color{0.36f, 0.55f, 0.3f, 1}, Vec3(600, 1, 600));
+    GameObject* ground = Child(s, env, "Ground", Vec3(0, -0.05f, 0));
+    auto* m = Mesh(ground, Shape::Plane, Vec3(600, 1, 600), Color{0.36f, 0.55f, 0.3f, 1});
     m->isStatic = true;
   }
   GameObject* sel = s.CreateObject("LevelSeletion");
@@ -354,14 +354,14 @@ void BuildWorld(BuildState& st, Scene& s) {
   b.levelRoots.resize(kLevelCount);
   for (int i = 0; i < kLevelCount; ++i) {
     const std::string idx = "[" + std::to_string(i) + "]";
-    GameObject* root = Child(s, "levels" + idx, levelsParent);
+    GameObject* root = Child(s, levelsParent, "levels" + idx);
     root->SetActive(false);
     b.levelRoots[i] = root;
     st.selection->levels.push_back(root);
-    GameObject* start = Child(s, "PlayerPos" + idx, markers);
+    GameObject* start = Child(s, markers, "PlayerPos" + idx);
     start->SetPose(b.levels[i].startMarker.position(), b.levels[i].startMarker.rotation());
     st.selection->PlayerPos.push_back(start);
-    GameObject* spawn = Child(s, "spawnPoints" + idx, markers);
+    GameObject* spawn = Child(s, markers, "spawnPoints" + idx);
     spawn->SetPose(b.levels[i].spawnPoint.position(), b.levels[i].spawnPoint.rotation());
     st.spawn->spawnPoints.push_back(spawn);
   }
@@ -377,15 +377,15 @@ void BuildWorld(BuildState& st, Scene& s) {
   trigger->center = Vec3(0, 1.5f, 0);
   st.finish = finish->AddComponent<FinishLine>();
   gp->Finish = st.finish;
-  GameObject* gate = Child(s, "FinishGate", finish);
-  Mesh(Child(s, "Banner", gate, Vec3(0, 4.5f, 0)), Shape::Cube, Color{0.95f, 0.95f, 0.95f, 1}, Vec3(size.x, 0.8f, 0.3f));
-  Mesh(Child(s, "PostL", gate, Vec3(-size.x / 2, 2.25f, 0)), Shape::Cylinder, Color{0.2f, 0.2f, 0.2f, 1},
-       Vec3(0.3f, 4.5f, 0.3f));
-  Mesh(Child(s, "PostR", gate, Vec3(size.x / 2, 2.25f, 0)), Shape::Cylinder, Color{0.2f, 0.2f, 0.2f, 1},
-       Vec3(0.3f, 4.5f, 0.3f));
-  GameObject* closing = Child(s, "ClosingScene", finish);
+  GameObject* gate = Child(s, finish, "FinishGate");
+  Mesh(Child(s, gate, "Banner", Vec3(0, 4.5f, 0)), Shape::Cube, Vec3(size.x, 0.8f, 0.3f), Color{0.95f, 0.95f, 0.95f, 1});
+  Mesh(Child(s, gate, "PostL", Vec3(-size.x / 2, 2.25f, 0)), Shape::Cylinder, Vec3(0.3f, 4.5f, 0.3f),
+       Color{0.2f, 0.2f, 0.2f, 1});
+  Mesh(Child(s, gate, "PostR", Vec3(size.x / 2, 2.25f, 0)), Shape::Cylinder, Vec3(0.3f, 4.5f, 0.3f),
+       Color{0.2f, 0.2f, 0.2f, 1});
+  GameObject* closing = Child(s, finish, "ClosingScene");
   {
-    GameObject* cam = Child(s, "ClosingCam", closing, Vec3(14, 7, -14));
+    GameObject* cam = Child(s, closing, "ClosingCam", Vec3(14, 7, -14));
     cam->LookAt(finish->position());
     CameraOn(cam, 4);
     // The bus in the closing scene wears the livery of the bus the player chose.
@@ -397,7 +397,7 @@ void BuildWorld(BuildState& st, Scene& s) {
   finishCam->LookAt(finish->position() + Vec3(0, 1.5f, 0));
   st.finish->controlsCanvas = b.controlsCanvas;
   st.finish->MainCam = mainCam;
-  GameObject* oil = Child(s, "OilFillingMessage", b.canvas);
+  GameObject* oil = Child(s, b.canvas, "OilFillingMessage");
   {
     auto* img = oil->AddComponent<Image>();
     img->rect = Rect{340, 300, 600, 90};
@@ -415,8 +415,8 @@ void BuildWorld(BuildState& st, Scene& s) {
   GameObject* drop = s.CreateObject("DropPassLvl3");
   if (played) drop->SetPose(played->finishLine.position() + Vec3(4, 0, 0), played->finishLine.rotation());
   for (int i = 0; i < 3; ++i)
-    Mesh(Child(s, "Walker", drop, Vec3(0.5f + 1.1f * static_cast<float>(i), 0.9f, -1.5f + 1.2f * static_cast<float>(i))),
-         Shape::Capsule, Color{0.3f + 0.2f * static_cast<float>(i), 0.3f, 0.7f, 1}, Vec3(0.5f, 0.9f, 0.5f));
+    Mesh(Child(s, drop, "Walker", Vec3(0.5f + 1.1f * static_cast<float>(i), 0.9f, -1.5f + 1.2f * static_cast<float>(i))),
+         Shape::Capsule, Vec3(0.5f, 0.9f, 0.5f), Color{0.3f + 0.2f * static_cast<float>(i), 0.3f, 0.7f, 1});
   drop->SetActive(false);
   gp->DropPassLvl3 = drop;
 }
@@ -444,7 +444,7 @@ void WireBus(BuildState& st, Scene& s) {
   st.completeSounds->PlayerBus = bus;
   if (auto* lc = bus->GetComponent<LevelsController>()) {
     if (!lc->Horn) lc->Horn = Sound(s, b.allSounds, "Horn", "horn");
-    GameObject* horn = Child(s, "PlayHorn", b.controlsCanvas);
+    GameObject* horn = Child(s, b.controlsCanvas, "PlayHorn");
     auto* btn = horn->AddComponent<Button>();
     btn->rect = Rect{1110, 400, 130, 100};
     btn->label = "HORN";

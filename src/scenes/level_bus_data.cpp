@@ -32,60 +32,15 @@ constexpr size_t kMaxPathPoints = 1000;
 constexpr size_t kMaxTriggers = 500;  // messages, signals, pickups, obstacles, road lights
 constexpr size_t kMaxWalkers = 200;   // pedestrians, characters
 
-// Names the file, the object (e.g. "pickups[2]") and the field in every message.
-struct Reader {
-  const std::string& file;
+// The shared field checks, and the shapes of a level's bus content built from them.
+struct Reader : DataReader {
+  using DataReader::DataReader;
 
-  [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
-    throw std::runtime_error(file + ": " + where + ": " + what);
-  }
-
-  Vec2 Point(const json& j, const std::string& where) const {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) Fail(where, "expected [x, z]");
-    DataFile::Magnitude(j[0], file, where + "[0]");
-    DataFile::Magnitude(j[1], file, where + "[1]");
-    return Vec2(j[0].get<float>(), j[1].get<float>());
-  }
-  const json& Required(const json& obj, const char* key, const std::string& where) const {
-    auto it = obj.find(key);
-    if (it == obj.end()) Fail(where + "." + key, "missing");
-    return *it;
-  }
-  float Number(const json& obj, const char* key, float def, const std::string& where) const {
-    auto it = obj.find(key);
-    if (it == obj.end()) return def;
-    if (!it->is_number()) Fail(where + "." + key, "expected a number");
-    DataFile::Magnitude(*it, file, where + "." + key);
-    return it->get<float>();
-  }
-  // Read whole, so that 4294967296 is not taken for 0; callers check the range.
   int64_t Int(const json& obj, const char* key, int64_t def, const std::string& where) const {
-    auto it = obj.find(key);
-    if (it == obj.end()) return def;
-    if (!it->is_number_integer()) Fail(where + "." + key, "expected a whole number");
-    if (it->is_number_unsigned()) return static_cast<int64_t>(std::min<uint64_t>(it->get<uint64_t>(), INT64_MAX));
-    return it->get<int64_t>();
+    return Whole(obj, key, def, where);
   }
   std::string Tag(const json& obj, const std::string& where, std::initializer_list<const char*> allowed) const {
-    const json& t = Required(obj, "tag", where);
-    if (!t.is_string()) Fail(where + ".tag", "expected a string");
-    std::string s = t.get<std::string>();
-    std::string list;
-    for (const char* a : allowed) {
-      if (s == a) return s;
-      list += std::string(list.empty() ? "" : ", ") + a;
-    }
-    Fail(where + ".tag", "\"" + s + "\" is not one of " + list);
-  }
-  // An absent list is empty; a longer one than `max` is refused before anything is built from it.
-  const json& List(const json& obj, const char* key, const std::string& where, size_t max) const {
-    static const json empty = json::array();
-    auto it = obj.find(key);
-    if (it == obj.end()) return empty;
-    const std::string field = where.empty() ? key : where + "." + key;
-    if (!it->is_array()) Fail(field, "expected a list");
-    DataFile::Count(*it, max, file, field);
-    return *it;
+    return OneOf(Required(obj, "tag", where), where + ".tag", allowed);
   }
   std::vector<Vec2> Points(const json& obj, const char* key, const std::string& where, size_t minCount) const {
     const json& l = List(obj, key, where, kMaxPathPoints);
@@ -94,9 +49,6 @@ struct Reader {
     std::vector<Vec2> out;
     for (size_t i = 0; i < l.size(); ++i) out.push_back(Point(l[i], where + "." + key + "[" + std::to_string(i) + "]"));
     return out;
-  }
-  void Object(const json& j, const std::string& where) const {
-    if (!j.is_object()) Fail(where, "expected an object");
   }
   BusPose Pose(const json& j, const std::string& where, Vec2 defSize) const {
     Object(j, where);
@@ -117,7 +69,7 @@ std::string Idx(const char* key, size_t i) { return std::string(key) + "[" + std
 }  // namespace
 
 LevelBusData ParseLevelBusData(const json& level, const std::string& file, int levelNo) {
-  Reader r{file};
+  Reader r(file);
   if (!level.is_object()) r.Fail("(top level)", "expected an object");
   LevelBusData d;
 
@@ -222,14 +174,14 @@ namespace {
 
 Vec3 Ground(Vec2 p, float y = 0) { return Vec3(p.x, y, p.y); }
 
-GameObject* Place(Scene& s, const std::string& name, GameObject* parent, const BusPose& p) {
+GameObject* Place(Scene& s, GameObject* parent, const std::string& name, const BusPose& p) {
   GameObject* o = s.CreateObject(name, parent);
   o->SetPose(Ground(p.pos), FromEuler(Vec3(0, p.rot, 0)));
   return o;
 }
 
-GameObject* Trigger(Scene& s, const std::string& name, GameObject* parent, const BusPose& p, const std::string& tag) {
-  GameObject* o = Place(s, name, parent, p);
+GameObject* Trigger(Scene& s, GameObject* parent, const std::string& name, const BusPose& p, const std::string& tag) {
+  GameObject* o = Place(s, parent, name, p);
   o->SetTag(tag);
   auto* box = o->AddComponent<BoxCollider>();
   box->isTrigger = true;
@@ -332,21 +284,21 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
 
   out.parkingPointsParent = s.CreateObject("ParkingPointsParent", root);
   for (size_t i = 0; i < d.stops.size(); ++i) {
-    GameObject* o = Trigger(s, "ParkingPoint[" + std::to_string(i) + "]", out.parkingPointsParent, d.stops[i].pose, d.stops[i].tag);
+    GameObject* o = Trigger(s, out.parkingPointsParent, "ParkingPoint[" + std::to_string(i) + "]", d.stops[i].pose, d.stops[i].tag);
     StopZoneLook(o, d.stops[i].pose.size);
     o->SetActive(i == 0);  // only the first stop shows at level start
   }
 
   for (size_t i = 0; i < d.messages.size(); ++i)
-    Trigger(s, d.messages[i].tag + "Trigger[" + std::to_string(i) + "]", root, d.messages[i].pose, d.messages[i].tag);
+    Trigger(s, root, d.messages[i].tag + "Trigger[" + std::to_string(i) + "]", d.messages[i].pose, d.messages[i].tag);
 
   for (size_t i = 0; i < d.signals.size(); ++i) {
     const BusPose& p = d.signals[i];
     // The stop line: running it while red shows the break message. The red-signal trigger before
     // it holds the three lights: red, amber, green.
-    GameObject* line = Trigger(s, "Signal[" + std::to_string(i) + "]", root, p, "SignalBreak");
+    GameObject* line = Trigger(s, root, "Signal[" + std::to_string(i) + "]", p, "SignalBreak");
     BusPose before{Vec2(0, 0), 0, Vec2(p.size.x, 3)};
-    GameObject* red = Trigger(s, "RedSignal", line, before, "RedSignal");
+    GameObject* red = Trigger(s, line, "RedSignal", before, "RedSignal");
     red->SetLocalPosition(Vec3(0, 0, -14));
     // The red trigger's children 0..2 are the lit lamps, each shown both on the pole's head at the
     // kerb and on the head hanging over the lane; the poles, heads and dark lenses stand under the
@@ -366,21 +318,21 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
 
   for (size_t i = 0; i < d.pickups.size(); ++i) {
     const TaggedTrigger& t = d.pickups[i];
-    GameObject* o = Trigger(s, "Pickup[" + std::to_string(i) + "]." + t.tag, root, t.pose, t.tag);
+    GameObject* o = Trigger(s, root, "Pickup[" + std::to_string(i) + "]." + t.tag, t.pose, t.tag);
     Color c = t.tag == "star" ? Color{1, 0.9f, 0.2f, 1}
             : t.tag == "gift" ? Color{0.9f, 0.2f, 0.6f, 1}
             : t.tag == "dimond" ? Color{0.4f, 0.9f, 1, 1}
             : t.tag == "coin" ? Color{1, 0.75f, 0.1f, 1} : Color{0.3f, 1, 0.4f, 1};
     // The first child is what collecting it shows where it was; then the pickup's own look.
-    GameObject* effect = kit::Child(s, "CollectEffect", o, Vec3(0, 1.2f, 0));
-    kit::Mesh(effect, Shape::Sphere, Color{c.r, c.g, c.b, 0.6f}, Vec3(0.9f))->castShadow = false;
+    GameObject* effect = kit::Child(s, o, "CollectEffect", Vec3(0, 1.2f, 0));
+    kit::Mesh(effect, Shape::Sphere, Vec3(0.9f), Color{c.r, c.g, c.b, 0.6f})->castShadow = false;
     effect->AddComponent<PopEffect>();
     effect->SetActive(false);
     Look(o, Shape::Sphere, c, Vec3(0.8f, 0.8f, 0.8f), 1.2f);
   }
 
   for (size_t i = 0; i < d.obstacles.size(); ++i) {
-    GameObject* o = Place(s, "Obstacle[" + std::to_string(i) + "]", root, d.obstacles[i]);
+    GameObject* o = Place(s, root, "Obstacle[" + std::to_string(i) + "]", d.obstacles[i]);
     o->SetTag("obstacle");
     auto* box = o->AddComponent<BoxCollider>();
     box->size = Vec3(d.obstacles[i].size.x, 1.2f, d.obstacles[i].size.y);
@@ -423,7 +375,7 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
   }
 
   for (size_t i = 0; i < d.characters.size(); ++i) {
-    GameObject* o = Place(s, "Character[" + std::to_string(i) + "]", root, d.characters[i]);
+    GameObject* o = Place(s, root, "Character[" + std::to_string(i) + "]", d.characters[i]);
     Look(o, Shape::Capsule, Color{0.6f, 0.3f, 0.6f, 1}, Vec3(0.5f, 0.9f, 0.5f), 0.9f);
     o->AddComponent<Animator>();
     auto* trig = o->AddComponent<CapsuleCollider>();
@@ -433,7 +385,7 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
   }
 
   if (d.zooDoor) {
-    GameObject* o = Trigger(s, "ZooDoor", root, *d.zooDoor, "ZooDoor");
+    GameObject* o = Trigger(s, root, "ZooDoor", *d.zooDoor, "ZooDoor");
     GameObject* door = s.CreateObject("Door", o);
     door->SetLocalPosition(Vec3(0, 0, d.zooDoor->size.y));
     Look(door, Shape::Cube, Color{0.45f, 0.3f, 0.15f, 1}, Vec3(d.zooDoor->size.x, 3, 0.3f), 1.5f);
@@ -441,7 +393,7 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
   }
 
   if (d.luggage) {
-    Trigger(s, "LoadLuggage", root, d.luggage->trigger, "LoadLuggage");
+    Trigger(s, root, "LoadLuggage", d.luggage->trigger, "LoadLuggage");
     out.dummyLuggage = s.CreateObject("DummyLuggage", root);
     out.dummyLuggage->SetPosition(Ground(d.luggage->dummy));
     Look(out.dummyLuggage, Shape::Cube, Color{0.5f, 0.3f, 0.2f, 1}, Vec3(1, 0.7f, 0.6f), 0.35f);

@@ -1,6 +1,5 @@
 #include "scenes/level_data.h"
 
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -16,41 +15,31 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& file, const std::string& where, const std::string& what) {
-  throw std::runtime_error(file + ": " + where + ": " + what);
+// This reader words its failures with the value it was given ("not [1,2,3]").
+std::string Not(const json& v) { return ", not " + v.dump(); }
+
+Vec2 ReadVec2(const DataReader& r, const json& obj, const char* key, const std::string& object) {
+  const std::string field = DataReader::Field(object, key);
+  const json& v = r.Required(obj, key, object, "missing; expected [x, z]");
+  return r.Point(v, field, "expected [x, z] with two numbers" + Not(v));
 }
 
-bool Finite(const json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
-
-Vec2 ReadVec2(const json& obj, const char* key, const std::string& file, const std::string& object) {
-  auto it = obj.find(key);
-  if (it == obj.end()) Fail(file, object + "." + key, "missing; expected [x, z]");
-  if (!it->is_array() || it->size() != 2 || !Finite((*it)[0]) || !Finite((*it)[1]))
-    Fail(file, object + "." + key, "expected [x, z] with two numbers, not " + it->dump());
-  for (size_t i = 0; i < 2; ++i) DataFile::Magnitude((*it)[i], file, object + "." + key + "[" + std::to_string(i) + "]");
-  return Vec2((*it)[0].get<float>(), (*it)[1].get<float>());
-}
-
-float ReadAngle(const json& obj, const char* key, const std::string& file, const std::string& object) {
+float ReadAngle(const DataReader& r, const json& obj, const char* key, const std::string& object) {
   auto it = obj.find(key);
   if (it == obj.end()) return 0;
-  if (!Finite(*it)) Fail(file, object + "." + key, "expected a number of degrees, not " + it->dump());
-  DataFile::Magnitude(*it, file, object + "." + key);
-  return it->get<float>();
+  return r.Number(*it, DataReader::Field(object, key), "expected a number of degrees" + Not(*it));
 }
 
-const json& RequireObject(const json& doc, const char* key, const std::string& file) {
-  auto it = doc.find(key);
-  if (it == doc.end()) Fail(file, key, "missing");
-  if (!it->is_object()) Fail(file, key, "expected an object, not " + it->dump());
-  return *it;
+const json& RequireObject(const DataReader& r, const json& doc, const char* key) {
+  const json& v = r.Required(doc, key, "");
+  return r.Object(v, key, "expected an object" + Not(v));
 }
 
-GroundPose ReadPose(const json& doc, const char* key, const std::string& file) {
-  const json& o = RequireObject(doc, key, file);
+GroundPose ReadPose(const DataReader& r, const json& doc, const char* key) {
+  const json& o = RequireObject(r, doc, key);
   GroundPose p;
-  p.pos = ReadVec2(o, "pos", file, key);
-  p.rot = ReadAngle(o, "rot", file, key);
+  p.pos = ReadVec2(r, o, "pos", key);
+  p.rot = ReadAngle(r, o, "rot", key);
   return p;
 }
 
@@ -65,27 +54,24 @@ std::string LevelFileName(const std::string& dir, int levelNo) {
 }
 
 LevelData ParseLevelData(const json& doc, const std::string& file, int levelNo) {
-  if (!doc.is_object()) Fail(file, "(document)", "expected an object");
+  DataReader r(file);
+  r.Object(doc, "(document)");
   LevelData d;
-  auto lv = doc.find("level");
-  if (lv == doc.end()) Fail(file, "level", "missing");
-  if (!lv->is_number_integer()) Fail(file, "level", "expected a whole number, not " + lv->dump());
-  // Compared as read: 4294967297 must not wrap round to level 1.
-  if (lv->is_number_unsigned() ? lv->get<uint64_t>() != static_cast<uint64_t>(levelNo) : lv->get<int64_t>() != levelNo)
-    Fail(file, "level", "is " + lv->dump() + " but the file is level " + std::to_string(levelNo));
+  const json& lv = r.Required(doc, "level", "");
+  // Compared whole: 4294967297 must not wrap round to level 1.
+  if (r.Whole(lv, "level", "expected a whole number" + Not(lv)) != levelNo)
+    r.Fail("level", "is " + lv.dump() + " but the file is level " + std::to_string(levelNo));
   d.level = levelNo;
-  d.spawnPoint = ReadPose(doc, "spawnPoint", file);
-  d.startMarker = ReadPose(doc, "startMarker", file);
-  d.finishLine = ReadPose(doc, "finishLine", file);
+  d.spawnPoint = ReadPose(r, doc, "spawnPoint");
+  d.startMarker = ReadPose(r, doc, "startMarker");
+  d.finishLine = ReadPose(r, doc, "finishLine");
   const json& fin = doc["finishLine"];
   if (fin.contains("size")) {
-    d.finishSize = ReadVec2(fin, "size", file, "finishLine");
-    if (!(d.finishSize.x > 0 && d.finishSize.y > 0)) Fail(file, "finishLine.size", "both sides must be positive");
+    d.finishSize = ReadVec2(r, fin, "size", "finishLine");
+    if (!(d.finishSize.x > 0 && d.finishSize.y > 0)) r.Fail("finishLine.size", "both sides must be positive");
   }
-  auto m = doc.find("mission");
-  if (m == doc.end()) Fail(file, "mission", "missing");
-  if (!m->is_string()) Fail(file, "mission", "expected a text, not " + m->dump());
-  d.mission = m->get<std::string>();
+  const json& m = r.Required(doc, "mission", "");
+  d.mission = r.String(m, "mission", "expected a text" + Not(m));
   return d;
 }
 

@@ -19,65 +19,21 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& file, const std::string& field, const std::string& what) {
-  throw std::runtime_error(file + ": " + field + ": " + what);
-}
-
-Vec2 ReadVec2(const json& j, const std::string& file, const std::string& field) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-    Fail(file, field, "expected [x, z]");
-  for (size_t i = 0; i < 2; ++i) DataFile::Magnitude(j[i], file, field + "[" + std::to_string(i) + "]");
-  return Vec2(j[0].get<float>(), j[1].get<float>());
-}
-
-Vec3 ReadVec3(const json& j, const std::string& file, const std::string& field) {
-  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-    Fail(file, field, "expected [x, y, z]");
-  for (size_t i = 0; i < 3; ++i) DataFile::Magnitude(j[i], file, field + "[" + std::to_string(i) + "]");
-  return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-}
-
-float ReadNumber(const json& obj, const char* key, float def, const std::string& file, const std::string& field) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return def;
-  if (!it->is_number()) Fail(file, field + "." + key, "expected a number");
-  DataFile::Magnitude(*it, file, field + "." + key);
-  return it->get<float>();
-}
-
-Color ReadColor(const json& obj, const char* key, Color def, const std::string& file, const std::string& field) {
+Color ReadColor(const DataReader& r, const json& obj, const char* key, Color def, const std::string& field) {
   auto it = obj.find(key);
   if (it == obj.end()) return def;
   // "#rrggbb"
-  if (!it->is_string()) Fail(file, field + "." + key, "expected a colour \"#rrggbb\"");
+  if (!it->is_string()) r.Fail(field + "." + key, "expected a colour \"#rrggbb\"");
   std::string s = it->get<std::string>();
-  if (s.size() != 7 || s[0] != '#') Fail(file, field + "." + key, "expected a colour \"#rrggbb\", not \"" + s + "\"");
+  if (s.size() != 7 || s[0] != '#') r.Fail(field + "." + key, "expected a colour \"#rrggbb\", not \"" + s + "\"");
   unsigned v = 0;
   for (size_t i = 1; i < 7; ++i) {
     char c = s[i];
     int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-    if (d < 0) Fail(file, field + "." + key, "expected a colour \"#rrggbb\", not \"" + s + "\"");
+    if (d < 0) r.Fail(field + "." + key, "expected a colour \"#rrggbb\", not \"" + s + "\"");
     v = v * 16 + static_cast<unsigned>(d);
   }
   return Color{((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f, 1};
-}
-
-bool ReadBool(const json& obj, const char* key, bool def, const std::string& file, const std::string& field) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return def;
-  if (!it->is_boolean()) Fail(file, field + "." + key, "expected true or false");
-  return it->get<bool>();
-}
-
-// Longer lists than `max` are refused before anything is built from them: a broken file must not
-// make the scene build run for minutes or out of memory.
-const json& ArrayAt(const json& obj, const char* key, size_t max, const std::string& file, const std::string& field) {
-  static const json empty = json::array();
-  auto it = obj.find(key);
-  if (it == obj.end()) return empty;
-  if (!it->is_array()) Fail(file, field + "." + key, "expected a list");
-  DataFile::Count(*it, max, file, field + "." + key);
-  return *it;
 }
 
 // Well above the shipped towns (at most 36 roads, 973 blocks, 288 walls, 954 trees, a route of 59).
@@ -88,92 +44,86 @@ constexpr size_t kMaxTrees = 5000;
 constexpr size_t kMaxShelters = 500;
 constexpr size_t kMaxRoute = 2000;
 
-void RequireObject(const json& j, const std::string& file, const std::string& field) {
-  if (!j.is_object()) Fail(file, field, "expected an object");
-}
-
 }  // namespace
 
 LevelWorld ParseLevelWorld(const json& level, const std::string& file) {
+  DataReader r(file);
   LevelWorld w;
-  if (auto r = level.find("route"); r != level.end()) {
-    if (!r->is_array()) Fail(file, "route", "expected a list of [x, z] points");
-    DataFile::Count(*r, kMaxRoute, file, "route");
-    for (size_t i = 0; i < r->size(); ++i) w.route.push_back(ReadVec2((*r)[i], file, "route[" + std::to_string(i) + "]"));
-  }
+  const json& route = r.List(level, "route", "", kMaxRoute, "expected a list of [x, z] points");
+  for (size_t i = 0; i < route.size(); ++i) w.route.push_back(r.Point(route[i], DataReader::Index("route", i)));
   auto it = level.find("world");
   if (it == level.end()) return w;
   const json& world = *it;
-  RequireObject(world, file, "world");
+  r.Object(world, "world");
   if (auto g = world.find("ground"); g != world.end()) {
-    RequireObject(*g, file, "world.ground");
+    r.Object(*g, "world.ground");
     if (g->contains("size")) {
-      w.groundSize = ReadVec2((*g)["size"], file, "world.ground.size");
-      if (!(w.groundSize.x > 0 && w.groundSize.y > 0)) Fail(file, "world.ground.size", "must be positive");
+      w.groundSize = r.Point((*g)["size"], "world.ground.size");
+      if (!(w.groundSize.x > 0 && w.groundSize.y > 0)) r.Fail("world.ground.size", "must be positive");
     }
-    if (g->contains("center")) w.groundCenter = ReadVec2((*g)["center"], file, "world.ground.center");
-    w.groundColor = ReadColor(*g, "color", w.groundColor, file, "world.ground");
+    if (g->contains("center")) w.groundCenter = r.Point((*g)["center"], "world.ground.center");
+    w.groundColor = ReadColor(r, *g, "color", w.groundColor, "world.ground");
   }
-  const json& roads = ArrayAt(world, "roads", kMaxRoads, file, "world");
+  const json& roads = r.List(world, "roads", "world", kMaxRoads);
   for (size_t i = 0; i < roads.size(); ++i) {
     std::string f = "world.roads[" + std::to_string(i) + "]";
-    RequireObject(roads[i], file, f);
-    if (!roads[i].contains("from") || !roads[i].contains("to")) Fail(file, f, "needs \"from\" and \"to\"");
+    r.Object(roads[i], f);
+    if (!roads[i].contains("from") || !roads[i].contains("to")) r.Fail(f, "needs \"from\" and \"to\"");
     RoadSegment seg;
-    seg.from = ReadVec2(roads[i]["from"], file, f + ".from");
-    seg.to = ReadVec2(roads[i]["to"], file, f + ".to");
-    seg.width = ReadNumber(roads[i], "width", seg.width, file, f);
-    if (seg.width <= 0) Fail(file, f + ".width", "must be positive");
+    seg.from = r.Point(roads[i]["from"], f + ".from");
+    seg.to = r.Point(roads[i]["to"], f + ".to");
+    seg.width = r.Number(roads[i], "width", seg.width, f);
+    if (seg.width <= 0) r.Fail(f + ".width", "must be positive");
     w.roads.push_back(seg);
   }
-  const json& blocks = ArrayAt(world, "blocks", kMaxBlocks, file, "world");
+  const json& blocks = r.List(world, "blocks", "world", kMaxBlocks);
   for (size_t i = 0; i < blocks.size(); ++i) {
     std::string f = "world.blocks[" + std::to_string(i) + "]";
-    RequireObject(blocks[i], file, f);
-    if (!blocks[i].contains("pos") || !blocks[i].contains("size")) Fail(file, f, "needs \"pos\" and \"size\"");
+    r.Object(blocks[i], f);
+    if (!blocks[i].contains("pos") || !blocks[i].contains("size")) r.Fail(f, "needs \"pos\" and \"size\"");
     Block b;
-    b.pos = ReadVec2(blocks[i]["pos"], file, f + ".pos");
-    b.size = ReadVec3(blocks[i]["size"], file, f + ".size");
-    if (b.size.x <= 0 || b.size.y <= 0 || b.size.z <= 0) Fail(file, f + ".size", "must be positive");
-    b.rot = ReadNumber(blocks[i], "rot", 0, file, f);
-    b.color = ReadColor(blocks[i], "color", b.color, file, f);
-    b.solid = ReadBool(blocks[i], "solid", true, file, f);
+    b.pos = r.Point(blocks[i]["pos"], f + ".pos");
+    b.size = r.Point3(blocks[i]["size"], f + ".size");
+    if (b.size.x <= 0 || b.size.y <= 0 || b.size.z <= 0) r.Fail(f + ".size", "must be positive");
+    b.rot = r.Number(blocks[i], "rot", 0, f);
+    b.color = ReadColor(r, blocks[i], "color", b.color, f);
+    b.solid = r.Bool(blocks[i], "solid", true, f);
     w.blocks.push_back(b);
   }
-  const json& walls = ArrayAt(world, "walls", kMaxWalls, file, "world");
+  const json& walls = r.List(world, "walls", "world", kMaxWalls);
   for (size_t i = 0; i < walls.size(); ++i) {
     std::string f = "world.walls[" + std::to_string(i) + "]";
-    RequireObject(walls[i], file, f);
-    if (!walls[i].contains("pos") || !walls[i].contains("size")) Fail(file, f, "needs \"pos\" and \"size\"");
+    r.Object(walls[i], f);
+    if (!walls[i].contains("pos") || !walls[i].contains("size")) r.Fail(f, "needs \"pos\" and \"size\"");
     Wall wall;
-    wall.pos = ReadVec2(walls[i]["pos"], file, f + ".pos");
-    wall.size = ReadVec2(walls[i]["size"], file, f + ".size");
-    if (wall.size.x <= 0 || wall.size.y <= 0) Fail(file, f + ".size", "must be positive");
-    wall.rot = ReadNumber(walls[i], "rot", 0, file, f);
+    wall.pos = r.Point(walls[i]["pos"], f + ".pos");
+    wall.size = r.Point(walls[i]["size"], f + ".size");
+    if (wall.size.x <= 0 || wall.size.y <= 0) r.Fail(f + ".size", "must be positive");
+    wall.rot = r.Number(walls[i], "rot", 0, f);
     w.walls.push_back(wall);
   }
-  const json& trees = ArrayAt(world, "trees", kMaxTrees, file, "world");
+  const json& trees = r.List(world, "trees", "world", kMaxTrees);
   for (size_t i = 0; i < trees.size(); ++i) {
     // [x, z], or {"pos": [x, z], "solid": false}
     std::string f = "world.trees[" + std::to_string(i) + "]";
     Tree t;
     if (trees[i].is_object()) {
-      if (!trees[i].contains("pos")) Fail(file, f, "needs \"pos\"");
-      t.pos = ReadVec2(trees[i]["pos"], file, f + ".pos");
-      t.solid = ReadBool(trees[i], "solid", true, file, f);
+      if (!trees[i].contains("pos")) r.Fail(f, "needs \"pos\"");
+      t.pos = r.Point(trees[i]["pos"], f + ".pos");
+      t.solid = r.Bool(trees[i], "solid", true, f);
     } else {
-      t.pos = ReadVec2(trees[i], file, f);
+      t.pos = r.Point(trees[i], f);
     }
     w.trees.push_back(t);
   }
-  const json& shelters = ArrayAt(world, "shelters", kMaxShelters, file, "world");
+  const json& shelters = r.List(world, "shelters", "world", kMaxShelters);
   for (size_t i = 0; i < shelters.size(); ++i) {
     std::string f = "world.shelters[" + std::to_string(i) + "]";
-    RequireObject(shelters[i], file, f);
-    if (!shelters[i].contains("pos")) Fail(file, f, "needs \"pos\"");
+    r.Object(shelters[i], f);
+    if (!shelters[i].contains("pos")) r.Fail(f, "needs \"pos\"");
     Shelter s;
-    s.pos = ReadVec2(shelters[i]["pos"], file, f + ".pos");
-    s.rot = ReadNumber(shelters[i], "rot", 0, file, f);
+    s.pos = r.Point(shelters[i]["pos"], f + ".pos");
+    s.rot = r.Number(shelters[i], "rot", 0, f);
     w.shelters.push_back(s);
   }
   return w;

@@ -444,9 +444,9 @@ class MenuBuilder {
     sign->SetLocalPosition({0, 5.6f, -18});
     sign->SetLocalRotation(LookRotation(Vec3(-0.37f, 0, -0.93f)));
     sign->AddComponent<UpDownAnim>()->MoveRange = 0.5f;
-    kit::Mesh(kit::Child(s_, "Board", sign), Shape::Cube, {0.95f, 0.65f, 0.1f, 1}, {2.2f, 0.8f, 0.1f});
-    kit::Mesh(kit::Child(s_, "Panel", sign, {0, 0, -0.06f}), Shape::Cube, {0.97f, 0.97f, 0.95f, 1}, {1.9f, 0.55f, 0.02f});
-    kit::Mesh(kit::Child(s_, "Stripe", sign, {0, 0, -0.08f}), Shape::Cube, {0.15f, 0.35f, 0.8f, 1}, {1.5f, 0.12f, 0.02f});
+    kit::Mesh(kit::Child(s_, sign, "Board"), Shape::Cube, {2.2f, 0.8f, 0.1f}, {0.95f, 0.65f, 0.1f, 1});
+    kit::Mesh(kit::Child(s_, sign, "Panel", {0, 0, -0.06f}), Shape::Cube, {1.9f, 0.55f, 0.02f}, {0.97f, 0.97f, 0.95f, 1});
+    kit::Mesh(kit::Child(s_, sign, "Stripe", {0, 0, -0.08f}), Shape::Cube, {1.5f, 0.12f, 0.02f}, {0.15f, 0.35f, 0.8f, 1});
     GameObject* cloud = s_.CreateObject("Cloud", world);
     cloud->SetLocalPosition({-40, 25, 40});
     cloud->SetLocalScale({12, 3, 5});
@@ -456,13 +456,13 @@ class MenuBuilder {
     cloud->AddComponent<ImageMovement>()->speed = 0.5f;
     GameObject* post = s_.CreateObject("FanPost", world);
     post->SetLocalPosition({0, 1.6f, -18});
-    kit::Mesh(post, Shape::Cylinder, {0.25f, 0.25f, 0.28f, 1}, {0.2f, 3.2f, 0.2f});
+    kit::Mesh(post, Shape::Cylinder, {0.2f, 3.2f, 0.2f}, {0.25f, 0.25f, 0.28f, 1});
     GameObject* fan = s_.CreateObject("CeilingFan", world);
     fan->SetLocalPosition({0, 3.3f, -17.8f});
     fan->SetLocalRotation(LookRotation(Vec3(-0.37f, 0, -0.93f)));  // faces the first pose
-    kit::Mesh(kit::Child(s_, "Hub", fan), Shape::Cube, {0.25f, 0.25f, 0.28f, 1}, {0.4f, 0.4f, 0.3f});
-    kit::Mesh(kit::Child(s_, "BladeA", fan), Shape::Cube, {0.35f, 0.35f, 0.38f, 1}, {2.4f, 0.3f, 0.05f});
-    kit::Mesh(kit::Child(s_, "BladeB", fan), Shape::Cube, {0.35f, 0.35f, 0.38f, 1}, {0.3f, 2.4f, 0.05f});
+    kit::Mesh(kit::Child(s_, fan, "Hub"), Shape::Cube, {0.4f, 0.4f, 0.3f}, {0.25f, 0.25f, 0.28f, 1});
+    kit::Mesh(kit::Child(s_, fan, "BladeA"), Shape::Cube, {2.4f, 0.3f, 0.05f}, {0.35f, 0.35f, 0.38f, 1});
+    kit::Mesh(kit::Child(s_, fan, "BladeB"), Shape::Cube, {0.3f, 2.4f, 0.05f}, {0.35f, 0.35f, 0.38f, 1});
     auto* spin = fan->AddComponent<ObjectRotation>();
     spin->speed = 90;
     spin->z = true;

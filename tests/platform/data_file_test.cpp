@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -85,6 +87,45 @@ TEST_F(DataFileOnDisk, ReadsRegularFilesOnlyWithoutBlockingAndUpToALimit) {
   EXPECT_EQ(ErrorOf(zero), zero.string() + ": (file): cannot be read: it is not a regular file");
   EXPECT_EQ(ErrorOf(big), big.string() + ": (file): cannot be read: it has " + std::to_string(DataFile::kMaxBytes + 1) +
                               " bytes; at most " + std::to_string(DataFile::kMaxBytes));
+}
+
+// The field checks every data reader shares: each failure names the file, the field and the fault.
+TEST(DataReaderFields, RefuseWrongTypesAndNumbersPastTheLimit) {
+  using nlohmann::json;
+  const DataReader r("f.json");
+  const json doc = json::parse(R"({"n": "x", "big": 2e6, "half": 1.5, "p": [1], "t": "ruby", "b": 1, "l": [1, 2, 3],
+                                   "o": [], "s": 5, "huge": 18446744073709551615})");
+  const struct {
+    const char* name;
+    std::function<void()> read;
+    const char* message;
+  } cases[] = {
+      {"text for a number", [&] { r.Number(doc, "n", 0, "a"); }, "f.json: a.n: expected a number"},
+      {"number past the limit", [&] { r.Number(doc, "big", 0, ""); }, "f.json: big: the number 2000000.0 is beyond the limit of 1000000 either way"},
+      {"not a number at all", [&] { r.Number(json(std::nan("")), "v"); }, "f.json: v: the number null is beyond the limit of 1000000 either way"},
+      {"fraction for a whole number", [&] { r.Whole(doc, "half", 0, ""); }, "f.json: half: expected a whole number"},
+      {"one coordinate", [&] { r.Point(doc["p"], "p"); }, "f.json: p: expected [x, z]"},
+      {"coordinate past the limit", [&] { r.Point(json::array({1, 3e6}), "q"); }, "f.json: q[1]: the number 3000000.0 is beyond the limit of 1000000 either way"},
+      {"tag not allowed", [&] { r.OneOf(doc["t"], "t", {"star", "gift"}); }, "f.json: t: \"ruby\" is not one of star, gift"},
+      {"number for a flag", [&] { r.Bool(doc, "b", false, ""); }, "f.json: b: expected true or false"},
+      {"list too long", [&] { r.List(doc, "l", "", 2); }, "f.json: l: has 3 entries; at most 2"},
+      {"list for an object", [&] { r.Object(doc["o"], "o"); }, "f.json: o: expected an object"},
+      {"number for a text", [&] { r.String(doc, "s", "", "x"); }, "f.json: x.s: expected a string"},
+      {"missing key", [&] { r.Required(doc, "none", "w"); }, "f.json: w.none: missing"},
+      {"unknown key", [&] { r.KnownKeys(json::parse(R"({"a": 1, "zz": 2})"), "top", {"a"}); }, "f.json: top.zz: unknown key"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.read();
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const DataError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+    }
+  }
+  // Past INT64_MAX reads as INT64_MAX, never wrapped round to a small or negative number.
+  EXPECT_EQ(r.Whole(doc, "huge", 0, ""), INT64_MAX);
+  EXPECT_EQ(r.Number(doc, "absent", 7, ""), 7);
+  EXPECT_TRUE(r.List(doc, "absent", "", 2).empty());
 }
 
 }  // namespace
