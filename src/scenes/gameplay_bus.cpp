@@ -303,7 +303,8 @@ void BuildBus(GameplayBuild& b) {
   auto* cashIcon = Child(s, hud, "CashIcon")->AddComponent<Image>();
   cashIcon->rect = Rect{1040, 134, 32, 32};
   cashIcon->sprite = "coin";
-  auto* cash = Child(s, hud, "totalCash")->AddComponent<Text>();
+  // On the icon, so the figure stays beside it on a screen of another shape.
+  auto* cash = Child(s, &cashIcon->gameObject(), "totalCash")->AddComponent<Text>();
   cash->rect = Rect{1080, 130, 160, 40};
   cash->align = TextAlign::Left;
   cash->text = std::to_string(s.engine().store().GetInt("cash"));

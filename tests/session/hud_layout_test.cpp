@@ -114,13 +114,19 @@ TEST_F(GameplayFixture, TheLevelCashAndFuelFiguresCarryALabelOrIcon) {
   h.Frames(2);
   ASSERT_TRUE(Shown("FuelImage")) << "level 7 has the fuel gauge";
   auto text = [&](const std::string& n) { return Obj(n)->GetComponent<Text>(); };
-  auto nextTo = [](const Rect& a, const Rect& b) {
-    return std::abs((a.y + a.h / 2) - (b.y + b.h / 2)) < 20 && std::abs(a.x + a.w - b.x) < 20;
-  };
   EXPECT_EQ(text("LevelLabel")->text, "LEVEL");
-  EXPECT_TRUE(nextTo(text("LevelLabel")->rect, text("levelNo")->rect));
   EXPECT_EQ(Obj("CashIcon")->GetComponent<Image>()->sprite, "coin");
-  EXPECT_TRUE(nextTo(Obj("CashIcon")->GetComponent<Image>()->rect, text("totalCash")->rect));
+  // Beside each other where the player sees them, on every shape of screen.
+  for (const auto [w, h2] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2340, 1080}}) {
+    const UiLayout l(static_cast<float>(w), static_cast<float>(h2));
+    const float k = l.scale();
+    auto nextTo = [&](const Widget& a, const Widget& b) {
+      const Rect ra = l.Place(a), rb = l.Place(b);
+      return std::abs((ra.y + ra.h / 2) - (rb.y + rb.h / 2)) < 20 * k && std::abs(ra.x + ra.w - rb.x) < 20 * k;
+    };
+    EXPECT_TRUE(nextTo(*text("LevelLabel"), *text("levelNo"))) << w << "x" << h2;
+    EXPECT_TRUE(nextTo(*Obj("CashIcon")->GetComponent<Image>(), *text("totalCash"))) << w << "x" << h2;
+  }
   EXPECT_TRUE(Shown("FuelImage/FuelLabel"));
   EXPECT_EQ(text("FuelImage/FuelLabel")->text, "FUEL");
 }
