@@ -1,5 +1,9 @@
 #include "platform/media.h"
 
+#include <vector>
+
+#include "platform/engine.h"
+
 namespace bg {
 
 void AudioSource::Play() {
@@ -27,8 +31,42 @@ int Animator::GetInteger(const std::string& name) const {
 
 double Animator::stateTime() const { return engine().time().time - stateStart_; }
 
+namespace {
+
+struct LiveCameras {
+  explicit LiveCameras(Engine&) {}
+  std::vector<Weak<Camera>> cameras;
+};
+
+}  // namespace
+
+void Camera::OnEnable() { engine().Service<LiveCameras>().cameras.push_back(this); }
+
+void Camera::OnDisable() {
+  std::erase_if(engine().Service<LiveCameras>().cameras, [&](const Weak<Camera>& c) { return !c || c.get() == this; });
+}
+
 Camera* Camera::Current(const Engine& e) {
+  // Reading the list changes nothing; the engine hands services out only mutable.
+  const auto* live = const_cast<Engine&>(e).FindService<LiveCameras>();
+  if (!live) return nullptr;
   Camera* best = nullptr;
+  bool tie = false;
+  for (const Weak<Camera>& w : live->cameras) {
+    Camera* c = w.get();
+    if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+    const Scene* s = &c->gameObject().scene();
+    if (s != e.activeScene() && s != &e.persistentScene()) continue;
+    if (!best || c->depth > best->depth) {
+      best = c;
+      tie = false;
+    } else if (c->depth == best->depth) {
+      tie = true;
+    }
+  }
+  if (!tie) return best;
+  // Equal depths: the later in hierarchy order wins, so the order of the scene decides.
+  best = nullptr;
   e.ForEachObject([&](GameObject& o) {
     if (!o.activeInHierarchy()) return;
     for (auto* c : o.GetComponents<Camera>())

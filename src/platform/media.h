@@ -59,6 +59,12 @@ class Camera : public Component {
   float fieldOfView = 60;  // degrees, vertical
   float nearClip = 0.3f, farClip = 1000;
   static Camera* Current(const Engine& e);
+
+ protected:
+  // The engine keeps the cameras that are enabled and active, so finding the one that renders
+  // walks a handful of them rather than the whole scene every frame.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // A lamp: lights what is within `range` of its object, fading to nothing at the edge. The front end

@@ -260,6 +260,41 @@ TEST(CameraTest, TheEnabledActiveCameraWithTheHighestDepthRenders) {
   EXPECT_EQ(Camera::Current(h.engine), nullptr);
 }
 
+// The rendering camera follows cameras made, shown again, destroyed, and those of the next scene
+// and of the objects that survive loads.
+TEST(CameraTest, TheRenderingCameraFollowsCamerasMadeShownAgainDestroyedAndLoaded) {
+  Harness h;
+  Camera *main = nullptr, *finish = nullptr;
+  h.Scene([&](Scene& s) {
+    main = s.CreateObject("main")->AddComponent<Camera>();
+    GameObject* f = s.CreateObject("finish");
+    finish = f->AddComponent<Camera>();
+    finish->depth = 2;
+    f->SetActive(false);
+  });
+  EXPECT_EQ(Camera::Current(h.engine), main);
+  finish->gameObject().SetActive(true);
+  EXPECT_EQ(Camera::Current(h.engine), finish) << "shown again";
+  finish->SetEnabled(false);
+  finish->SetEnabled(true);
+  EXPECT_EQ(Camera::Current(h.engine), finish) << "enabled again";
+  Camera* late = h.engine.activeScene()->CreateObject("late")->AddComponent<Camera>();
+  late->depth = 3;
+  h.Frames(1);
+  EXPECT_EQ(Camera::Current(h.engine), late) << "made during play";
+  h.engine.Destroy(&late->gameObject());
+  h.Frames(1);
+  EXPECT_EQ(Camera::Current(h.engine), finish) << "destroyed";
+
+  Camera* kept = h.engine.persistentScene().CreateObject("kept")->AddComponent<Camera>();
+  kept->depth = -1;
+  Camera* next = nullptr;
+  h.Scene([&](Scene& s) { next = s.CreateObject("next")->AddComponent<Camera>(); });
+  EXPECT_EQ(Camera::Current(h.engine), next) << "the old scene's cameras went with it";
+  next->SetEnabled(false);
+  EXPECT_EQ(Camera::Current(h.engine), kept) << "the camera of the objects that survive loads";
+}
+
 TEST(Rendering, RenderSettingsAndMeshRenderersKeepTheirLook) {
   Harness h;
   RenderSettings& r = h.engine.renderSettings();
