@@ -7,7 +7,6 @@
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/console.h"
-#include "bus/PlayerBusManager.h"
 #include "menu/MainUIManager.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
@@ -207,10 +206,7 @@ void RegisterCoreCommands(Console& c) {
   c.RegisterVar("MainUIManager.mode", &MainUIManager::mode, 0, 1);
   c.RegisterVar("MainUIManager.carNumber", &MainUIManager::carNumber, 0, 4);
   c.RegisterVar("MainUIManager.ScoreReward", &MainUIManager::ScoreReward, 0, 1000000);
-  c.RegisterVar("PlayerBusManager.isGate_1", &PlayerBusManager::isGate_1);
-  c.RegisterVar("PlayerBusManager.isPick", &PlayerBusManager::isPick);
-  c.RegisterVar("PlayerBusManager.isDrop", &PlayerBusManager::isDrop);
-  c.RegisterVar("PlayerBusManager.isGateClose", &PlayerBusManager::isGateClose);
+  // The stop service's flags are the bus commands' (commands_bus.cpp).
   c.RegisterVar("WriteText.isLevel", &WriteText::isLevel);
   c.RegisterVar("WriteText.stringIndex", &WriteText::stringIndex, 0, 9);
   c.RegisterVar("Time.timeScale", ConsoleVar{[&c] { return Console::Number(c.engine().time().timeScale); },

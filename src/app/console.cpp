@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <istream>
+#include <stdexcept>
 
 #include "app/app.h"
 #include "platform/engine.h"
@@ -18,11 +19,18 @@ Console::Console(App& app, std::ostream& out) : app_(app), out_(out) { RegisterA
 
 Engine& Console::engine() { return app_.engine(); }
 
+// A second registration under the same words would silently replace or shadow the first: it is a
+// programming error, refused when the console is made.
 void Console::Register(std::vector<std::string> prefix, std::string usage, CommandFn fn) {
+  for (const Command& c : commands_)
+    if (c.prefix == prefix) throw std::logic_error("console command '" + usage + "' is registered twice");
   commands_.push_back({std::move(prefix), std::move(usage), std::move(fn)});
 }
 
-void Console::RegisterVar(std::string name, ConsoleVar var) { vars_[std::move(name)] = std::move(var); }
+void Console::RegisterVar(std::string name, ConsoleVar var) {
+  if (vars_.count(name)) throw std::logic_error("console variable '" + name + "' is registered twice");
+  vars_[std::move(name)] = std::move(var);
+}
 
 void Console::RegisterVar(std::string name, int* v, int lo, int hi) {
   const std::string what = name;

@@ -5,9 +5,6 @@
 namespace bg {
 
 class CharacterScript : public Component {
- public:
-  std::string_view TypeName() const override { return "CharacterScript"; }
-
  protected:
   void OnTriggerEnter(GameObject& other) override;
 

@@ -22,8 +22,6 @@ class CrashReaction : public Component {
   // Seconds of the reaction still to run (0 when none runs).
   float remaining() const { return remaining_; }
 
-  std::string_view TypeName() const override { return "CrashReaction"; }
-
  protected:
   void OnCollisionEnter(GameObject& other) override;
   void OnUpdate() override;

@@ -27,7 +27,6 @@ class EditorPath : public Component {
   // What a tool does each time it draws the scene: rebuilds the list, then draws a line from each
   // waypoint to the next and a sphere of radius 0.3 round every waypoint after the first, in rayColor.
   void Draw(PathPainter& painter);
-  std::string_view TypeName() const override { return "EditorPath"; }
 };
 
 }  // namespace bg

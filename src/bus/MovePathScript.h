@@ -14,7 +14,6 @@ class MovePathScript : public Component {
   float rotationSpeed = 5;      // turning rate (slerp amount per second)
 
   float reachDisance() const { return reachDisance_; }
-  std::string_view TypeName() const override { return "MovePathScript"; }
 
  protected:
   void OnUpdate() override;

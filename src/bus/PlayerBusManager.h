@@ -84,8 +84,6 @@ class PlayerBusManager : public Component, public PlayerBus {
   GameObject* doors() const override { return BusDoors.get(); }
   AudioSource* doorSound() const override { return busGateSound.get(); }
 
-  std::string_view TypeName() const override { return "PlayerBusManager"; }
-
  protected:
   void OnStart() override;
   void OnUpdate() override;

@@ -28,7 +28,6 @@ class RewardController : public Component {
   void OilCashDeducted();
   void IndicaterSoundPlay();
   bool indicaterBool() const { return indicaterBool_; }
-  std::string_view TypeName() const override { return "RewardController"; }
 
  protected:
   void OnCreate() override { Instance = this; }

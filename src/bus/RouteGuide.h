@@ -28,8 +28,6 @@ class RouteGuide : public Component {
   // The arrow's angle: degrees clockwise from the bus's heading to the target.
   float bearing() const { return bearing_; }
 
-  std::string_view TypeName() const override { return "RouteGuide"; }
-
  protected:
   void OnUpdate() override;
 

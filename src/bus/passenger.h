@@ -15,7 +15,6 @@ class passenger : public Component {
 
   int counter() const { return counter_; }
   bool iswalk() const { return iswalk_; }
-  std::string_view TypeName() const override { return "passenger"; }
 
  protected:
   void OnStart() override;

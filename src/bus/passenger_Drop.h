@@ -13,7 +13,6 @@ class passenger_Drop : public Component {
 
   int counter() const { return counter_; }
   bool iswalk() const { return iswalk_; }
-  std::string_view TypeName() const override { return "passenger_Drop"; }
 
  protected:
   void OnStart() override;

@@ -14,7 +14,6 @@ class ProfileMarks : public Component {
   Weak<NameTransfer> profile;
   Weak<Button> nameButton, age, character, gender;
   Color open{0.95f, 0.7f, 0.15f, 1}, made{0.3f, 0.8f, 0.35f, 1};
-  std::string_view TypeName() const override { return "ProfileMarks"; }
 
  protected:
   void OnUpdate() override {

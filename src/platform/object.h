@@ -79,8 +79,9 @@ class Component {
   bool IsRunning(std::string_view name) const;
 
   const Lifetime& lifetime() const { return lifetime_; }
-  // The class name, for the console and logs.
-  virtual std::string_view TypeName() const;
+  // The class name without namespaces ("FinishLine"), for the console and logs; read from the
+  // dynamic type, so no component writes its own.
+  std::string_view TypeName() const;
 
  protected:
   // Handlers the engine calls.

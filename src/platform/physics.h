@@ -46,8 +46,6 @@ class RigidBody : public Component {
   float tipAngle() const { return tipAngle_; }  // degrees, 0 standing .. 90 lying
   Vec3 tipDirection() const { return tipDir_; }  // horizontal unit vector the top falls towards
 
-  std::string_view TypeName() const override { return "RigidBody"; }
-
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -76,13 +74,11 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   Vec3 size{1, 1, 1};  // m, in the object's space; x and z make the footprint
-  std::string_view TypeName() const override { return "BoxCollider"; }
 };
 
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;  // a circle in the ground plane
-  std::string_view TypeName() const override { return "SphereCollider"; }
 };
 
 class CapsuleCollider : public Collider {
@@ -90,7 +86,6 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;
   float height = 2;   // end to end, including the two caps
   int direction = 1;  // 0 x, 1 y, 2 z; upright (y) is a circle in the ground plane
-  std::string_view TypeName() const override { return "CapsuleCollider"; }
 };
 
 // Something stepped by the physics world at its fixed rate, before each world step (a vehicle

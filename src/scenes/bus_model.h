@@ -28,7 +28,6 @@ class BusLights : public Component {
   std::vector<GameObject*> frontWheels, rearWheels;  // each at its rest pose of Euler (0, 0, 90)
   GameObject* beams = nullptr;                       // shown at night
   float wheelRadius = 0.5f;                          // m
-  std::string_view TypeName() const override { return "BusLights"; }
 
  protected:
   void OnUpdate() override;

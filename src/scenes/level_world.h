@@ -75,7 +75,6 @@ inline constexpr float kLevelErrorSeconds = 4;
 class LevelErrorReturn : public Component {
  public:
   float seconds = kLevelErrorSeconds;
-  std::string_view TypeName() const override { return "LevelErrorReturn"; }
 
  protected:
   void OnStart() override;

@@ -21,8 +21,6 @@ class CompleteCashReward : public Component {
                                    {"2000", "1000", "1000", 2000}};
   int drawn() const { return drawn_; }  // 1..3, 0 before
 
-  std::string_view TypeName() const override { return "CompleteCashReward"; }
-
  protected:
   void OnStart() override;
 

@@ -12,8 +12,6 @@ class CutSceneManager : public Component {
 
   static constexpr float kLength = 10;  // seconds of game time
 
-  std::string_view TypeName() const override { return "CutSceneManager"; }
-
  protected:
   void OnStart() override;
 

@@ -23,8 +23,6 @@ class FinishLine : public Component {
   // Whether the level ends at this finish line's sequence (mission mode) rather than at a stop.
   static bool EndsLevel(int level) { return RulesOf(level).endsAtFinish(); }
 
-  std::string_view TypeName() const override { return "FinishLine"; }
-
  protected:
   void OnTriggerEnter(GameObject& other) override;
 

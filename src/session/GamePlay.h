@@ -67,8 +67,6 @@ class GamePlay : public Component {
   bool leaving() const { return leaving_; }
   bool paused() const { return paused_; }
 
-  std::string_view TypeName() const override { return "GamePlay"; }
-
  protected:
   void OnStart() override;
   void OnUpdate() override;

@@ -20,8 +20,6 @@ class LevelSeletion : public Component {
   // Mission mode only: exactly the chosen level's root is shown and the bus stands on its marker.
   void selectLevel();
 
-  std::string_view TypeName() const override { return "LevelSeletion"; }
-
  protected:
   void OnStart() override;
   void OnDestroy() override {

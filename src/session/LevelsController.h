@@ -23,8 +23,6 @@ class LevelsController : public Component {
   // Entry levelNo - 1 of a list, or null when out of range or gone.
   static GameObject* At(const std::vector<Weak<GameObject>>& list, int levelNo);
 
-  std::string_view TypeName() const override { return "LevelsController"; }
-
  protected:
   void OnCreate() override { Instance = this; }
   void OnStart() override;  // switches the engine of the vehicle controller on this object off

@@ -19,8 +19,6 @@ class LightSet : public Component {
   void Skybox_Fun();   // sky = mat1
   void lighting_T();   // ambient light = opaque black
 
-  std::string_view TypeName() const override { return "LightSet"; }
-
  protected:
   void OnStart() override;
   void OnDestroy() override {

@@ -5,9 +5,6 @@ namespace bg {
 
 // Silences all game audio (the listener's global pause) while its object is shown.
 class SoundController : public Component {
- public:
-  std::string_view TypeName() const override { return "SoundController"; }
-
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -9,8 +9,6 @@ class SoundControllerComplete : public Component {
   Weak<GameObject> PlayerBus;
   Weak<GameObject> AllSounds;
 
-  std::string_view TypeName() const override { return "SoundControllerComplete"; }
-
  protected:
   void OnEnable() override;
 };

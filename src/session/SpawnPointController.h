@@ -11,8 +11,6 @@ class SpawnPointController : public Component {
   Weak<GameObject> myPlayer;
   std::vector<Weak<GameObject>> spawnPoints;  // entry levelNo - 1
 
-  std::string_view TypeName() const override { return "SpawnPointController"; }
-
  protected:
   void OnStart() override;
 };

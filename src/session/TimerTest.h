@@ -25,8 +25,6 @@ class TimerTest : public Component {
   // "MM:SS" of a remaining time, as shown.
   static std::string Format(float seconds);
 
-  std::string_view TypeName() const override { return "TimerTest"; }
-
  protected:
   void OnCreate() override { Instance = this; }
   void OnStart() override;

@@ -36,8 +36,6 @@ class WriteText : public Component {
   static int Length16(const std::string& utf8);
   static std::string Prefix16(const std::string& utf8, int units);
 
-  std::string_view TypeName() const override { return "WriteText"; }
-
  protected:
   void OnStart() override;
   void OnUpdate() override;

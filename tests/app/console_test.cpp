@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/console.h"
+#include "bus/PlayerBusManager.h"
 #include "menu/MainUIManager.h"
 #include "platform/ui.h"
 
@@ -119,6 +120,15 @@ TEST_F(ConsoleScript, ProcessWideVariablesAndTheTimeScale) {
             "error: MainUIManager.mode must be a whole number, not 'one' (line 8)\n");
   EXPECT_EQ(MainUIManager::levelNo, 7);
   EXPECT_EQ(app.engine().time().timeScale, 0.4);
+}
+
+// Every command and variable has one registration: a second would replace or shadow the first.
+TEST_F(ConsoleScript, ACommandOrVariableRegisteredTwiceIsRefused) {
+  EXPECT_THROW(console.Register({"scene"}, "scene", [](Console&, const std::vector<std::string>&) {}), std::logic_error);
+  EXPECT_THROW(console.RegisterVar("MainUIManager.mode", &MainUIManager::mode), std::logic_error);
+  EXPECT_THROW(console.RegisterVar("PlayerBusManager.isPick", &PlayerBusManager::isPick), std::logic_error);
+  console.Register({"scene", "again"}, "scene again", [](Console& c, const std::vector<std::string>&) { c.Print("ok"); });
+  EXPECT_EQ(Run("scene again\n"), "ok\n") << "longer words are a command of their own";
 }
 
 TEST(ConsoleNumbers, AreTheShortestTextThatReadsBackTheSame) {

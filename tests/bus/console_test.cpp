@@ -25,7 +25,6 @@ class BusConsole : public ::testing::Test {
     o.memoryStore = true;
     app = std::make_unique<App>(o);
     con = std::make_unique<Console>(*app, out);
-    RegisterAllCommands(*con);
   }
   void TearDown() override { ResetProcessState(); }
   void Play(int level) {

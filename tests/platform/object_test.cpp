@@ -3,6 +3,7 @@
 
 #include "platform/engine.h"
 #include "platform/object_lookup.h"
+#include "platform/physics.h"
 #include "support/harness.h"
 
 namespace bg {
@@ -114,6 +115,16 @@ TEST_F(Tree, ResolveReadsNamesPathsAndTags) {
   GameObject* inner = h.engine.activeScene()->CreateObject("root", other);
   h.engine.activeScene()->CreateObject("B", inner);
   EXPECT_EQ(ResolveObject(h.engine, "root/B"), b);
+}
+
+struct Named : Component {};
+
+// A component is named by its class, without namespaces, and no class writes its own name.
+TEST_F(Tree, ComponentsAreNamedByTheirClass) {
+  EXPECT_EQ(a->AddComponent<Named>()->TypeName(), "Named");
+  EXPECT_EQ(a->AddComponent<BoxCollider>()->TypeName(), "BoxCollider");
+  const Component& asBase = *b->AddComponent<SphereCollider>();
+  EXPECT_EQ(asBase.TypeName(), "SphereCollider") << "the dynamic type, seen through the base";
 }
 
 TEST_F(Tree, ReparentingKeepsTheWorldPose) {

@@ -125,7 +125,6 @@ class VehicleController : public Component, public FixedStepper {
   static VehicleController* Main(Engine& engine);
 
   void OnFixedStep(float dt) override;
-  std::string_view TypeName() const override { return "VehicleController"; }
 
  protected:
   void OnEnable() override;
@@ -146,7 +145,6 @@ class ButtonInput : public Component {
   bool useKeyboard = true;
 
   VehicleController* target() const;
-  std::string_view TypeName() const override { return "ButtonInput"; }
 
  protected:
   void OnUpdate() override;
@@ -164,7 +162,6 @@ class Dashboard : public Component {
   Weak<Text> speedText, gearText, engineText;
 
   static std::string GearLabel(int gear);
-  std::string_view TypeName() const override { return "Dashboard"; }
 
  protected:
   void OnUpdate() override;
@@ -178,7 +175,6 @@ class DrivingControls : public Component {
   Weak<GameObject> pedals;        // gas and brake: buttons, tilt and wheel modes
   Weak<GameObject> wheel;         // steering wheel mode
   Weak<GameObject> joystick;      // joystick mode
-  std::string_view TypeName() const override { return "DrivingControls"; }
 
  protected:
   void OnEnable() override { Apply(); }
