@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <deque>
+#include <string>
 #include <typeinfo>
 
 #include <cxxabi.h>
@@ -51,18 +54,44 @@ bool Component::IsRunning(SequenceHandle h) const { return engine().scheduler().
 
 bool Component::IsRunning(std::string_view name) const { return engine().scheduler().IsRunning(this, name); }
 
+namespace {
+
+// "bg::Carrier<bg::frontend::Seat>" -> "Carrier<Seat>": every qualifier goes, template arguments stay.
+std::string WithoutNamespaces(std::string_view full) {
+  static constexpr std::string_view kAnonymous = "(anonymous namespace)::";
+  std::string out;
+  size_t start = 0;  // where the current identifier began in out
+  for (size_t i = 0; i < full.size(); ++i) {
+    if (full.compare(i, kAnonymous.size(), kAnonymous) == 0) {
+      i += kAnonymous.size() - 1;
+      continue;
+    }
+    if (full[i] == ' ' && i + 1 < full.size() && full[i + 1] == '>') continue;  // the demangler writes "> >"
+    if (full.compare(i, 2, "::") == 0) {
+      out.resize(start);
+      ++i;
+      continue;
+    }
+    const char c = full[i];
+    out.push_back(c);
+    if (c == '<' || c == ',' || c == ' ' || c == '>') start = out.size();
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string_view Component::TypeName() const {
-  // Demangled class name without namespaces, cached per dynamic type.
-  static thread_local std::vector<std::pair<const std::type_info*, std::string>> cache;
+  // Demangled class name without namespaces, cached per dynamic type. A deque never moves what it
+  // holds, so the views handed out stay valid as more types are named.
+  static thread_local std::deque<std::pair<const std::type_info*, std::string>> cache;
   const std::type_info& ti = typeid(*this);
   for (auto& [t, n] : cache)
     if (*t == ti) return n;
   int status = 0;
   char* d = abi::__cxa_demangle(ti.name(), nullptr, nullptr, &status);
-  std::string name = (status == 0 && d) ? d : ti.name();
+  std::string name = WithoutNamespaces((status == 0 && d) ? d : ti.name());
   std::free(d);
-  auto pos = name.rfind("::");
-  if (pos != std::string::npos) name = name.substr(pos + 2);
   cache.emplace_back(&ti, std::move(name));
   return cache.back().second;
 }

@@ -1,4 +1,5 @@
 // Objects, hierarchy and transforms.
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
@@ -125,6 +126,23 @@ TEST_F(Tree, ComponentsAreNamedByTheirClass) {
   EXPECT_EQ(a->AddComponent<BoxCollider>()->TypeName(), "BoxCollider");
   const Component& asBase = *b->AddComponent<SphereCollider>();
   EXPECT_EQ(asBase.TypeName(), "SphereCollider") << "the dynamic type, seen through the base";
+}
+
+template <class T>
+struct Holder : Component {};
+template <int N>
+struct Numbered : Component {};
+
+// Template arguments keep their names; a name read early stays readable however many types follow.
+TEST_F(Tree, ComponentNamesStayValidAndKeepTheirTemplateArguments) {
+  const std::string_view first = a->AddComponent<Named>()->TypeName();
+  EXPECT_EQ(a->AddComponent<Holder<Named>>()->TypeName(), "Holder<Named>");
+  EXPECT_EQ(a->AddComponent<Holder<Holder<BoxCollider>>>()->TypeName(), "Holder<Holder<BoxCollider>>");
+  [&]<int... N>(std::integer_sequence<int, N...>) {
+    (b->AddComponent<Numbered<N>>()->TypeName(), ...);
+  }(std::make_integer_sequence<int, 64>{});
+  EXPECT_EQ(b->AddComponent<Numbered<7>>()->TypeName(), "Numbered<7>");
+  EXPECT_EQ(first, "Named") << "the first name's view must survive the cache growing";
 }
 
 TEST_F(Tree, ReparentingKeepsTheWorldPose) {
