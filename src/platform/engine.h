@@ -1,5 +1,6 @@
 #pragma once
-// The engine: scenes of objects and components stepped frame by frame on one thread.
+// The engine: scenes of objects and components stepped frame by frame on one thread. Including it
+// brings the whole engine (scenes, objects, services, time, store, log, device and render settings).
 //
 // Frame order (Tick): time advances; pending starts; systems step (physics, with its trigger and
 // collision events); every enabled component's frame step in creation order; sequences whose wait is
@@ -10,107 +11,22 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/audio_listener.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/render_settings.h"
+#include "platform/scene.h"
+#include "platform/services.h"
 #include "platform/store.h"
+#include "platform/system.h"
 #include "platform/time.h"
 
 namespace bg {
 
 class Scheduler;
-
-// Facts and settings of the device the game runs on.
-struct Device {
-  int systemMemoryMB = 8192;
-  int qualityLevel = 2;               // 0..5
-  static constexpr int kQualityLevels = 6;
-  bool neverSleep = false;            // screen sleep disabled
-  int targetFrameRate = -1;
-  bool cursorVisible = true;
-  bool cursorLocked = false;
-  // Drawable size of the screen the game shows on, in pixels: the window sets it as it draws;
-  // headless it stays at the reference landscape size.
-  int screenWidth = 1280, screenHeight = 720;
-};
-
-// Global audio listener state: master volume and global pause.
-struct ListenerState {
-  float volume = 1;
-  bool paused = false;
-};
-
-struct RenderSettings {
-  std::string skybox = "Day";
-  Color ambient{0.8f, 0.8f, 0.8f, 1};
-  bool fog = false;
-};
-
-class Scene {
- public:
-  Scene(Engine& engine, std::string name, int buildIndex);
-  ~Scene();
-  Scene(const Scene&) = delete;
-  Scene& operator=(const Scene&) = delete;
-
-  const std::string& name() const { return name_; }
-  int buildIndex() const { return buildIndex_; }
-  Engine& engine() const { return *engine_; }
-  bool running() const { return running_; }
-
-  // A new object at the scene root, or under `parent` (local pose zero).
-  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
-  const std::vector<GameObject*>& roots() const { return roots_; }
-  // First object with this name, depth-first over the roots in order.
-  GameObject* Find(std::string_view name) const;
-  // "A/B/C" from a root.
-  GameObject* FindPath(std::string_view path) const;
-  size_t objectCount() const { return objects_.size() - holes_; }
-
- private:
-  friend class Engine;
-  friend class GameObject;
-  // Moves an object and its subtree (already detached) into another scene.
-  void MoveSubtree(GameObject* obj, Scene& to);
-  void Add(Component* c);
-  void SyncTicking(Component* c);  // after live_/started_/destroyed_ changed
-  void Compact();
-  void CompactObjects();
-  Engine* engine_;
-  std::string name_;
-  int buildIndex_;
-  bool running_ = false;
-  // Owns the objects, in creation order; an object that is freed or moves to another scene leaves a
-  // null entry until the frame's end.
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  size_t holes_ = 0;
-  std::vector<GameObject*> roots_;
-  std::vector<Component*> components_;  // creation order; nulls are compacted at frame end
-  std::vector<Component*> ticking_;     // parallel to components_: the entry if live and started
-  bool componentsDirty_ = false;
-};
-
-// Progress of a background scene load: 0..0.9 while building, 1 and done once the scene replaced the
-// previous one.
-struct LoadHandle {
-  float progress = 0;
-  bool isDone = false;
-};
-
-// A scene is built by a list of steps; a background load runs one step per frame.
-using SceneStep = std::function<void(Scene&)>;
-
-// Something stepped once per frame before the components (the physics world).
-class System {
- public:
-  virtual ~System() = default;
-  virtual void Step(Engine& engine, double dt) = 0;
-  // A scene is about to be destroyed or started.
-  virtual void OnSceneUnload(Scene&) {}
-};
 
 class Engine {
  public:
@@ -149,23 +65,9 @@ class Engine {
   // Engine-wide services of platform packages (ad network, analytics client, vehicle input...),
   // created on first use and destroyed with the engine.
   template <class T>
-  T& Service() {
-    auto key = std::type_index(typeid(T));
-    auto it = services_.find(key);
-    if (it == services_.end()) {
-      auto holder = std::make_shared<ServiceHolder<T>>(*this);
-      T* raw = &holder->value;
-      services_.emplace(key, std::move(holder));
-      serviceOrder_.push_back(key);
-      return *raw;
-    }
-    return static_cast<ServiceHolder<T>*>(it->second.get())->value;
-  }
+  T& Service() { return services_.Get<T>(); }
   template <class T>
-  T* FindService() {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : &static_cast<ServiceHolder<T>*>(it->second.get())->value;
-  }
+  T* FindService() { return services_.Find<T>(); }
 
   // Systems stepped each frame before the components; not owned.
   void AddSystem(System* s) { systems_.push_back(s); }
@@ -224,15 +126,6 @@ class Engine {
   friend class Component;
   friend class Scene;
 
-  struct ServiceBase {
-    virtual ~ServiceBase() = default;
-  };
-  template <class T>
-  struct ServiceHolder : ServiceBase {
-    explicit ServiceHolder(Engine& e) : value(e) {}
-    T value;
-  };
-
   struct BuildEntry {
     std::string name;
     std::vector<SceneStep> steps;
@@ -273,10 +166,8 @@ class Engine {
   std::unique_ptr<AsyncLoad> async_;
   std::vector<Component*> pendingStarts_;
   std::vector<Weak<GameObject>> pendingDestroy_;  // one freed meanwhile (with an ancestor, a scene) reads null
-  std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<System*> systems_;
-  std::unordered_map<std::type_index, std::shared_ptr<ServiceBase>> services_;
-  std::vector<std::type_index> serviceOrder_;
+  Services services_{*this};
   bool inTick_ = false;     // in Tick, or being destroyed: no scene is replaced but at the frame's end
   bool building_ = false;   // running a scene's build step
   bool activating_ = false;  // creating and starting a scene's components
