@@ -1,7 +1,7 @@
 #pragma once
-// What the gameplay scene's builders hand each other while they build one scene. The session
-// builder (gameplay_scene.cpp) fills everything above `bus` before it calls BuildBus; BuildBus sets
-// `bus`. Fields are only ever added.
+// What the gameplay scene's build steps hand each other while they build one scene. The steps of
+// gameplay_scene.cpp fill everything above `bus`, the played level's town (level_world.cpp) goes
+// under `environment`, then BuildBus sets `bus`. Fields are only ever added.
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +20,10 @@ struct GameplayBuild {
   Scene& scene;
   int levelNo;  // the level being played, 1..10
 
-  // The ten level files, entry levelNo - 1 for level levelNo, each read once per build. A file that
-  // could not be read or parsed has a null document; the session's keys of each file are in `levels`
-  // (defaults where the file or its session keys failed, with the error in `levelErrors`).
+  // The ten level files, entry levelNo - 1 for level levelNo, each read once per build (parsed again
+  // only when its bytes changed). A file that could not be read or parsed has a null document; the
+  // session's keys of each file are in `levels` (defaults where the file or its session keys failed).
+  // `levelErrors` holds the first error of each file, a town that failed validation among them.
   std::vector<std::string> levelFiles;
   std::vector<std::shared_ptr<const nlohmann::json>> levelDocs;
   std::vector<std::string> levelErrors;  // "" = the file is fine

@@ -103,12 +103,19 @@ Camera* CameraOn(GameObject* o, float depth) {
 struct BuildState {
   std::string levelsDir;
   std::unique_ptr<GameplayBuild> b;
+  TimerTest* timer = nullptr;
+  GameObject* finishCam = nullptr;
   LevelSeletion* selection = nullptr;
   SpawnPointController* spawn = nullptr;
   FinishLine* finish = nullptr;
   SoundControllerComplete* completeSounds = nullptr;
   CutSceneManager* cutScene = nullptr;
 };
+
+// The played level's data, or null when the level number is out of range.
+const LevelData* PlayedLevel(const GameplayBuild& b) {
+  return IsLevel(b.levelNo) ? &b.levels[b.levelNo - 1] : nullptr;
+}
 
 // Step 1: the ten level files, each read once.
 void LoadLevels(BuildState& st, Scene& s) {
@@ -134,24 +141,26 @@ void LoadLevels(BuildState& st, Scene& s) {
   }
 }
 
-// Step 2: the session controller and the HUD.
-void BuildSession(BuildState& st, Scene& s) {
-  GameplayBuild& b = *st.b;
+// --- step 2 ---------------------------------------------------------------------------------------
 
+// "GamePlay": the controller, its countdown and the vehicle package's input and dashboard.
+void AddSessionController(BuildState& st, Scene& s) {
   GameObject* g = s.CreateObject("GamePlay");
-  GamePlay* gp = g->AddComponent<GamePlay>();
-  TimerTest* timer = g->AddComponent<TimerTest>();
-  timer->SetEnabled(false);  // the briefing starts the countdown
+  st.b->gamePlay = g->AddComponent<GamePlay>();
+  st.timer = g->AddComponent<TimerTest>();
+  st.timer->SetEnabled(false);  // the briefing starts the countdown
   g->AddComponent<ButtonInput>();
   g->AddComponent<Dashboard>();
-  b.gamePlay = gp;
+}
 
-  // The vehicle package's driving controls.
+// The vehicle package's driving controls.
+void AddDrivingControls(BuildState& st, Scene& s) {
+  GameplayBuild& b = *st.b;
   GameObject* controls = s.CreateObject("DrivingControls");
   controls->AddComponent<Canvas>()->sortOrder = 1;
   b.controlsCanvas = controls;
   GameObject* buttons = Child(s, controls, "ControlButtons");
-  gp->ControlButtons = buttons;
+  b.gamePlay->ControlButtons = buttons;
   b.controlButtons = buttons;
   const struct {
     const char* name;
@@ -167,15 +176,19 @@ void BuildSession(BuildState& st, Scene& s) {
     btn->label = p.label;
     btn->color = Color{1, 1, 1, 0.35f};
   }
+}
 
-  // The HUD.
+// The HUD's top row (time, level, pause, controls, camera) and the hood view's label.
+void AddHud(BuildState& st, Scene& s) {
+  GameplayBuild& b = *st.b;
+  GamePlay* gp = b.gamePlay;
   GameObject* canvas = s.CreateObject("Canvas");
   canvas->AddComponent<Canvas>()->sortOrder = 2;
   b.canvas = canvas;
-  timer->levelTime = Label(s, canvas, "levelTime", "--:--", Rect{560, 12, 160, 50}, 40);
+  st.timer->levelTime = Label(s, canvas, "levelTime", "--:--", Rect{560, 12, 160, 50}, 40);
   Label(s, canvas, "LevelLabel", "LEVEL", Rect{20, 14, 100, 36}, 26)->align = TextAlign::Left;
-  timer->levelNo = Label(s, canvas, "levelNo", "", Rect{112, 12, 70, 40}, 30);
-  timer->levelNo->align = TextAlign::Left;
+  st.timer->levelNo = Label(s, canvas, "levelNo", "", Rect{112, 12, 70, 40}, 30);
+  st.timer->levelNo->align = TextAlign::Left;
   ButtonTo(s, canvas, "Pause", "II", Rect{1200, 60, 64, 64}, gp, &GamePlay::Pause);
   ButtonTo(s, canvas, "ChangeControl", "CONTROLS", Rect{1060, 67, 130, 50}, gp, &GamePlay::ChangeControl);
   ButtonTo(s, canvas, "CarHoodCamera", "CAMERA", Rect{920, 67, 130, 50}, gp, &GamePlay::CarHoodCamera);
@@ -188,15 +201,14 @@ void BuildSession(BuildState& st, Scene& s) {
   }
   leftRight->SetActive(false);
   gp->LeftRightCamera = leftRight;
+}
 
-  // The briefing: its component sits outside the panel so that typing goes on while it is hidden.
-  // The panels lie above everything else of the HUD, which the bus and the level add to later.
-  GameObject* panels = s.CreateObject("PanelCanvas");
-  panels->AddComponent<Canvas>()->sortOrder = 3;
+// The briefing: its component sits outside the panel so that typing goes on while it is hidden.
+void AddBriefing(BuildState& st, Scene& s, GameObject* panels) {
   GameObject* textPanel = Panel(s, panels, "TextPanel", "MISSION", true);
   GameObject* briefing = s.CreateObject("WriteText");
   auto* wt = briefing->AddComponent<WriteText>();
-  wt->myTimer = timer;
+  wt->myTimer = st.timer;
   wt->TextPanel = textPanel;
   Text* area = Label(s, textPanel, "textArea", "", Rect{330, 200, 620, 240}, 30);
   area->align = TextAlign::Left;
@@ -208,9 +220,11 @@ void BuildSession(BuildState& st, Scene& s) {
   AudioSource* closeSound = Sound(s, briefing, "mysound", "briefing_close", false, true);
   closeSound->gameObject().SetActive(false);
   wt->mysound = &closeSound->gameObject();
-  for (const LevelData& d : b.levels) wt->strings.push_back(d.mission);
+  for (const LevelData& d : st.b->levels) wt->strings.push_back(d.mission);
+}
 
-  // Pause panel: silent while shown; over the briefing, under the end panels.
+// Pause panel: silent while shown; over the briefing, under the end panels.
+void AddPausePanel(GamePlay* gp, Scene& s, GameObject* panels) {
   GameObject* pause = Panel(s, panels, "pausePanel", "PAUSED", false, true);
   pause->AddComponent<SoundController>();
   ButtonTo(s, pause, "Resume", "RESUME", Rect{390, 200, 500, 64}, gp, &GamePlay::Resume);
@@ -224,20 +238,23 @@ void BuildSession(BuildState& st, Scene& s) {
   ButtonTo(s, pause, "Tilt", "TILT", Rect{537, 420, 206, 56}, gp, &GamePlay::Tilt);
   ButtonTo(s, pause, "Steering", "WHEEL", Rect{754, 420, 206, 56}, gp, &GamePlay::Steering);
   gp->pausePanel = pause;
+}
 
-  // Level failed: silent while shown; only its own buttons take taps.
+// Level failed: silent while shown; only its own buttons take taps.
+void AddFailPanel(GamePlay* gp, Scene& s, GameObject* panels) {
   GameObject* fail = Panel(s, panels, "levelFailPanel", "LEVEL FAILED", false, true);
   fail->AddComponent<SoundController>();
-  {
-    Text* why = Label(s, fail, "failReason", "", Rect{240, 230, 800, 70}, 36);
-    why->color = Color{1, 0.55f, 0.45f, 1};
-    gp->failReason = why;
-  }
+  Text* why = Label(s, fail, "failReason", "", Rect{240, 230, 800, 70}, 36);
+  why->color = Color{1, 0.55f, 0.45f, 1};
+  gp->failReason = why;
   ButtonTo(s, fail, "Restart", "RESTART", Rect{390, 420, 240, 80}, gp, &GamePlay::Restart);
   ButtonTo(s, fail, "Menu", "MENU", Rect{650, 420, 240, 80}, gp, &GamePlay::Menu);
   gp->levelFailPanel = fail;
+}
 
-  // Level complete: the reward, and the bus and level sounds cleared away.
+// Level complete: the reward, and the bus and level sounds cleared away.
+void AddCompletePanel(BuildState& st, Scene& s, GameObject* panels) {
+  GamePlay* gp = st.b->gamePlay;
   GameObject* complete = Panel(s, panels, "levelCompletePanel", "LEVEL COMPLETE", false, true);
   auto* reward = complete->AddComponent<CompleteCashReward>();
   st.completeSounds = complete->AddComponent<SoundControllerComplete>();
@@ -252,9 +269,13 @@ void BuildSession(BuildState& st, Scene& s) {
   ButtonTo(s, complete, "Menu", "MENU", Rect{650, 448, 240, 64}, gp, &GamePlay::Menu);
   complete->AddComponent<LevelLock>();  // records the level's completion in "levels"
   gp->levelCompletePanel = complete;
+}
 
-  // The finish door buttons (levels 3, 5, 8) and the level-2 fuel message; bound after the finish
-  // line exists.
+// The finish door buttons (levels 3, 5, 8), hidden; BindDoorButtons binds them once the finish line
+// exists.
+void AddDoorButtons(BuildState& st, Scene& s) {
+  GamePlay* gp = st.b->gamePlay;
+  GameObject* canvas = st.b->canvas;
   for (const char* name : {"OpenDoorButton", "OpenDoorButton5", "OpenDoorButton8"}) {
     GameObject* o = Child(s, canvas, name);
     auto* btn = o->AddComponent<Button>();
@@ -268,14 +289,26 @@ void BuildSession(BuildState& st, Scene& s) {
   gp->OpenDoorButton8 = canvas->FindChild("OpenDoorButton8");
 }
 
-// Step 3: cameras, sky, sounds, the cut scene, the finish line and the per-level objects.
-void BuildWorld(BuildState& st, Scene& s) {
-  GameplayBuild& b = *st.b;
-  GamePlay* gp = b.gamePlay;
-  const int level = b.levelNo;
-  const LevelData* played = IsLevel(level) ? &b.levels[level - 1] : nullptr;
+// Step 2: the session controller and the HUD. The panels lie above everything else of the HUD,
+// which the bus and the level add to later.
+void BuildSession(BuildState& st, Scene& s) {
+  AddSessionController(st, s);
+  AddDrivingControls(st, s);
+  AddHud(st, s);
+  GameObject* panels = s.CreateObject("PanelCanvas");
+  panels->AddComponent<Canvas>()->sortOrder = 3;
+  AddBriefing(st, s, panels);
+  AddPausePanel(st.b->gamePlay, s, panels);
+  AddFailPanel(st.b->gamePlay, s, panels);
+  AddCompletePanel(st, s, panels);
+  AddDoorButtons(st, s);
+}
 
-  // The camera rig: Cam / CamPivot / MainCam; the chase camera is the main camera.
+// --- step 3 ---------------------------------------------------------------------------------------
+
+// The camera rig: Cam / CamPivot / MainCam; the chase camera is the main camera.
+void AddCameraRig(BuildState& st, Scene& s) {
+  GameplayBuild& b = *st.b;
   GameObject* rig = s.CreateObject("Cam");
   GameObject* pivot = Child(s, rig, "CamPivot", Vec3(0, 4.5f, -11));
   GameObject* mainCam = Child(s, pivot, "MainCam");
@@ -284,21 +317,21 @@ void BuildWorld(BuildState& st, Scene& s) {
   b.mainCamera = CameraOn(mainCam, 0);
   mainCam->AddComponent<AudioListener>();
   b.camRig = rig;
-  gp->Cam = rig;
+  b.gamePlay->Cam = rig;
+}
 
-  // Sky and lighting.
+// Sky and lighting: the light set with its rain and the finish camera it switches to.
+void AddSkyAndRain(BuildState& st, Scene& s) {
   GameObject* lights = s.CreateObject("LightSet");
   auto* ls = lights->AddComponent<LightSet>();
   GameObject* rain = s.CreateObject("rain");
-  {
-    auto* drops = rain->AddComponent<AudioSource>();
-    drops->clip = "rain";
-    drops->loop = true;
-    drops->playOnEnable = true;
-    for (int i = 0; i < 12; ++i) {
-      GameObject* streak = Child(s, rain, "Drop", Vec3(-15 + 2.7f * static_cast<float>(i), 6, 8 + (i % 3) * 4.0f));
-      Mesh(streak, Shape::Cylinder, Vec3(0.03f, 1.2f, 0.03f), Color{0.6f, 0.7f, 0.9f, 0.5f})->castShadow = false;
-    }
+  auto* drops = rain->AddComponent<AudioSource>();
+  drops->clip = "rain";
+  drops->loop = true;
+  drops->playOnEnable = true;
+  for (int i = 0; i < 12; ++i) {
+    GameObject* streak = Child(s, rain, "Drop", Vec3(-15 + 2.7f * static_cast<float>(i), 6, 8 + (i % 3) * 4.0f));
+    Mesh(streak, Shape::Cylinder, Vec3(0.03f, 1.2f, 0.03f), Color{0.6f, 0.7f, 0.9f, 0.5f})->castShadow = false;
   }
   rain->SetActive(false);
   ls->rain = rain;
@@ -306,29 +339,35 @@ void BuildWorld(BuildState& st, Scene& s) {
   CameraOn(finishCam, 5);
   finishCam->SetActive(false);
   ls->FinishCam = finishCam;
+  st.finishCam = finishCam;
+}
 
-  // Music and the level's sounds.
+// Music and the level's sounds.
+void AddMusicAndSounds(BuildState& st, Scene& s) {
+  GameplayBuild& b = *st.b;
   GameObject* music = s.CreateObject("Music");
-  {
-    auto* src = music->AddComponent<AudioSource>();
-    src->clip = "music";
-    src->loop = true;
-    src->playOnEnable = true;
-    music->AddComponent<MusicPlayer>();
-  }
-  gp->Music = music;
+  auto* src = music->AddComponent<AudioSource>();
+  src->clip = "music";
+  src->loop = true;
+  src->playOnEnable = true;
+  music->AddComponent<MusicPlayer>();
+  b.gamePlay->Music = music;
   GameObject* allSounds = s.CreateObject("AllSounds");
   b.allSounds = allSounds;
-  gp->StartSound = Sound(s, allSounds, "StartSound", "engine_start");
+  b.gamePlay->StartSound = Sound(s, allSounds, "StartSound", "engine_start");
   st.completeSounds->AllSounds = allSounds;
+}
 
-  // The intro cut scene (levels 1 and 4): a camera below the main one's depth, so it renders only
-  // while the main camera is off.
+// The intro cut scene (levels 1 and 4): a camera below the main one's depth, so it renders only
+// while the main camera is off. It sweeps round the bus's start from high enough to look over the
+// roofs.
+void AddCutScene(BuildState& st, Scene& s) {
+  GameplayBuild& b = *st.b;
+  const LevelData* played = PlayedLevel(b);
   GameObject* cut = s.CreateObject("CutSceneManager");
   st.cutScene = cut->AddComponent<CutSceneManager>();
   st.cutScene->controlsCanvas = b.controlsCanvas;
-  st.cutScene->MainCam = mainCam;
-  // It sweeps round the bus's start from high enough to look over the roofs.
+  st.cutScene->MainCam = b.mainCam;
   const Vec3 start = played ? played->startMarker.position() : Vec3(0);
   GameObject* shot = Child(s, cut, "CutScene", start + Vec3(0, 40, -30));
   shot->LookAt(start);
@@ -336,14 +375,15 @@ void BuildWorld(BuildState& st, Scene& s) {
   auto* orbit = shot->AddComponent<CameraOrbit>();
   orbit->centre = start;
   orbit->degreesPerSecond = 9;
+}
 
-  // Shared scenery and the level roots (all hidden until the briefing closes).
+// Shared scenery, and per level its root (hidden until the briefing closes), start marker and
+// spawn point.
+void AddLevelRoots(BuildState& st, Scene& s) {
+  GameplayBuild& b = *st.b;
   GameObject* env = s.CreateObject("Environment");
-  {
-    GameObject* ground = Child(s, env, "Ground", Vec3(0, -0.05f, 0));
-    auto* m = Mesh(ground, Shape::Plane, Vec3(600, 1, 600), Color{0.36f, 0.55f, 0.3f, 1});
-    m->isStatic = true;
-  }
+  GameObject* ground = Child(s, env, "Ground", Vec3(0, -0.05f, 0));
+  Mesh(ground, Shape::Plane, Vec3(600, 1, 600), Color{0.36f, 0.55f, 0.3f, 1})->isStatic = true;
   GameObject* sel = s.CreateObject("LevelSeletion");
   st.selection = sel->AddComponent<LevelSeletion>();
   st.spawn = sel->AddComponent<SpawnPointController>();
@@ -365,9 +405,13 @@ void BuildWorld(BuildState& st, Scene& s) {
     spawn->SetPose(b.levels[i].spawnPoint.position(), b.levels[i].spawnPoint.rotation());
     st.spawn->spawnPoints.push_back(spawn);
   }
+}
 
-  // The finish line of the played level: child 0 is its gate (hidden on arrival), child 1 the
-  // closing scene of the levels that have one, with its own camera.
+// The finish line of the played level: child 0 is its gate (hidden on arrival), child 1 the
+// closing scene of the levels that have one, with its own camera. The finish camera looks on.
+void AddFinishLine(BuildState& st, Scene& s) {
+  GameplayBuild& b = *st.b;
+  const LevelData* played = PlayedLevel(b);
   GameObject* finish = s.CreateObject("FinishLine");
   if (played) finish->SetPose(played->finishLine.position(), played->finishLine.rotation());
   Vec2 size = played ? played->finishSize : Vec2(12, 4);
@@ -376,50 +420,73 @@ void BuildWorld(BuildState& st, Scene& s) {
   trigger->size = Vec3(size.x, 3, size.y);
   trigger->center = Vec3(0, 1.5f, 0);
   st.finish = finish->AddComponent<FinishLine>();
-  gp->Finish = st.finish;
+  b.gamePlay->Finish = st.finish;
   GameObject* gate = Child(s, finish, "FinishGate");
   Mesh(Child(s, gate, "Banner", Vec3(0, 4.5f, 0)), Shape::Cube, Vec3(size.x, 0.8f, 0.3f), Color{0.95f, 0.95f, 0.95f, 1});
-  Mesh(Child(s, gate, "PostL", Vec3(-size.x / 2, 2.25f, 0)), Shape::Cylinder, Vec3(0.3f, 4.5f, 0.3f),
-       Color{0.2f, 0.2f, 0.2f, 1});
-  Mesh(Child(s, gate, "PostR", Vec3(size.x / 2, 2.25f, 0)), Shape::Cylinder, Vec3(0.3f, 4.5f, 0.3f),
-       Color{0.2f, 0.2f, 0.2f, 1});
+  Mesh(Child(s, gate, "PostL", Vec3(-size.x / 2, 2.25f, 0)), Shape::Cylinder,
+       Vec3(0.3f, 4.5f, 0.3f), Color{0.2f, 0.2f, 0.2f, 1});
+  Mesh(Child(s, gate, "PostR", Vec3(size.x / 2, 2.25f, 0)), Shape::Cylinder,
+       Vec3(0.3f, 4.5f, 0.3f), Color{0.2f, 0.2f, 0.2f, 1});
   GameObject* closing = Child(s, finish, "ClosingScene");
-  {
-    GameObject* cam = Child(s, closing, "ClosingCam", Vec3(14, 7, -14));
-    cam->LookAt(finish->position());
-    CameraOn(cam, 4);
-    // The bus in the closing scene wears the livery of the bus the player chose.
-    BuildClosingScene(s, closing, level, LiveryPaint(MainUIManager::carNumber));
-  }
+  GameObject* cam = Child(s, closing, "ClosingCam", Vec3(14, 7, -14));
+  cam->LookAt(finish->position());
+  CameraOn(cam, 4);
+  // The bus in the closing scene wears the livery of the bus the player chose.
+  BuildClosingScene(s, closing, b.levelNo, LiveryPaint(MainUIManager::carNumber));
   closing->SetActive(false);
   // The finish camera (finish-camera endings) looks at the finish from behind one side of the road.
-  finishCam->SetPosition(finish->TransformPoint(Vec3(9, 6, -16)));
-  finishCam->LookAt(finish->position() + Vec3(0, 1.5f, 0));
+  st.finishCam->SetPosition(finish->TransformPoint(Vec3(9, 6, -16)));
+  st.finishCam->LookAt(finish->position() + Vec3(0, 1.5f, 0));
   st.finish->controlsCanvas = b.controlsCanvas;
-  st.finish->MainCam = mainCam;
-  GameObject* oil = Child(s, b.canvas, "OilFillingMessage");
-  {
-    auto* img = oil->AddComponent<Image>();
-    img->rect = Rect{340, 300, 600, 90};
-    img->color = Color{0, 0, 0, 0.6f};
-    Label(s, oil, "Text", "Filling up the tank...", Rect{340, 300, 600, 90}, 34);
-  }
+  st.finish->MainCam = b.mainCam;
+}
+
+// The finish line's message while the tank fills up (level 2).
+void AddFuelMessage(BuildState& st, Scene& s) {
+  GameObject* oil = Child(s, st.b->canvas, "OilFillingMessage");
+  auto* img = oil->AddComponent<Image>();
+  img->rect = Rect{340, 300, 600, 90};
+  img->color = Color{0, 0, 0, 0.6f};
+  Label(s, oil, "Text", "Filling up the tank...", Rect{340, 300, 600, 90}, 34);
   oil->SetActive(false);
   st.finish->OilFillingMessage = oil;
+}
+
+// The door buttons open the finish line's doors while it lives.
+void BindDoorButtons(BuildState& st) {
+  GamePlay* gp = st.b->gamePlay;
   for (GameObject* btn : {gp->OpenDoorButton.get(), gp->OpenDoorButton5.get(), gp->OpenDoorButton8.get()})
     btn->GetComponent<Button>()->AddListener([w = Weak<FinishLine>(st.finish)] {
       if (FinishLine* f = w.get()) f->DoorOpenButton();
     });
+}
 
-  // Passengers getting off at the finish door stop.
+// Passengers getting off at the finish door stop.
+void AddFinishDropOff(BuildState& st, Scene& s) {
+  const LevelData* played = PlayedLevel(*st.b);
   GameObject* drop = s.CreateObject("DropPassLvl3");
   if (played) drop->SetPose(played->finishLine.position() + Vec3(4, 0, 0), played->finishLine.rotation());
   for (int i = 0; i < 3; ++i)
     Mesh(Child(s, drop, "Walker", Vec3(0.5f + 1.1f * static_cast<float>(i), 0.9f, -1.5f + 1.2f * static_cast<float>(i))),
          Shape::Capsule, Vec3(0.5f, 0.9f, 0.5f), Color{0.3f + 0.2f * static_cast<float>(i), 0.3f, 0.7f, 1});
   drop->SetActive(false);
-  gp->DropPassLvl3 = drop;
+  st.b->gamePlay->DropPassLvl3 = drop;
 }
+
+// Step 3: cameras, sky, sounds, the cut scene, the finish line and the per-level objects.
+void BuildWorld(BuildState& st, Scene& s) {
+  AddCameraRig(st, s);
+  AddSkyAndRain(st, s);
+  AddMusicAndSounds(st, s);
+  AddCutScene(st, s);
+  AddLevelRoots(st, s);
+  AddFinishLine(st, s);
+  AddFuelMessage(st, s);
+  BindDoorButtons(st);
+  AddFinishDropOff(st, s);
+}
+
+// --- step 6 ---------------------------------------------------------------------------------------
 
 // Closing scenes are seen through the town: what stands in the way goes.
 void ClearClosingViewOfPlayedLevel(BuildState& st) {
@@ -432,7 +499,7 @@ void ClearClosingViewOfPlayedLevel(BuildState& st) {
     ClearClosingView(*cam, finish.position(), st.b->environment ? st.b->environment->FindChild("World") : nullptr);
 }
 
-// Step 5: the bus into the fields that name it, the horn button; the camera rig rides with the bus.
+// The bus into the fields that name it, the horn button; the camera rig rides with the bus.
 void WireBus(BuildState& st, Scene& s) {
   GameplayBuild& b = *st.b;
   GameObject* bus = b.bus;
@@ -457,8 +524,18 @@ void WireBus(BuildState& st, Scene& s) {
   b.camRig->AddComponent<PoseFollower>()->target = bus;
 }
 
+// Step 6: the bus wired into the session, the closing view cleared, a level whose file failed sent
+// back to the menu.
+void WireUp(BuildState& st, Scene& s) {
+  WireBus(st, s);
+  ClearClosingViewOfPlayedLevel(st);
+  ReturnToMenuOnLevelError(*st.b);
+  st.b.reset();  // the scene holds what it needs; drop the documents
+}
+
 }  // namespace
 
+// Steps 4 and 5 are the played level's town (level_world.cpp) and the bus (gameplay_bus.cpp).
 std::vector<SceneStep> GameplaySceneStepsFrom(const std::string& levelsDir) {
   auto st = std::make_shared<BuildState>();
   st->levelsDir = levelsDir;
@@ -468,12 +545,7 @@ std::vector<SceneStep> GameplaySceneStepsFrom(const std::string& levelsDir) {
       [st](Scene& s) { BuildWorld(*st, s); },
       [st](Scene&) { BuildPlayedLevelWorld(*st->b); },
       [st](Scene&) { BuildBus(*st->b); },
-      [st](Scene& s) {
-        WireBus(*st, s);
-        ClearClosingViewOfPlayedLevel(*st);
-        ReturnToMenuOnLevelError(*st->b);
-        st->b.reset();  // the scene holds what it needs; drop the documents
-      },
+      [st](Scene& s) { WireUp(*st, s); },
   };
 }
 
