@@ -22,6 +22,34 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 std::string ErrorText(const std::optional<ads_sdk::AdError>& e) { return e ? e->ToString() : ""; }
+
+// The checks an operation makes before anything else, in the order they are chained: the first that
+// fails logs its message (nothing for an empty one) and shuts the gate. Every gate starts with the
+// low-memory check.
+class Gate {
+ public:
+  explicit Gate(AdmobManager& m) : m_(m) { Check(!m.lowRam, "LowRAM"); }
+  // A unit list is configured.
+  Gate& Units(bool empty, const std::string& message) { return Check(!empty, message); }
+  Gate& NoFullScreenAd() { return Check(!m_.AnyFullScreenAdShowing(), "AnyFullScreenAdShowing == true"); }
+  Gate& InRange(int index, size_t size, const std::string& message) {
+    return Check(index >= 0 && static_cast<size_t>(index) < size, message);
+  }
+  Gate& Check(bool ok, const std::string& message) {
+    if (open_ && !ok) {
+      open_ = false;
+      if (!message.empty()) m_.PrintStatus(message);
+    }
+    return *this;
+  }
+  explicit operator bool() const { return open_; }
+
+ private:
+  AdmobManager& m_;
+  bool open_ = true;
+};
+
+std::string Slot(int index) { return std::to_string(index); }
 }  // namespace
 
 // --- records -----------------------------------------------------------------------------------------
@@ -216,12 +244,18 @@ void AdmobManager::SendPaid(const ads_sdk::AdValue& v, const std::string& label)
 
 // --- banners -----------------------------------------------------------------------------------------
 
+bool AdmobManager::BannerGate(int index) {
+  return static_cast<bool>(Gate(*this)
+                               .Units(_BannerAdUnit.empty(), "_BannerAdUnit " + Slot(index) + " is Null")
+                               .InRange(index, bannerSlots(), "_bannerViews " + Slot(index) + " is Out of bound"));
+}
+
 void AdmobManager::LoadAndShow_BannerAd(int index) {
   PrintStatus("_Banner LoadAndShow called ");
-  if (lowRam) return PrintStatus("LowRAM");
-  if (_BannerAdUnit.empty()) return PrintStatus("_BannerAdUnit " + std::to_string(index) + " is Null");
-  if (index < 0 || index >= bannerSlots())
-    return PrintStatus("Index for _bannerViews " + std::to_string(index) + " is Out of Bound");
+  if (!Gate(*this)
+           .Units(_BannerAdUnit.empty(), "_BannerAdUnit " + Slot(index) + " is Null")
+           .InRange(index, bannerSlots(), "Index for _bannerViews " + Slot(index) + " is Out of Bound"))
+    return;
   if (_bannerViews[index])
     return PrintStatus("returning Because _bannerViews[index] " + _bannerViews[index]->ToString() + "is not null");
   auto& net = sdk();
@@ -264,14 +298,7 @@ void AdmobManager::SubscribeBanner(int index, ads_sdk::BannerView& b) {
 
 bool AdmobManager::CanShowBanner(int index) {
   PrintStatus("_Banner Show called");
-  if (lowRam) {
-    PrintStatus("LowRAM");
-    return false;
-  }
-  if (_BannerAdUnit.empty()) {
-    PrintStatus("_BannerAdUnit is Null");
-    return false;
-  }
+  if (!Gate(*this).Units(_BannerAdUnit.empty(), "_BannerAdUnit is Null")) return false;
   if (index >= 0 && index < bannerSlots() && _bannerShowingForAllADs[index]) {
     PrintStatus("_bannerShowingForAllADs True" "is true");
     return false;
@@ -297,18 +324,14 @@ void AdmobManager::Show_BannerAd(int index) {
 
 void AdmobManager::Hide_BannerAd(int index) {
   PrintStatus("_Banner Hide called");
-  if (lowRam) return PrintStatus("LowRAM");
-  if (_BannerAdUnit.empty()) return PrintStatus("_BannerAdUnit " + std::to_string(index) + " is Null");
-  if (index < 0 || index >= bannerSlots()) return PrintStatus("_bannerViews " + std::to_string(index) + " is Out of bound");
+  if (!BannerGate(index)) return;
   if (_bannerViews[index]) _bannerViews[index]->Hide();
   _bannerShowing[index] = false;
   _bannerShowingForAllADs[index] = false;
 }
 
 void AdmobManager::Hide_BannerAdForADs(int index) {
-  if (lowRam) return PrintStatus("LowRAM");
-  if (_BannerAdUnit.empty()) return PrintStatus("_BannerAdUnit " + std::to_string(index) + " is Null");
-  if (index < 0 || index >= bannerSlots()) return PrintStatus("_bannerViews " + std::to_string(index) + " is Out of bound");
+  if (!BannerGate(index)) return;
   if (_bannerViews[index]) _bannerViews[index]->Hide();
   _bannerShowing[index] = false;
 }
@@ -349,9 +372,7 @@ Sequence AdmobManager::ShowActiveBanners_Co() {
 
 void AdmobManager::Destroy_BannerAd(int index) {
   PrintStatus("_Banner Destroy Called");
-  if (lowRam) return PrintStatus("LowRAM");
-  if (_BannerAdUnit.empty()) return PrintStatus("_BannerAdUnit " + std::to_string(index) + " is Null");
-  if (index < 0 || index >= bannerSlots()) return PrintStatus("_bannerViews " + std::to_string(index) + " is Out of bound");
+  if (!BannerGate(index)) return;
   if (_bannerViews[index]) _bannerViews[index]->Destroy();
   _bannerViews[index] = nullptr;
   _bannerLoaded[index] = false;
@@ -377,10 +398,10 @@ void AdmobManager::Store(AdList& list, int index, std::shared_ptr<FullScreenAd> 
 }
 
 void AdmobManager::RequestAndLoadInterstitialAd(int index) {
-  if (lowRam) return PrintStatus("LowRAM");
-  if (_InterstitialAdUnit.empty()) return;
-  if (index < 0 || index >= static_cast<int>(_interstitialAd.size()))
-    return PrintStatus("_interstitialAd " + std::to_string(index) + " is Out of bound");
+  if (!Gate(*this)
+           .Units(_InterstitialAdUnit.empty(), "")
+           .InRange(index, _interstitialAd.size(), "_interstitialAd " + Slot(index) + " is Out of bound"))
+    return;
   if (_interstitialAd[index]) {
     _interstitialAd[index]->Destroy();
     _interstitialAd[index] = nullptr;
@@ -422,11 +443,11 @@ void AdmobManager::SubscribeInterstitial(int index, FullScreenAd& ad) {
 }
 
 void AdmobManager::ShowInterstitialAd(int index) {
-  if (lowRam) return PrintStatus("LowRAM");
-  if (_InterstitialAdUnit.empty()) return PrintStatus("_InterstitialAdUnit is Null");
-  if (AnyFullScreenAdShowing()) return PrintStatus("AnyFullScreenAdShowing == true");
-  if (index < 0 || index >= static_cast<int>(_interstitialAd.size()))
-    return PrintStatus("Interstitial Ad " + std::to_string(index) + " is Out of bound");
+  if (!Gate(*this)
+           .Units(_InterstitialAdUnit.empty(), "_InterstitialAdUnit is Null")
+           .NoFullScreenAd()
+           .InRange(index, _interstitialAd.size(), "Interstitial Ad " + Slot(index) + " is Out of bound"))
+    return;
   if (InterstitialReady(index)) {
     _interstitialAd[index]->Show();
     isShowingInterstitial = true;
@@ -438,9 +459,10 @@ void AdmobManager::ShowInterstitialAd(int index) {
 }
 
 void AdmobManager::DestroyInterstitialAd(int index) {
-  if (lowRam) return PrintStatus("LowRAM");
-  if (_InterstitialAdUnit.empty()) return PrintStatus("_InterstitialAdUnit is Null");
-  if (index < 0 || index >= static_cast<int>(_interstitialAd.size())) return;
+  if (!Gate(*this)
+           .Units(_InterstitialAdUnit.empty(), "_InterstitialAdUnit is Null")
+           .InRange(index, _interstitialAd.size(), ""))
+    return;
   if (_interstitialAd[index]) {
     _interstitialAd[index]->Destroy();
     _interstitialAd[index] = nullptr;
@@ -448,10 +470,10 @@ void AdmobManager::DestroyInterstitialAd(int index) {
 }
 
 void AdmobManager::RequestAndLoadRewardedAd(int index) {
-  if (lowRam) return PrintStatus("LowRAM");
-  if (_RewardedAdUnit.empty()) return PrintStatus("_RewardedAdUnit is Null");
-  if (index < 0 || index >= static_cast<int>(_rewardedAd.size()))
-    return PrintStatus("Rewarded Ad " + std::to_string(index) + " is Out of bound");
+  if (!Gate(*this)
+           .Units(_RewardedAdUnit.empty(), "_RewardedAdUnit is Null")
+           .InRange(index, _rewardedAd.size(), "Rewarded Ad " + Slot(index) + " is Out of bound"))
+    return;
   if (_rewardedAd[index]) {
     _rewardedAd[index]->Destroy();
     _rewardedAd[index] = nullptr;
@@ -508,9 +530,7 @@ void AdmobManager::SubscribeRewarded(int index, FullScreenAd& ad) {
 }
 
 void AdmobManager::ShowRewardedAd(int index, Handler _reward, Handler _failed) {
-  if (lowRam) return PrintStatus("LowRAM");
-  if (_RewardedAdUnit.empty()) return PrintStatus("_RewardedAdUnit is Null");
-  if (AnyFullScreenAdShowing()) return PrintStatus("AnyFullScreenAdShowing == true");
+  if (!Gate(*this).Units(_RewardedAdUnit.empty(), "_RewardedAdUnit is Null").NoFullScreenAd()) return;
   bool inRange = index >= 0 && index < static_cast<int>(_rewardedAd.size());
   if (inRange && RewardedReady(index)) {
     _rewardedAd[index]->Show([_reward](ads_sdk::Reward) {
@@ -525,9 +545,8 @@ void AdmobManager::ShowRewardedAd(int index, Handler _reward, Handler _failed) {
 }
 
 void AdmobManager::DestroyRewardedlAd(int index) {
-  if (lowRam) return PrintStatus("LowRAM");
-  if (_RewardedAdUnit.empty()) return PrintStatus("_RewardedAdUnit is Null");
-  if (index < 0 || index >= static_cast<int>(_rewardedAd.size())) return;
+  if (!Gate(*this).Units(_RewardedAdUnit.empty(), "_RewardedAdUnit is Null").InRange(index, _rewardedAd.size(), ""))
+    return;
   if (_rewardedAd[index]) {
     _rewardedAd[index]->Destroy();
     _rewardedAd[index] = nullptr;
@@ -535,9 +554,10 @@ void AdmobManager::DestroyRewardedlAd(int index) {
 }
 
 void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
-  if (lowRam) return PrintStatus("LowRAM");
-  if (_RewardedInterstitalAdUnit.empty()) return PrintStatus("_RewardedInterstitalAdUnit is Null");
-  if (index < 0 || index >= static_cast<int>(_rewardedIntertitialAd.size())) return;
+  if (!Gate(*this)
+           .Units(_RewardedInterstitalAdUnit.empty(), "_RewardedInterstitalAdUnit is Null")
+           .InRange(index, _rewardedIntertitialAd.size(), ""))
+    return;
   if (_rewardedIntertitialAd[index]) {
     _rewardedIntertitialAd[index]->Destroy();
     _rewardedIntertitialAd[index] = nullptr;
@@ -561,9 +581,8 @@ void AdmobManager::SubscribeRewardedInterstitial(int index, FullScreenAd& ad) {
 }
 
 void AdmobManager::ShowRewarded_InterstitalAd(int index, Handler _reward, Handler _failed) {
-  if (lowRam) return PrintStatus("LowRAM");
-  if (_RewardedInterstitalAdUnit.empty()) return PrintStatus("_RewardedInterstitalAdUnit is Null");
-  if (AnyFullScreenAdShowing()) return PrintStatus("AnyFullScreenAdShowing == true");
+  if (!Gate(*this).Units(_RewardedInterstitalAdUnit.empty(), "_RewardedInterstitalAdUnit is Null").NoFullScreenAd())
+    return;
   bool inRange = index >= 0 && index < static_cast<int>(_rewardedIntertitialAd.size());
   if (inRange && RewardedInterstitialReady(index)) {
     _rewardedIntertitialAd[index]->Show([_reward](ads_sdk::Reward) {
@@ -582,9 +601,10 @@ void AdmobManager::ShowRewarded_InterstitalAd(int index, Handler _reward, Handle
 }
 
 void AdmobManager::DestroyRewarded_InterstitalAd(int index) {
-  if (lowRam) return PrintStatus("LowRAM");
-  if (_RewardedInterstitalAdUnit.empty()) return PrintStatus("_RewardedInterstitalAdUnit is Null");
-  if (index < 0 || index >= static_cast<int>(_rewardedIntertitialAd.size())) return;
+  if (!Gate(*this)
+           .Units(_RewardedInterstitalAdUnit.empty(), "_RewardedInterstitalAdUnit is Null")
+           .InRange(index, _rewardedIntertitialAd.size(), ""))
+    return;
   if (_rewardedIntertitialAd[index]) {
     _rewardedIntertitialAd[index]->Destroy();
     _rewardedIntertitialAd[index] = nullptr;
@@ -595,8 +615,7 @@ void AdmobManager::DestroyRewarded_InterstitalAd(int index) {
 
 void AdmobManager::LoadAppOpenAd() {
   PrintStatus("Loading app open ad.");
-  if (lowRam) return PrintStatus("LowRAM");
-  if (!CanShowAppOpen) return PrintStatus("CanShowAppOpen =false");
+  if (!Gate(*this).Check(CanShowAppOpen, "CanShowAppOpen =false")) return;
   sdk().LoadFullScreen(
       AdFormat::AppOpen, _AppOpenAdId, ads_sdk::AdRequest{},
       Bind<std::shared_ptr<FullScreenAd>, std::optional<ads_sdk::AdError>>(
@@ -645,9 +664,7 @@ void AdmobManager::RegisterEventHandlers(const std::shared_ptr<FullScreenAd>& ad
 }
 
 void AdmobManager::ShowAppOpenAdIfAvailable() {
-  if (lowRam) return PrintStatus("LowRAM");
-  if (!CanShowAppOpen) return PrintStatus("CanShowAppOpen =false");
-  if (AnyFullScreenAdShowing()) return PrintStatus("AnyFullScreenAdShowing == true");
+  if (!Gate(*this).Check(CanShowAppOpen, "CanShowAppOpen =false").NoFullScreenAd()) return;
   DateTime now = Now();
   if (now > _expireTime) {
     DestroyAppOpenAd();
@@ -665,7 +682,7 @@ void AdmobManager::ShowAppOpenAdIfAvailable() {
 }
 
 void AdmobManager::DestroyAppOpenAd() {
-  if (lowRam) return PrintStatus("LowRAM");
+  if (!Gate(*this)) return;
   if (_appOpenAd) {
     PrintStatus("Destroying app open ad.");
     _appOpenAd->Destroy();
@@ -674,7 +691,7 @@ void AdmobManager::DestroyAppOpenAd() {
 }
 
 void AdmobManager::OnAppStateChanged(ads_sdk::AppState state) {
-  if (lowRam) return PrintStatus("LowRAM");
+  if (!Gate(*this)) return;
   PrintStatus(std::string("App State changed to : ") + ads_sdk::AppStateName(state));
   if (state == ads_sdk::AppState::Foreground) ShowAppOpenAdIfAvailable();
 }

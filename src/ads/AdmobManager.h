@@ -196,6 +196,8 @@ class AdmobManager : public Component {
   }
   // Stores a loaded ad in a slot; an ad still held there (a second load in flight) is destroyed.
   static void Store(AdList& list, int index, std::shared_ptr<ads_sdk::FullScreenAd> ad);
+  // The checks of the hide and destroy operations: not low on memory, units configured, a set-up slot.
+  bool BannerGate(int index);
   void SubscribeBanner(int index, ads_sdk::BannerView& b);
   void SubscribeInterstitial(int index, ads_sdk::FullScreenAd& ad);
   void SubscribeRewarded(int index, ads_sdk::FullScreenAd& ad);
