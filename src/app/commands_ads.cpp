@@ -43,39 +43,38 @@ AdmobManager& Manager(Console& c) {
   return *m;
 }
 
-const char* B(bool b) { return b ? "true" : "false"; }
-
 void PrintAds(Console& c) {
   AdmobManager& m = Manager(c);
   auto& net = c.engine().Service<AdNetwork>();
   for (int i = 0; i < m.bannerSlots(); ++i) {
     auto& view = m._bannerViews[i];
     std::ostringstream line;
-    line << "banner " << i << " id=" << m._BannerAdId[i] << " object=" << B(view != nullptr)
-         << " loaded=" << B(m._bannerLoaded[i]) << " showing=" << B(m._bannerShowing[i])
-         << " held=" << B(m._bannerShowingForAllADs[i]) << " visible=" << B(view && view->visible() && view->loaded());
+    line << "banner " << i << " id=" << m._BannerAdId[i] << " object=" << Console::Bool(view != nullptr)
+         << " loaded=" << Console::Bool(m._bannerLoaded[i]) << " showing=" << Console::Bool(m._bannerShowing[i])
+         << " held=" << Console::Bool(m._bannerShowingForAllADs[i])
+         << " visible=" << Console::Bool(view && view->visible() && view->loaded());
     c.Print(line.str());
   }
   auto slots = [&](const char* name, const std::vector<std::string>& ids, auto has, auto ready) {
     for (int i = 0; i < static_cast<int>(ids.size()); ++i)
-      c.Print(std::string(name) + " " + std::to_string(i) + " id=" + ids[i] + " loaded=" + B((m.*has)(i)) +
-              " ready=" + B((m.*ready)(i)));
+      c.Print(std::string(name) + " " + std::to_string(i) + " id=" + ids[i] + " loaded=" + Console::Bool((m.*has)(i)) +
+              " ready=" + Console::Bool((m.*ready)(i)));
   };
   slots("interstitial", m.InterstitialAdId, &AdmobManager::HasInterstitial, &AdmobManager::InterstitialReady);
   slots("rewarded", m.RewardedAdId, &AdmobManager::HasRewarded, &AdmobManager::RewardedReady);
   slots("rewardedinterstitial", m.RewardedInterstitialAdId, &AdmobManager::HasRewardedInterstitial,
         &AdmobManager::RewardedInterstitialReady);
   bool expired = m.Now() > m._expireTime;
-  c.Print("appopen id=" + m._AppOpenAdId + " loaded=" + B(m._appOpenAd != nullptr) +
-          " ready=" + B(m._appOpenAd && m._appOpenAd->CanShowAd()) + " expired=" + B(expired));
-  c.Print(std::string("isShowingInterstitial ") + B(m.isShowingInterstitial));
-  c.Print(std::string("isShowingRewarded ") + B(m.isShowingRewarded));
-  c.Print(std::string("isShowingRewardedInterstitial ") + B(m.isShowingRewardedInterstitial));
-  c.Print(std::string("isShowingAppopen ") + B(m.isShowingAppopen));
+  c.Print("appopen id=" + m._AppOpenAdId + " loaded=" + Console::Bool(m._appOpenAd != nullptr) +
+          " ready=" + Console::Bool(m._appOpenAd && m._appOpenAd->CanShowAd()) + " expired=" + Console::Bool(expired));
+  c.Print(std::string("isShowingInterstitial ") + Console::Bool(m.isShowingInterstitial));
+  c.Print(std::string("isShowingRewarded ") + Console::Bool(m.isShowingRewarded));
+  c.Print(std::string("isShowingRewardedInterstitial ") + Console::Bool(m.isShowingRewardedInterstitial));
+  c.Print(std::string("isShowingAppopen ") + Console::Bool(m.isShowingAppopen));
   c.Print(std::string("onscreen ") + (net.onScreen() ? ads_sdk::FormatName(net.onScreen()->format()) : "none"));
-  c.Print(std::string("lowRam ") + B(m.lowRam));
+  c.Print(std::string("lowRam ") + Console::Bool(m.lowRam));
   c.Print(std::string("_isInitialized ") +
-          (AdmobManager::_isInitialized ? B(*AdmobManager::_isInitialized) : "absent"));
+          (AdmobManager::_isInitialized ? Console::Bool(*AdmobManager::_isInitialized) : "absent"));
   c.Print("end");
 }
 
