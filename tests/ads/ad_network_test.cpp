@@ -90,11 +90,10 @@ TEST_F(Network, AFullScreenAdTakesEveryTapUntilItCloses) {
   l.ad->Show();
   h.Frames(1);
   ASSERT_NE(net.onScreen(), nullptr);
-  EXPECT_FALSE(h.Press("play"));
-  EXPECT_EQ(h.lastPress, "'play' is covered by 'the full-screen ad'");
+  EXPECT_EQ(h.TryPress("play"), "'play' is covered by 'the full-screen ad'");
   net.CloseFullScreen();
   h.Frames(1);
-  EXPECT_TRUE(h.Press("play")) << h.lastPress;
+  EXPECT_TRUE(h.Press("play"));
   EXPECT_EQ(clicks, 1);
 }
 

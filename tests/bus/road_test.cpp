@@ -61,7 +61,7 @@ TEST_F(Road, RedSignalTurnsGreenOnceAndDisarmsTheStopLine) {
   GameObject* line = InLevel("Signal[0]");
   GameObject* red = line->FindChild("RedSignal");
   // The HUD light follows the signal: green before, red while it is red, amber, then green again.
-  Image* icon = Obj("SignalOnParrent")->GetComponent<Image>();
+  Image* icon = Need("SignalOnParrent")->GetComponent<Image>();
   EXPECT_EQ(icon->sprite, PlayerBusManager::kSignalGreen);
   Enter(red);
   EXPECT_EQ(icon->sprite, PlayerBusManager::kSignalRed);
@@ -101,9 +101,9 @@ TEST_F(Road, StarGiftCoinShowOneTwoThree) {
   Enter(Pickup(0, "star"));
   Enter(Pickup(1, "gift"));
   Enter(Pickup(2, "coin"));
-  EXPECT_EQ(TextOf("G_stars"), "1");
-  EXPECT_EQ(TextOf("G_gifts"), "2");
-  EXPECT_EQ(TextOf("G_coins"), "3");
+  EXPECT_EQ(DisplayText("G_stars"), "1");
+  EXPECT_EQ(DisplayText("G_gifts"), "2");
+  EXPECT_EQ(DisplayText("G_coins"), "3");
   EXPECT_EQ(rc->Counter, 3);
 }
 
@@ -117,7 +117,7 @@ TEST_F(Road, APickupIsCollectedAndCountedOnce) {
   EXPECT_EQ(effect->parent(), nullptr) << "the effect stays where the pickup was";
   ASSERT_EQ(star->childCount(), 1u);
   EXPECT_EQ(star->GetChild(0)->name(), "Model") << "the pickup's look stays in the hidden pickup";
-  EXPECT_EQ(Obj("coinSound")->GetComponent<AudioSource>()->playCount(), 1u) << "both handlers ran, one sound";
+  EXPECT_EQ(Need("coinSound")->GetComponent<AudioSource>()->playCount(), 1u) << "both handlers ran, one sound";
   h.Frames(1);
   Enter(star);  // a stray second report of the hidden pickup
   EXPECT_EQ(rc->Counter, 1);
@@ -130,7 +130,7 @@ TEST_F(Road, TimeBonusAddsFiftySecondsAndShowsCurrenTimer) {
   Enter(Pickup(4, "timer"));
   EXPECT_FLOAT_EQ(timer->timer, 60);
   EXPECT_EQ(TimerTest::Format(timer->timer), "01:00");
-  EXPECT_EQ(TextOf("G_timerCoin"), "50");
+  EXPECT_EQ(DisplayText("G_timerCoin"), "50");
   EXPECT_EQ(rc->Counter, 0);
   EXPECT_TRUE(Shown("timeMsg"));
   Run(2.05);
@@ -151,7 +151,7 @@ TEST_F(Road, EachObstacleContactFailsOnce) {
 TEST_F(Road, RoadLightFallsOver) {
   GameObject* light = InLevel("RoadLight[0]");
   Touch(light);
-  EXPECT_EQ(Obj("CrashSound")->GetComponent<AudioSource>()->playCount(), 1u);
+  EXPECT_EQ(Need("CrashSound")->GetComponent<AudioSource>()->playCount(), 1u);
   EXPECT_FALSE(light->GetComponent<RigidBody>()->isKinematic);
   EXPECT_EQ(light->GetComponent<RigidBody>()->mass, 0);
   EXPECT_FALSE(Failed()) << "a road light costs nothing";
@@ -165,10 +165,10 @@ TEST_F(Road, ZooDoorStartsItsAnimation) {
 }
 
 TEST_F(Road, TwoOilChargesFromAFreshInstallLeaveMinusHundred) {
-  Obj("OilCashDeducted")->GetComponent<Button>()->Click();
-  Obj("OilCashDeducted")->GetComponent<Button>()->Click();
+  Need("OilCashDeducted")->GetComponent<Button>()->Click();
+  Need("OilCashDeducted")->GetComponent<Button>()->Click();
   EXPECT_EQ(h.store.GetInt("cash"), -100);
-  EXPECT_EQ(Obj("totalCash")->GetComponent<Text>()->text, "-100");
+  EXPECT_EQ(Need("totalCash")->GetComponent<Text>()->text, "-100");
 }
 
 TEST_F(Road, OilChargeWithoutCashTextDeductsNothing) {
@@ -178,7 +178,7 @@ TEST_F(Road, OilChargeWithoutCashTextDeductsNothing) {
 }
 
 TEST_F(Road, IndicatorTicksUntilPressedAgain) {
-  AudioSource* tick = Obj("indicaterSound")->GetComponent<AudioSource>();
+  AudioSource* tick = Need("indicaterSound")->GetComponent<AudioSource>();
   rc->IndicaterSoundPlay();
   EXPECT_TRUE(tick->isPlaying());
   Run(1.55);
@@ -210,7 +210,7 @@ class BusExtras : public BusFixture {};
 TEST_F(FuelGauge, LevelSevenEmptiesAfterTenThousandFramesAndFailsOnce) {
   Build(7, BusLevel(2, {"pick", "pick2", "drop"}));
   EXPECT_TRUE(Shown("FuelImage"));
-  Image* fill = Obj("Fill")->GetComponent<Image>();
+  Image* fill = Need("Fill")->GetComponent<Image>();
   h.Frames(9900);
   EXPECT_GT(fill->fillAmount, 0);
   EXPECT_FALSE(Failed());
@@ -227,7 +227,7 @@ TEST_F(FuelGauge, OtherLevelsHaveNone) {
   Build(6, BusLevel(2, {"pick", "drop"}));
   EXPECT_FALSE(Shown("FuelImage"));
   h.Frames(100);
-  EXPECT_EQ(Obj("Fill")->GetComponent<Image>()->fillAmount, 1);
+  EXPECT_EQ(Need("Fill")->GetComponent<Image>()->fillAmount, 1);
 }
 
 TEST_F(BusExtras, RandomDilogsStaysWithinOneToFour) {

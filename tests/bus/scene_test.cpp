@@ -92,9 +92,9 @@ TEST_P(GarageLook, IsWornOnTheRoad) {
   MainUIManager::carNumber = car;  // the load keeps it; set again in case a start step reset it
   Run(0.1);
   const std::string tex = "BusLivery" + std::to_string(car);
-  auto* body = Obj("BusBody")->GetComponent<MeshRenderer>();
+  auto* body = Need("BusBody")->GetComponent<MeshRenderer>();
   EXPECT_EQ(body->MainTexture(0), tex);
-  EXPECT_EQ(Obj("Door[0]")->GetComponent<MeshRenderer>()->MainTexture(3), tex);
+  EXPECT_EQ(Need("Door[0]")->GetComponent<MeshRenderer>()->MainTexture(3), tex);
   const Color want = LiveryPaint(car);
   EXPECT_TRUE(body->color.r == want.r && body->color.g == want.g && body->color.b == want.b)
       << "bus " << car << " is drawn " << body->color.r << "," << body->color.g << "," << body->color.b;
@@ -121,12 +121,12 @@ TEST_F(BusInScene, StopHidesTheDrivingControlsAndHoldsTheBus) {
   EXPECT_FALSE(controls->activeSelf());
   EXPECT_TRUE(bus()->GetComponent<RigidBody>()->isKinematic);
   EXPECT_TRUE(Shown("GateOpenBtn"));
-  Click("GateOpenBtn");
+  Press("GateOpenBtn");
   size_t n = pbm()->pass().size();
   Run(2.0 * static_cast<double>(n) + 4.1);
   EXPECT_TRUE(Shown("GateCloseBtn"));
   for (GameObject* p : pbm()->passengerGroup()->children()) ADD_FAILURE() << p->name() << " did not board";
-  Click("GateCloseBtn");
+  Press("GateCloseBtn");
   EXPECT_TRUE(controls->activeSelf());
   Run(2.1);
   EXPECT_FALSE(bus()->GetComponent<RigidBody>()->isKinematic);
@@ -260,11 +260,11 @@ TEST_F(Guide, MarkerHoversOverTheTargetAndTheArrowTurnsWithTheBus) {
   h.Frames(1);
   EXPECT_NEAR(guide()->distance(), 100, 0.01);
   EXPECT_EQ(TextOf("guideDistance"), "100 m");
-  const Vec3 m = Obj("RouteMarker")->position();
+  const Vec3 m = Need("RouteMarker")->position();
   EXPECT_NEAR(m.x, stop->position().x, 1e-3);
   EXPECT_NEAR(m.z, stop->position().z, 1e-3);
   EXPECT_NEAR(m.y, RouteGuide::kMarkerHeight, 1e-3);
-  Image* arrow = Obj("guideArrow")->GetComponent<Image>();
+  Image* arrow = Need("guideArrow")->GetComponent<Image>();
   EXPECT_NEAR(arrow->rotation, 0, 0.5) << "straight ahead points up";
   // Facing +x (east) with the stop to the north: the stop is on the left.
   bus()->SetRotation(LookRotation(Vec3(1, 0, 0)));
@@ -280,14 +280,14 @@ TEST_F(Guide, TheMarkerIsInTheChaseCameraFrom150Metres) {
   GameObject* stop = StopAt(0);
   bus()->SetPose(stop->position() - Vec3(0, 0, 150), LookRotation(Vec3(0, 0, 1)));
   h.Frames(2);  // the camera rig follows the bus
-  auto* cam = Obj("MainCam")->GetComponent<Camera>();
+  auto* cam = Need("MainCam")->GetComponent<Camera>();
   CameraView v = ViewOf(*cam, 1280, 720);
-  auto at = ToScreen(v, Obj("RouteMarker/Diamond")->position(), 1280, 720);
+  auto at = ToScreen(v, Need("RouteMarker/Diamond")->position(), 1280, 720);
   ASSERT_TRUE(at.has_value()) << "the marker is off screen";
   EXPECT_NEAR(at->x, 640, 80) << "ahead of the bus";
   EXPECT_LT(at->y, 360) << "above the horizon line, over the roofs";
   // Drawn large enough to make out: its 4.5 m gem spans several pixels at that range.
-  auto edge = ToScreen(v, Obj("RouteMarker/Diamond")->position() + Vec3(2.25f, 0, 0), 1280, 720);
+  auto edge = ToScreen(v, Need("RouteMarker/Diamond")->position() + Vec3(2.25f, 0, 0), 1280, 720);
   ASSERT_TRUE(edge.has_value());
   EXPECT_GT(edge->x - at->x, 7);
 }
@@ -302,7 +302,7 @@ TEST_F(Guide, TheArrowAndTheDistanceOverlapNothingElseOnTheHud) {
   for (auto [w, hgt] : sizes) {
     const UiLayout l(static_cast<float>(w), static_cast<float>(hgt));
     for (const char* mine : {"guideArrow", "guideDistance"}) {
-      const Rect a = l.Place(*Obj(mine)->GetComponent<Widget>());
+      const Rect a = l.Place(*Need(mine)->GetComponent<Widget>());
       for (const ShownWidget& sw : ShownWidgets(h.engine)) {
         GameObject& o = sw.widget->gameObject();
         if (o.name() == "guideArrow" || o.name() == "guideDistance") continue;

@@ -14,8 +14,8 @@ class StopService : public BusFixture {
     for (GameObject* p : pbm->passengerGroup()->children()) passengers.push_back(p);
   }
   // Opens the doors by the button, as the player does.
-  void OpenDoors() { ASSERT_TRUE(Obj("GateOpenBtn")->GetComponent<Button>()->Click()); }
-  void CloseDoors() { ASSERT_TRUE(Obj("GateCloseBtn")->GetComponent<Button>()->Click()); }
+  void OpenDoors() { ASSERT_TRUE(Need("GateOpenBtn")->GetComponent<Button>()->Click()); }
+  void CloseDoors() { ASSERT_TRUE(Need("GateCloseBtn")->GetComponent<Button>()->Click()); }
   // The close-doors button appears exactly `s` seconds from now (within one frame).
   void ExpectCloseButtonAfter(double s) {
     Run(s - 0.05);
@@ -43,7 +43,7 @@ TEST_F(StopService, TheSessionsViewOfTheBusIsTheBusAndEndsWithIt) {
   Level(3, 2, {"pick", "drop"});
   ASSERT_EQ(PlayerBus::Current, static_cast<PlayerBus*>(pbm));
   EXPECT_EQ(PlayerBus::Current->busBody(), pbm->Player.get());
-  EXPECT_EQ(PlayerBus::Current->stopCamera(), Obj("BusCam"));
+  EXPECT_EQ(PlayerBus::Current->stopCamera(), Need("BusCam"));
   EXPECT_EQ(PlayerBus::Current->doors(), pbm->BusDoors.get());
   EXPECT_FALSE(PlayerBus::Current->holdsBus());
   Enter(Stop(0));
@@ -67,7 +67,7 @@ TEST_F(StopService, PickStopHoldsTheBusAndFiresOnce) {
   EXPECT_TRUE(Shown("GateOpenBtn"));
   EXPECT_FALSE(Shown("GateCloseBtn"));
   EXPECT_TRUE(PlayerBusManager::isPick && PlayerBusManager::isGate_1);
-  EXPECT_EQ(Obj("busArrivedSound")->GetComponent<AudioSource>()->playCount(), 1u);
+  EXPECT_EQ(Need("busArrivedSound")->GetComponent<AudioSource>()->playCount(), 1u);
   // The hidden stop cannot be entered again by the world; the console refuses it as well.
   EXPECT_FALSE(stop->activeInHierarchy());
 }
@@ -91,7 +91,7 @@ TEST_F(StopService, BoardingShowsCloseButtonAfterTwoSecondsPerPassengerPlusFour)
   Enter(Stop(0));
   OpenDoors();
   EXPECT_FALSE(Shown("GateOpenBtn"));
-  EXPECT_EQ(Obj("BusDoors")->GetComponent<Animator>()->state(), "OpenDoor");
+  EXPECT_EQ(Need("BusDoors")->GetComponent<Animator>()->state(), "OpenDoor");
   ExpectCloseButtonAfter(2 * 3 + 4);
   for (GameObject* p : passengers) {
     EXPECT_EQ(p->parent(), bus) << p->name();
@@ -121,7 +121,7 @@ TEST_F(StopService, ClosingReleasesTheBusTwoSecondsLater) {
   EXPECT_FALSE(PlayerBusManager::isGate_1 || PlayerBusManager::isPick || PlayerBusManager::isGateClose);
   EXPECT_TRUE(controls->activeSelf());
   EXPECT_FALSE(Shown("GateOpenBtn") || Shown("GateCloseBtn"));
-  EXPECT_EQ(Obj("BusDoors")->GetComponent<Animator>()->state(), "CloseDoor");
+  EXPECT_EQ(Need("BusDoors")->GetComponent<Animator>()->state(), "CloseDoor");
   Run(1.9);
   EXPECT_TRUE(Kinematic());
   Run(0.2);
@@ -229,7 +229,7 @@ TEST_F(StopService, LuggageOfLevelFive) {
   nlohmann::json doc = BusLevel(1, {"pick", "drop"});
   doc["luggage"] = {{"trigger", {{"pos", {0, 50}}}}, {"dummy", {5, 50}}};
   Build(5, doc);
-  GameObject* loaded = Obj("LoadedLuggage");
+  GameObject* loaded = Need("LoadedLuggage");
   Enter(InLevel("LoadLuggage"));
   EXPECT_FALSE(InLevel("DummyLuggage")->activeSelf());
   EXPECT_TRUE(loaded->activeSelf());

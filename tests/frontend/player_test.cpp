@@ -20,6 +20,7 @@
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "platform/vehicle/vehicle.h"
+#include "support/objects.h"
 
 namespace bg::frontend {
 namespace {
@@ -36,12 +37,8 @@ class GameInWindowPlayer : public test::WindowGame {
     console->Execute(line, ++lineNo);
     EXPECT_EQ(answers.str().find("error"), std::string::npos) << line << ": " << answers.str();
   }
-  GameObject* Find(const std::string& path) {
-    if (GameObject* o = engine().FindPath(path)) return o;
-    auto slash = path.find('/');
-    GameObject* head = engine().Find(path.substr(0, slash));
-    return head && slash != std::string::npos ? head->FindChild(path.substr(slash + 1)) : head;
-  }
+  // Found as support/objects.h finds; polled while scenes load, so a missing object is not shown.
+  GameObject* Find(const std::string& path) { return test::Find(engine(), path); }
   bool Shown(const std::string& path) {
     GameObject* o = Find(path);
     return o && o->activeInHierarchy();

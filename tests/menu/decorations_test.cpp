@@ -151,11 +151,11 @@ using MenuDecorations = MenuFixture;
 
 TEST_F(MenuDecorations, TheMenuUsesEachMotion) {
   OpenMenu();
-  GameObject& cloud = Obj("Cloud");
-  GameObject& sign = Obj("SignBoard");
-  GameObject& turntable = Obj("Turntable");
-  GameObject& fan = Obj("CeilingFan");
-  GameObject& coin = Obj("CoinIcon");
+  GameObject& cloud = *Need("Cloud");
+  GameObject& sign = *Need("SignBoard");
+  GameObject& turntable = *Need("Turntable");
+  GameObject& fan = *Need("CeilingFan");
+  GameObject& coin = *Need("CoinIcon");
   Vec3 cloudAt = cloud.position();
   Quat table = turntable.rotation(), fanAt = fan.rotation(), coinAt = coin.rotation();
   h.Frames(30);
@@ -167,14 +167,14 @@ TEST_F(MenuDecorations, TheMenuUsesEachMotion) {
   auto shownArrow = [this] {
     std::string shown;
     for (const char* n : {"one", "two", "three"})
-      if (Obj(std::string("MainPanel/PlayArrows/") + n).activeSelf()) shown += n;
+      if (Need(std::string("MainPanel/PlayArrows/") + n)->activeSelf()) shown += n;
     return shown;
   };
   EXPECT_TRUE(shownArrow() == "one" || shownArrow() == "two" || shownArrow() == "three") << shownArrow();
   // Leaving the main panel and coming back leaves the arrows blinking.
-  Obj("MainPanel").SetActive(false);
+  Need("MainPanel")->SetActive(false);
   h.Frames(5);
-  Obj("MainPanel").SetActive(true);
+  Need("MainPanel")->SetActive(true);
   std::set<std::string> seen;
   for (int i = 0; i < 60; ++i) {
     h.Frames(1);

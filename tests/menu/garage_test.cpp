@@ -27,12 +27,12 @@ class Garage : public MenuFixture {
   // Which of car1..car4 are shown, "1000" for bus 1.
   std::string Models() {
     std::string s;
-    for (int i = 1; i <= 4; ++i) s += Obj("car" + std::to_string(i)).activeSelf() ? '1' : '0';
+    for (int i = 1; i <= 4; ++i) s += Need("car" + std::to_string(i))->activeSelf() ? '1' : '0';
     return s;
   }
   std::string Specs() {
     std::string s;
-    for (int i = 0; i < 4; ++i) s += Obj("Specification[" + std::to_string(i) + "]").activeSelf() ? '1' : '0';
+    for (int i = 0; i < 4; ++i) s += Need("Specification[" + std::to_string(i) + "]")->activeSelf() ? '1' : '0';
     return s;
   }
 };
@@ -162,8 +162,8 @@ TEST_F(Garage, StartGoesToTheLevelPanelAndBackReturns) {
 
 TEST_F(Garage, CameraGlidesSixPercentAFrameAndSnapsToThePoseRotation) {
   ShowBus(3);
-  GameObject& cam = Obj("myCam");
-  GameObject& pose = Obj("Poses[2]");
+  GameObject& cam = *Need("myCam");
+  GameObject& pose = *Need("Poses[2]");
   Vec3 before = cam.position();
   h.Frames(1);
   Vec3 expected = before + (pose.position() - before) * 0.06f;
@@ -183,23 +183,23 @@ TEST_F(Garage, TheMenuOpensOnBusOneAfterALevel) {
 
 TEST_F(Garage, EachModelWearsItsOwnLiveryOnceShown) {
   h.Seconds(0.05);
-  auto* body1 = Obj("Garage/car1/Body").GetComponent<MeshRenderer>();
+  auto* body1 = Need("Garage/car1/Body")->GetComponent<MeshRenderer>();
   EXPECT_EQ(body1->texture, "BusLivery1");
   ShowBus(3);
-  auto* body3 = Obj("Garage/car3/Body").GetComponent<MeshRenderer>();
+  auto* body3 = Need("Garage/car3/Body")->GetComponent<MeshRenderer>();
   EXPECT_EQ(body3->texture, "") << "not before 0.008 s";
   h.Seconds(0.05);
   EXPECT_EQ(body3->texture, "BusLivery3");
-  EXPECT_EQ(Obj("Garage/car3/Door0").GetComponent<MeshRenderer>()->MainTexture(3), "BusLivery3");
-  EXPECT_EQ(Obj("Garage/car3/Door1").GetComponent<MeshRenderer>()->MainTexture(2), "BusLivery3");
-  EXPECT_EQ(Obj("Garage/car3/Door2").GetComponent<MeshRenderer>()->MainTexture(2), "BusLivery3");
-  EXPECT_EQ(Obj("Garage/car3/BusDashboard").GetComponent<MeshRenderer>()->materials.at(0), "BusDashboard3");
-  EXPECT_EQ(Obj("Garage/car3/BusChairs").GetComponent<MeshRenderer>()->materials.at(0), "BusChairs3");
+  EXPECT_EQ(Need("Garage/car3/Door0")->GetComponent<MeshRenderer>()->MainTexture(3), "BusLivery3");
+  EXPECT_EQ(Need("Garage/car3/Door1")->GetComponent<MeshRenderer>()->MainTexture(2), "BusLivery3");
+  EXPECT_EQ(Need("Garage/car3/Door2")->GetComponent<MeshRenderer>()->MainTexture(2), "BusLivery3");
+  EXPECT_EQ(Need("Garage/car3/BusDashboard")->GetComponent<MeshRenderer>()->materials.at(0), "BusDashboard3");
+  EXPECT_EQ(Need("Garage/car3/BusChairs")->GetComponent<MeshRenderer>()->materials.at(0), "BusChairs3");
 }
 
 TEST_F(Garage, EachModelIsPaintedInItsBusLivery) {
   for (int car = 1; car <= 4; ++car) {
-    const Color c = Obj("Garage/car" + std::to_string(car) + "/Body").GetComponent<MeshRenderer>()->color;
+    const Color c = Need("Garage/car" + std::to_string(car) + "/Body")->GetComponent<MeshRenderer>()->color;
     const Color want = LiveryPaint(car);
     EXPECT_TRUE(c.r == want.r && c.g == want.g && c.b == want.b) << "car" << car;
   }
@@ -208,8 +208,8 @@ TEST_F(Garage, EachModelIsPaintedInItsBusLivery) {
 TEST_F(Garage, TheGarageWorldIsShownAtStart) { EXPECT_TRUE(Shown("Garage")); }
 
 TEST_F(Garage, TheOrbitCameraCirclesTheFirstBusAtFortyDegreesASecond) {
-  GameObject& orbit = Obj("OrbitCam");
-  Vec3 centre = Obj("car1").position();
+  GameObject& orbit = *Need("OrbitCam");
+  Vec3 centre = Need("car1")->position();
   Vec3 a = orbit.position() - centre;
   h.Seconds(1);
   Vec3 b = orbit.position() - centre;
@@ -217,7 +217,7 @@ TEST_F(Garage, TheOrbitCameraCirclesTheFirstBusAtFortyDegreesASecond) {
   EXPECT_NEAR(a.y, b.y, 1e-4);
   float turned = std::fabs(std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z)) * 180 / 3.14159265f;
   EXPECT_NEAR(turned, 40, 0.5);
-  EXPECT_EQ(CameraRotateAround::instance, Obj("OrbitCam").GetComponent<CameraRotateAround>());
+  EXPECT_EQ(CameraRotateAround::instance, Need("OrbitCam")->GetComponent<CameraRotateAround>());
 }
 
 }  // namespace

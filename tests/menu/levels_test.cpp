@@ -24,12 +24,12 @@ TEST_F(Levels, SelectModeAndBackFromModeSwitchMainAndModePanels) {
 TEST_F(Levels, ModeOneChoosesTheMissionModeAndOpensTheGarageWithItsLevelButtons) {
   OpenMenu();
   EXPECT_EQ(MainUIManager::mode, 0);
-  EXPECT_FALSE(Obj("LevelPanel/LevelsPanel[0]").activeSelf());
+  EXPECT_FALSE(Need("LevelPanel/LevelsPanel[0]")->activeSelf());
   Press("MainPanel/play");
   Press("ModePanel/ModeOne");
   EXPECT_EQ(MainUIManager::mode, 1);
   EXPECT_EQ(Panels(), "0000010");
-  EXPECT_TRUE(Obj("LevelPanel/LevelsPanel[0]").activeSelf());
+  EXPECT_TRUE(Need("LevelPanel/LevelsPanel[0]")->activeSelf());
 }
 
 // The button of level n (1..10) on the level panel.
@@ -80,17 +80,17 @@ TEST_P(LevelUnlock, OpensTheButtonsOfCompletedLevelsSuccessors) {
   h.store.SetInt(keys::kLevels, GetParam().levels);
   OpenMenu();
   SetPanels("0010000");
-  Obj("LevelPanel/LevelsPanel[0]").SetActive(true);
+  Need("LevelPanel/LevelsPanel[0]")->SetActive(true);
   h.Frames(1);
   const int open = GetParam().unlocked;
-  EXPECT_TRUE(Obj(LevelButton(1)).GetComponent<Button>()->interactable) << "level 1 is open from the start";
+  EXPECT_TRUE(Need(LevelButton(1))->GetComponent<Button>()->interactable) << "level 1 is open from the start";
   for (int n = 2; n <= 10; ++n) {
     bool expectOpen = n - 2 < open;
-    EXPECT_EQ(Obj(LevelButton(n)).GetComponent<Button>()->interactable, expectOpen) << "level " << n;
-    EXPECT_EQ(Obj("LockImage[" + std::to_string(n - 2) + "]").activeSelf(), !expectOpen) << "level " << n;
+    EXPECT_EQ(Need(LevelButton(n))->GetComponent<Button>()->interactable, expectOpen) << "level " << n;
+    EXPECT_EQ(Need("LockImage[" + std::to_string(n - 2) + "]")->activeSelf(), !expectOpen) << "level " << n;
   }
   for (int n = 1; n <= 10; ++n)
-    EXPECT_EQ(Obj("TaskDone[" + std::to_string(n - 1) + "]").activeSelf(), n <= GetParam().marks) << "mark of level " << n;
+    EXPECT_EQ(Need("TaskDone[" + std::to_string(n - 1) + "]")->activeSelf(), n <= GetParam().marks) << "mark of level " << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LevelUnlock,
@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LevelUnlock,
 TEST_F(Levels, LockedButtonsCannotBePressedButAnyLevelWordIsAccepted) {
   OpenMenu();
   SetPanels("0010000");
-  Obj("LevelPanel/LevelsPanel[0]").SetActive(true);
-  EXPECT_FALSE(Obj(LevelButton(4)).GetComponent<Button>()->Click());
+  Need("LevelPanel/LevelsPanel[0]")->SetActive(true);
+  EXPECT_FALSE(Need(LevelButton(4))->GetComponent<Button>()->Click());
   EXPECT_EQ(MainUIManager::levelNo, 0);
   Word("level4");
   EXPECT_EQ(MainUIManager::levelNo, 4);
@@ -167,12 +167,12 @@ TEST_F(Progress, TheNextMenuVisitUnlocksTheFollowingLevel) {
   OpenMenu();
   SetPanels("0010000");
   h.Frames(1);
-  EXPECT_TRUE(Obj(LevelButton(2)).GetComponent<Button>()->interactable);
-  EXPECT_FALSE(Obj("LockImage[0]").activeSelf());
-  EXPECT_TRUE(Obj("TaskDone[0]").activeSelf());
-  EXPECT_EQ(Obj("TaskDone[0]").GetComponent<Image>()->sprite, "tick") << "a finished level shows a tick";
-  EXPECT_FALSE(Obj(LevelButton(3)).GetComponent<Button>()->interactable);
-  EXPECT_FALSE(Obj("TaskDone[1]").activeSelf());
+  EXPECT_TRUE(Need(LevelButton(2))->GetComponent<Button>()->interactable);
+  EXPECT_FALSE(Need("LockImage[0]")->activeSelf());
+  EXPECT_TRUE(Need("TaskDone[0]")->activeSelf());
+  EXPECT_EQ(Need("TaskDone[0]")->GetComponent<Image>()->sprite, "tick") << "a finished level shows a tick";
+  EXPECT_FALSE(Need(LevelButton(3))->GetComponent<Button>()->interactable);
+  EXPECT_FALSE(Need("TaskDone[1]")->activeSelf());
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_P(MenuLayout, NothingOfAScreenLiesUnderTheTopBanner) {
   std::string mask = "0000000";
   mask[static_cast<size_t>(GetParam())] = '1';
   SetPanels(mask);
-  Obj("Profile_Panel").SetActive(true);
+  Need("Profile_Panel")->SetActive(true);
   h.Frames(1);
   GameObject& panel = Panel(static_cast<size_t>(GetParam()));
   for (const ShownWidget& s : ShownWidgets(h.engine)) {
@@ -45,21 +45,21 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuLayout, ::testing::Range(1, 7),
 
 TEST_F(MenuFixture, OptionsOpensTheSettingsOverTheMenuAndHidesIt) {
   OpenMenu();
-  Obj("Profile_Panel").SetActive(false);
+  Need("Profile_Panel")->SetActive(false);
   Word("missions");  // shows the settings and leaves the main panel up
   h.Frames(1);
   ASSERT_TRUE(Shown("MainPanel"));
-  EXPECT_EQ(Obj("SettingsPanel").GetComponent<Image>()->color.a, 1) << "the menu must not show through";
+  EXPECT_EQ(Need("SettingsPanel")->GetComponent<Image>()->color.a, 1) << "the menu must not show through";
   for (Button* b : ReachableButtons(h.engine))
-    EXPECT_FALSE(Under(b->gameObject(), Obj("MainPanel"))) << b->gameObject().name() << " reachable under the settings";
+    EXPECT_FALSE(Under(b->gameObject(), *Need("MainPanel"))) << b->gameObject().name() << " reachable under the settings";
 }
 
 TEST_F(MenuFixture, EveryGarageBusStandsWellInsideTheFloorAndWhollyOnItsPad) {
   OpenMenu();
-  GameObject& floor = Obj("Floor");
+  GameObject& floor = *Need("Floor");
   const Vec3 c = floor.position(), s = floor.localScale();
   for (int i = 1; i <= 4; ++i) {
-    GameObject& car = Obj("car" + std::to_string(i));
+    GameObject& car = *Need("car" + std::to_string(i));
     const Vec3 p = car.position();
     EXPECT_GT(p.x - 1.25f, c.x - s.x / 2 + 5) << "bus " << i;
     EXPECT_LT(p.x + 1.25f, c.x + s.x / 2 - 5) << "bus " << i;
@@ -127,17 +127,17 @@ TEST_P(GarageFraming, EachBusStandsInTheMiddleClearOfTheGaragesWidgets) {
     ASSERT_NE(cam, nullptr);
     ASSERT_EQ(cam->gameObject().name(), "myCam");
     const CameraView v = ViewOf(*cam, GetParam().width, GetParam().height);
-    const ScreenBox b = BoxOf(Obj("car" + std::to_string(bus)), v, W, H, "Turntable");
+    const ScreenBox b = BoxOf(*Need("car" + std::to_string(bus)), v, W, H, "Turntable");
     ASSERT_FALSE(b.behind) << "bus " << bus;
     EXPECT_GE(b.x0, 0) << "bus " << bus;
     EXPECT_LE(b.x1, W) << "bus " << bus;
     EXPECT_NEAR((b.x0 + b.x1) / 2, W / 2, W * 0.035f) << "bus " << bus << " stands off the middle";
     EXPECT_NEAR((b.y0 + b.y1) / 2, H / 2, H * 0.08f) << "bus " << bus << " stands off the middle";
-    const ScreenBox sign = BoxOf(Obj("SignBoard"), v, W, H), fan = BoxOf(Obj("CeilingFan"), v, W, H),
-                    post = BoxOf(Obj("FanPost"), v, W, H);
+    const ScreenBox sign = BoxOf(*Need("SignBoard"), v, W, H), fan = BoxOf(*Need("CeilingFan"), v, W, H),
+                    post = BoxOf(*Need("FanPost"), v, W, H);
     for (const ShownWidget& s : ShownWidgets(h.engine)) {
       const Rect r = layout.Place(*s.widget);
-      if (&s.widget->gameObject() == &Obj("GaragePanel") || r.w >= W * 0.98f) continue;
+      if (&s.widget->gameObject() == Need("GaragePanel") || r.w >= W * 0.98f) continue;
       const std::string name = s.widget->gameObject().Path();
       EXPECT_FALSE(b.Meets(r)) << "bus " << bus << " runs under " << name;
       EXPECT_FALSE(sign.Meets(r)) << "the sign overlaps " << name << " seen at bus " << bus;
@@ -157,7 +157,7 @@ TEST_F(MenuFixture, TheCoinBalanceSitsOnAPlateOverWhatMovesBehindIt) {
     h.Frames(1);
     const auto shown = ShownWidgets(h.engine);
     const std::string label = screen[1] == '1' ? "totalCoins[0]" : "totalCoins[1]";
-    Widget* text = Obj(label).GetComponent<Text>();
+    Widget* text = Need(label)->GetComponent<Text>();
     bool plated = false;
     for (const ShownWidget& s : shown) {
       if (s.widget == text) break;
@@ -168,7 +168,7 @@ TEST_F(MenuFixture, TheCoinBalanceSitsOnAPlateOverWhatMovesBehindIt) {
     }
     EXPECT_TRUE(plated) << label << " has no plate behind it";
     const char* icon = screen[1] == '1' ? "MainPanel/CoinPlate/CoinIcon" : "GaragePanel/CoinPlate/CoinIcon";
-    EXPECT_EQ(Obj(icon).GetComponent<Image>()->sprite, "coin");
+    EXPECT_EQ(Need(icon)->GetComponent<Image>()->sprite, "coin");
   }
 }
 
@@ -183,7 +183,7 @@ class MenuAtEverySize : public MenuFixture, public ::testing::WithParamInterface
     h.engine.Service<Screen>().width = GetParam().width;
     h.engine.Service<Screen>().height = GetParam().height;
   }
-  Rect At(const std::string& path) { return UiLayout::Of(h.engine).Place(*Obj(path).GetComponent<Widget>()); }
+  Rect At(const std::string& path) { return UiLayout::Of(h.engine).Place(*Need(path)->GetComponent<Widget>()); }
   static bool Inside(const Rect& in, const Rect& out) {
     return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.x + in.w <= out.x + out.w + 0.5f &&
            in.y + in.h <= out.y + out.h + 0.5f;
@@ -195,8 +195,8 @@ class MenuAtEverySize : public MenuFixture, public ::testing::WithParamInterface
 TEST_P(MenuAtEverySize, ButtonsOfEachScreenKeepAGapBetweenThem) {
   for (const char* mask : {"0100000", "0010000", "0001000", "0000100", "0000010", "0000001"}) {
     SetPanels(mask);
-    Obj("Profile_Panel").SetActive(mask[1] == '1');
-    Obj("LevelsPanel[0]").SetActive(true);
+    Need("Profile_Panel")->SetActive(mask[1] == '1');
+    Need("LevelsPanel[0]")->SetActive(true);
     h.Frames(1);
     const UiLayout l = UiLayout::Of(h.engine);
     std::vector<std::pair<Rect, std::string>> buttons;

@@ -32,11 +32,11 @@ TEST_F(MenuStart, SetsEngineStateAndShowsBusOne) {
   EXPECT_TRUE(h.engine.device().cursorVisible);
   EXPECT_FALSE(h.engine.device().cursorLocked);
   EXPECT_EQ(MainUIManager::carNumber, 1);
-  EXPECT_TRUE(Obj("car1").activeSelf());
-  EXPECT_FALSE(Obj("car2").activeSelf());
+  EXPECT_TRUE(Need("car1")->activeSelf());
+  EXPECT_FALSE(Need("car2")->activeSelf());
   EXPECT_EQ(TextOf("CoinsCars"), "Free $");
-  EXPECT_FALSE(Obj("GaragePanel/left").activeSelf());
-  EXPECT_TRUE(Obj("GaragePanel/right").activeSelf());
+  EXPECT_FALSE(Need("GaragePanel/left")->activeSelf());
+  EXPECT_TRUE(Need("GaragePanel/right")->activeSelf());
 }
 
 struct CommandCase {

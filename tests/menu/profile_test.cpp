@@ -12,7 +12,7 @@ namespace {
 class Profile : public MenuFixture {
  protected:
   NameTransfer& profile() { return *NameTransfer::Instance; }
-  void Type(const std::string& text) { Obj("MainPanel/Profile_Panel/InputField").GetComponent<InputField>()->SetText(text); }
+  void Type(const std::string& text) { Need("MainPanel/Profile_Panel/InputField")->GetComponent<InputField>()->SetText(text); }
 };
 
 TEST_F(Profile, WithoutASavedNameTheProfilePanelOpens) {
@@ -27,9 +27,9 @@ TEST_F(Profile, WithoutASavedNameTheProfilePanelOpens) {
 TEST_F(Profile, WithASavedNameTheTouchPromptAndSaveControlShow) {
   h.store.SetString(keys::kName, "Ada");
   OpenMenu();
-  EXPECT_FALSE(Obj("Profile_Panel").activeSelf());
+  EXPECT_FALSE(Need("Profile_Panel")->activeSelf());
   EXPECT_TRUE(Shown("TouchTheScreen"));
-  EXPECT_TRUE(Obj("MainPanel/Profile_Panel/Save_Button").activeSelf());
+  EXPECT_TRUE(Need("MainPanel/Profile_Panel/Save_Button")->activeSelf());
   EXPECT_TRUE(Shown("GameSFX"));
 }
 
@@ -52,7 +52,7 @@ TEST_F(Profile, TheNextVisitAfterStoringANameOpensOnTheTouchPrompt) {
   Press("MainPanel/Profile_Panel/StorName");
   OpenMenu();
   EXPECT_TRUE(Shown("TouchTheScreen"));
-  EXPECT_FALSE(Obj("Profile_Panel").activeSelf());
+  EXPECT_FALSE(Need("Profile_Panel")->activeSelf());
 }
 
 TEST_F(Profile, TheSaveControlNeedsNameAgeAndCharacterButNotGender) {
@@ -70,7 +70,7 @@ TEST_F(Profile, TheSaveControlNeedsNameAgeAndCharacterButNotGender) {
       Press("MainPanel/Profile_Panel/StorName");
     }
     h.Frames(1);
-    EXPECT_EQ(Obj("MainPanel/Profile_Panel/Save_Button").activeSelf(), c.shown)
+    EXPECT_EQ(Need("MainPanel/Profile_Panel/Save_Button")->activeSelf(), c.shown)
         << c.name << c.age << c.character << c.gender;
     h.store.SetString(keys::kName, "");
   }
@@ -82,18 +82,18 @@ TEST_F(Profile, ResetNamePutsTheSavedNameBackIntoTheEntry) {
   h.Frames(1);
   Type("something else");
   Press("MainPanel/Profile_Panel/ResetName");
-  EXPECT_EQ(Obj("MainPanel/Profile_Panel/InputField").GetComponent<InputField>()->text, "Ada");
+  EXPECT_EQ(Need("MainPanel/Profile_Panel/InputField")->GetComponent<InputField>()->text, "Ada");
 }
 
 TEST_F(Profile, SaveShowsTheSoundHolderOnlyOnceANameWasStored) {
   OpenMenu();
-  Obj("GameSFX").SetActive(false);
+  Need("GameSFX")->SetActive(false);
   profile().Save();
-  EXPECT_FALSE(Obj("GameSFX").activeSelf());
+  EXPECT_FALSE(Need("GameSFX")->activeSelf());
   Type("Ada");
   profile().StorName();
   profile().Save();
-  EXPECT_TRUE(Obj("GameSFX").activeSelf());
+  EXPECT_TRUE(Need("GameSFX")->activeSelf());
   profile().BackFromPrfile();
 }
 
@@ -129,7 +129,7 @@ TEST_F(Profile, SaveAfterNameAgeAndCharacterClosesThePanelAndKeepsTheName) {
 
 TEST_F(Profile, EachMadeChoiceShowsOnItsButton) {
   OpenMenu();
-  auto label = [&](const std::string& b) { return Obj("MainPanel/Profile_Panel/" + b).GetComponent<Button>()->label; };
+  auto label = [&](const std::string& b) { return Need("MainPanel/Profile_Panel/" + b)->GetComponent<Button>()->label; };
   h.Frames(1);
   EXPECT_EQ(label("Age_"), "[ ] Age");
   Press("MainPanel/Profile_Panel/Age_");
@@ -141,15 +141,15 @@ TEST_F(Profile, EachMadeChoiceShowsOnItsButton) {
   EXPECT_EQ(label("Gender_"), "[x] Gender");
   EXPECT_EQ(label("character_"), "[ ] Character") << "not chosen yet";
   EXPECT_EQ(label("StorName"), "Saved");
-  EXPECT_NE(Obj("MainPanel/Profile_Panel/Age_").GetComponent<Button>()->color.g,
-            Obj("MainPanel/Profile_Panel/character_").GetComponent<Button>()->color.g);
+  EXPECT_NE(Need("MainPanel/Profile_Panel/Age_")->GetComponent<Button>()->color.g,
+            Need("MainPanel/Profile_Panel/character_")->GetComponent<Button>()->color.g);
 }
 
 class Focus : public Profile {
  protected:
   Keyboard& kb() { return h.engine.Service<Keyboard>(); }
   Selectable* Current() { return h.engine.Service<UiFocus>().current.get(); }
-  Selectable* At(const std::string& name) { return Obj("MainPanel/Profile_Panel/" + name).GetComponent<Selectable>(); }
+  Selectable* At(const std::string& name) { return Need("MainPanel/Profile_Panel/" + name)->GetComponent<Selectable>(); }
   void ShiftTab() {
     kb().Press(Key::LeftShift);
     kb().Press(Key::Tab);

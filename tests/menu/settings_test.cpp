@@ -17,8 +17,8 @@ class Settings : public MenuFixture {
     OpenMenu();
     Press("MainPanel/setting");
   }
-  Slider& SliderAt(const std::string& name) { return *Obj("SettingsPanel/" + name).GetComponent<Slider>(); }
-  AudioSource& Music() { return *Obj("Music").GetComponent<AudioSource>(); }
+  Slider& SliderAt(const std::string& name) { return *Need("SettingsPanel/" + name)->GetComponent<Slider>(); }
+  AudioSource& Music() { return *Need("Music")->GetComponent<AudioSource>(); }
 };
 
 struct MemoryCase {
@@ -64,7 +64,7 @@ TEST_F(Settings, PictureOperationsColourAllSixImagesAndLeaveTheQuality) {
     (menu().*op)();
     EXPECT_EQ(h.engine.device().qualityLevel, 4);
     for (int i = 0; i < 6; ++i)
-      EXPECT_EQ(Obj("BGQuality[" + std::to_string(i) + "]").GetComponent<Image>()->color, colour) << i;
+      EXPECT_EQ(Need("BGQuality[" + std::to_string(i) + "]")->GetComponent<Image>()->color, colour) << i;
   }
 }
 
@@ -80,7 +80,7 @@ TEST_F(Settings, SlidersSetMusicAndListenerFromTheNextFrame) {
   h.Frames(1);
   EXPECT_FLOAT_EQ(Music().volume, 0.25f);
   EXPECT_FLOAT_EQ(h.engine.listener().volume, 0.8f);
-  EXPECT_FLOAT_EQ(Obj("SettingsPanel").GetComponent<SettingController>()->onlyMusic, 0.25f);
+  EXPECT_FLOAT_EQ(Need("SettingsPanel")->GetComponent<SettingController>()->onlyMusic, 0.25f);
 }
 
 TEST_F(Settings, ReenteringTheMenuResetsTheSoundLevels) {
@@ -121,7 +121,7 @@ TEST_F(Settings, ControlSchemeButtonsSaveTheirWord) {
 
 TEST_F(Settings, SettingMethodMapsExactWordsToControlModes) {
   Open();
-  auto& ctl = *Obj("SettingsPanel").GetComponent<SettingController>();
+  auto& ctl = *Need("SettingsPanel")->GetComponent<SettingController>();
   const std::pair<const char*, MobileControlMode> cases[] = {{"tilt", MobileControlMode::Tilt},
                                                              {"touch", MobileControlMode::Buttons},
                                                              {"steer", MobileControlMode::SteeringWheel},

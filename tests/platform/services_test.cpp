@@ -124,13 +124,13 @@ TEST_F(Widgets, AButtonClicksOnlyWhenActiveEnabledAndInteractable) {
   EXPECT_TRUE(h.Press("play"));
   EXPECT_EQ(clicks, 1);
   button->interactable = false;
-  EXPECT_FALSE(h.Press("play"));
+  EXPECT_NE(h.TryPress("play"), "");
   button->interactable = true;
   panel->SetActive(false);
-  EXPECT_FALSE(h.Press("play"));
+  EXPECT_NE(h.TryPress("play"), "");
   panel->SetActive(true);
   button->SetEnabled(false);
-  EXPECT_FALSE(h.Press("play"));
+  EXPECT_NE(h.TryPress("play"), "");
   EXPECT_EQ(clicks, 1);
 }
 

@@ -28,7 +28,7 @@ class Finish : public GameplayFixture {
   }
   void Arrive() { EnterFinish(*bus()); }
   bool Completed() { return gp()->ending() == GamePlay::Ending::Completed; }
-  bool MainCamOn() { return Obj("MainCam")->GetComponent<Camera>()->enabled(); }
+  bool MainCamOn() { return Need("MainCam")->GetComponent<Camera>()->enabled(); }
   bool Kinematic() { return bus()->GetComponent<RigidBody>()->isKinematic; }
   GameObject* Own(size_t i) { return finish()->gameObject().GetChild(i); }
 };
@@ -97,7 +97,7 @@ TEST_F(Finish, LevelTwoFillsTheTankInItsClosingScene) {
   EXPECT_FALSE(Shown("Player"));
   EXPECT_TRUE(Own(1)->activeSelf());
   EXPECT_FALSE(Shown("DrivingControls"));
-  EXPECT_EQ(Camera::Current(h.engine), Obj("ClosingCam")->GetComponent<Camera>());
+  EXPECT_EQ(Camera::Current(h.engine), Need("ClosingCam")->GetComponent<Camera>());
   Run(4.95);
   EXPECT_FALSE(Shown("OilFillingMessage"));
   Run(0.1);
@@ -106,7 +106,7 @@ TEST_F(Finish, LevelTwoFillsTheTankInItsClosingScene) {
   EXPECT_FALSE(Shown("OilFillingMessage"));
   EXPECT_FALSE(Own(1)->activeSelf());
   EXPECT_TRUE(Shown("DrivingControls"));
-  EXPECT_EQ(Camera::Current(h.engine), Obj("MainCam")->GetComponent<Camera>());
+  EXPECT_EQ(Camera::Current(h.engine), Need("MainCam")->GetComponent<Camera>());
 }
 
 TEST_F(Finish, LevelFourPlaysItsClosingSceneWithoutTheBus) {
@@ -118,7 +118,7 @@ TEST_F(Finish, LevelFourPlaysItsClosingSceneWithoutTheBus) {
   Run(18.05);
   EXPECT_FALSE(Own(1)->activeSelf());
   EXPECT_FALSE(Shown("Player"));
-  EXPECT_EQ(Camera::Current(h.engine), Obj("MainCam")->GetComponent<Camera>())
+  EXPECT_EQ(Camera::Current(h.engine), Need("MainCam")->GetComponent<Camera>())
       << "the main camera comes back on although the bus stays hidden";
 }
 
@@ -130,7 +130,7 @@ TEST_F(Finish, LevelsSevenAndNineShowTheFinishCameraAndWellDone) {
     EXPECT_TRUE(Shown("FinishCam")) << level;
     EXPECT_TRUE(Shown("WellDoneMsg")) << level;
     EXPECT_FALSE(Shown("ControlButtons")) << level;
-    EXPECT_EQ(Camera::Current(h.engine), Obj("FinishCam")->GetComponent<Camera>()) << level;
+    EXPECT_EQ(Camera::Current(h.engine), Need("FinishCam")->GetComponent<Camera>()) << level;
     Run(level == 7 ? 6.05 : 5.05);
     EXPECT_FALSE(Shown("FinishCam")) << level;
     EXPECT_FALSE(Shown("WellDoneMsg")) << level;
@@ -164,7 +164,7 @@ TEST_P(DoorFinish, PassengersGetOffAndTheLevelCompletesTenSecondsAfterThePress) 
   EXPECT_FALSE(Completed());
 
   uint32_t gate = pbm->busGateSound->playCount();
-  Click(GetParam().button);
+  Press(GetParam().button);
   EXPECT_EQ(pbm->busGateSound->playCount(), gate + 1);
   EXPECT_EQ(pbm->BusDoors->GetComponent<Animator>()->state(), "OpenDoor");
   EXPECT_FALSE(Shown(GetParam().button));
@@ -197,7 +197,7 @@ TEST_F(Finish, DoorButtonOutsideTheDoorLevelsDoesNothing) {
 TEST_F(Finish, WhilePausedTheClosingSequenceGoesOn) {
   Play(7);
   Arrive();
-  Click("Pause");
+  Press("Pause");
   Run(6.05);
   EXPECT_TRUE(Completed());
 }
@@ -207,7 +207,7 @@ TEST_F(Finish, TheCompletePanelShowsTheDrawnRewardAndPaysItOncePerPlay) {
   h.store.SetInt(keys::kCoin, 100);
   gp()->LevelComplete();
   h.Frames(2);
-  auto* reward = Obj("levelCompletePanel")->GetComponent<CompleteCashReward>();
+  auto* reward = Need("levelCompletePanel")->GetComponent<CompleteCashReward>();
   ASSERT_GE(reward->drawn(), 1);
   ASSERT_LE(reward->drawn(), 3);
   const auto& row = CompleteCashReward::kRows[reward->drawn() - 1];
@@ -215,8 +215,8 @@ TEST_F(Finish, TheCompletePanelShowsTheDrawnRewardAndPaysItOncePerPlay) {
   EXPECT_EQ(TextOf("cash"), row.cash);
   EXPECT_EQ(TextOf("Bounus"), row.bonus);
   EXPECT_EQ(h.store.GetInt(keys::kCoin), 100 + row.amount);
-  Obj("levelCompletePanel")->SetActive(false);
-  Obj("levelCompletePanel")->SetActive(true);
+  Need("levelCompletePanel")->SetActive(false);
+  Need("levelCompletePanel")->SetActive(true);
   h.Frames(1);
   EXPECT_EQ(h.store.GetInt(keys::kCoin), 100 + row.amount);
 }
@@ -254,21 +254,21 @@ TEST(CompletionReward, EachRowAddsUpAndComesUpAboutAThirdOfTheTime) {
 TEST_F(Finish, SoundIsPausedWhileASilentPanelIsUp) {
   Play(3);
   EXPECT_FALSE(h.engine.listener().paused);
-  Click("Pause");
+  Press("Pause");
   h.Frames(1);
   EXPECT_TRUE(h.engine.listener().paused);
-  Click("pausePanel/Resume");
+  Press("pausePanel/Resume");
   EXPECT_FALSE(h.engine.listener().paused);
 
-  Click("Pause");
+  Press("Pause");
   h.Frames(1);
   gp()->LevelFail();
   h.Frames(1);
   ASSERT_TRUE(Shown("levelFailPanel"));
-  EXPECT_FALSE(h.Press("pausePanel/Resume")) << "the failure panel takes every tap but its own buttons'";
+  EXPECT_NE(h.TryPress("pausePanel/Resume"), "") << "the failure panel takes every tap but its own buttons'";
   gp()->Resume();  // the pause panel goes; the failure panel is still up
   EXPECT_TRUE(h.engine.listener().paused);
-  Click("levelFailPanel/Restart");
+  Press("levelFailPanel/Restart");
   Run(3.05);
   EXPECT_EQ(SceneName(), "GamePlay");
   EXPECT_FALSE(h.engine.listener().paused);  // the panel went with its scene

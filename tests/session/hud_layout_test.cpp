@@ -86,8 +86,8 @@ TEST_P(HudLayout, TheBriefingAndThePausePanelKeepClearOfTheDrivingControls) {
   Load(GetParam());
   h.Frames(2);
   ASSERT_TRUE(Shown("TextPanel"));
-  Obj("pausePanel")->SetActive(true);  // to check its rectangle too
-  Obj("ControlButtons")->SetActive(true);
+  Need("pausePanel")->SetActive(true);  // to check its rectangle too
+  Need("ControlButtons")->SetActive(true);
   for (int mode = 0; mode < 4; ++mode) {
     VehicleSettings::mode = static_cast<MobileControlMode>(mode);
     h.Frames(1);
@@ -95,7 +95,7 @@ TEST_P(HudLayout, TheBriefingAndThePausePanelKeepClearOfTheDrivingControls) {
       const UiLayout l(static_cast<float>(sz.w), static_cast<float>(sz.h));
       const DriveLayout d = DriveLayout::Find(h.engine);
       for (const char* panel : {"TextPanel", "pausePanel"}) {
-        const Area p{panel, l.Place(*Obj(panel)->GetComponent<Widget>())};
+        const Area p{panel, l.Place(*Need(panel)->GetComponent<Widget>())};
         for (DrivePart part : d.Parts()) {
           const Area a{DrivePartName(part), d.ScreenRect(l, part), d.ScreenRadius(l, part)};
           EXPECT_FALSE(Overlap(p, a)) << panel << " covers " << a.name << " at " << sz.w << "x" << sz.h << " in mode "
@@ -113,9 +113,9 @@ TEST_F(GameplayFixture, TheLevelCashAndFuelFiguresCarryALabelOrIcon) {
   CloseBriefing();
   h.Frames(2);
   ASSERT_TRUE(Shown("FuelImage")) << "level 7 has the fuel gauge";
-  auto text = [&](const std::string& n) { return Obj(n)->GetComponent<Text>(); };
+  auto text = [&](const std::string& n) { return Need(n)->GetComponent<Text>(); };
   EXPECT_EQ(text("LevelLabel")->text, "LEVEL");
-  EXPECT_EQ(Obj("CashIcon")->GetComponent<Image>()->sprite, "coin");
+  EXPECT_EQ(Need("CashIcon")->GetComponent<Image>()->sprite, "coin");
   // Beside each other where the player sees them, on every shape of screen.
   for (const auto [w, h2] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2340, 1080}}) {
     const UiLayout l(static_cast<float>(w), static_cast<float>(h2));
@@ -125,7 +125,7 @@ TEST_F(GameplayFixture, TheLevelCashAndFuelFiguresCarryALabelOrIcon) {
       return std::abs((ra.y + ra.h / 2) - (rb.y + rb.h / 2)) < 20 * k && std::abs(ra.x + ra.w - rb.x) < 20 * k;
     };
     EXPECT_TRUE(nextTo(*text("LevelLabel"), *text("levelNo"))) << w << "x" << h2;
-    EXPECT_TRUE(nextTo(*Obj("CashIcon")->GetComponent<Image>(), *text("totalCash"))) << w << "x" << h2;
+    EXPECT_TRUE(nextTo(*Need("CashIcon")->GetComponent<Image>(), *text("totalCash"))) << w << "x" << h2;
   }
   EXPECT_TRUE(Shown("FuelImage/FuelLabel"));
   EXPECT_EQ(text("FuelImage/FuelLabel")->text, "FUEL");
@@ -139,7 +139,7 @@ TEST_F(GameplayFixture, TheIndicatorTakesItsTapInTheWheelAndJoystickModes) {
   for (MobileControlMode m : {MobileControlMode::SteeringWheel, MobileControlMode::Joystick}) {
     VehicleSettings::mode = m;
     h.Frames(1);
-    EXPECT_TRUE(h.Press("IndicaterSoundPlay")) << h.lastPress;
+    EXPECT_TRUE(h.Press("IndicaterSoundPlay"));
   }
 }
 
@@ -151,7 +151,7 @@ TEST_F(GameplayFixture, AnUprightWindowAnchorsTheHudToItsEdgesAndCorners) {
   VehicleSettings::mode = MobileControlMode::Buttons;
   h.Frames(1);
   const UiLayout l(720, 1280);
-  auto at = [&](const std::string& name) { return l.Place(*Obj(name)->GetComponent<Widget>()); };
+  auto at = [&](const std::string& name) { return l.Place(*Need(name)->GetComponent<Widget>()); };
   const Rect gas = at("ControlButtons/Gas"), left = at("ControlButtons/Left"), pause = at("Pause");
   const Rect clock = at("levelTime");
   EXPECT_GT(gas.y + gas.h, 1280 - 60) << "the pedals sit at the bottom";

@@ -38,7 +38,7 @@ TEST_F(Session, StartKeepsTheScreenAwakeAtTimeScaleOne) {
   Load(3);
   EXPECT_TRUE(h.engine.device().neverSleep);
   EXPECT_EQ(h.engine.time().timeScale, 1);
-  EXPECT_EQ(GamePlay::Instance, Obj("GamePlay")->GetComponent<GamePlay>());
+  EXPECT_EQ(GamePlay::Instance, Need("GamePlay")->GetComponent<GamePlay>());
 }
 
 struct ControlsCase {
@@ -100,15 +100,15 @@ TEST_P(EndPanels, OnlyThePanelsOwnButtonsTakeTaps) {
   if (panel == "pausePanel") gp()->Pause();
   h.Frames(1);
   ASSERT_TRUE(Shown(panel));
-  Obj("ControlButtons")->SetActive(true);  // as the level-3 terminal brings the pads back
+  Need("ControlButtons")->SetActive(true);  // as the level-3 terminal brings the pads back
   for (const char* hud : {"Pause", "CarHoodCamera", "ChangeControl", "ControlButtons/Gas", "ControlButtons/Left",
                           "IndicaterSoundPlay", "OilCashDeducted", "PlayHorn"}) {
-    EXPECT_FALSE(h.Press(hud)) << hud << " took a tap under " << panel;
-    EXPECT_NE(h.lastPress.find("covered by '" + panel + "'"), std::string::npos) << h.lastPress;
+    const std::string why = h.TryPress(hud);
+    EXPECT_NE(why.find("covered by '" + panel + "'"), std::string::npos) << hud << " under " << panel << ": " << why;
   }
   for (const char* own : c.own) {
     const std::string path = panel + "/" + own;
-    Button* b = Obj(path)->GetComponent<Button>();
+    Button* b = Need(path)->GetComponent<Button>();
     const Tap t = HitTest(h.engine, UiLayout{}, Vec2(b->rect.x + b->rect.w / 2, b->rect.y + b->rect.h / 2));
     EXPECT_EQ(t.selectable, b) << path << " is covered by " << t.TakerName();
   }
@@ -122,11 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Panels, EndPanels,
 
 TEST_F(Session, ThePausePanelIsAboveTheBriefingAndTheEndPanelsAboveBoth) {
   Load(1);
-  Click("Pause");
+  Press("Pause");
   h.Frames(1);
   ASSERT_TRUE(Shown("TextPanel"));
   for (const char* b : {"pausePanel/Resume", "pausePanel/SoundHigh", "pausePanel/Steering"}) {
-    Button* btn = Obj(b)->GetComponent<Button>();
+    Button* btn = Need(b)->GetComponent<Button>();
     const Tap t = HitTest(h.engine, UiLayout{}, Vec2(btn->rect.x + btn->rect.w / 2, btn->rect.y + btn->rect.h / 2));
     EXPECT_EQ(t.selectable, btn) << b << " is covered by " << t.TakerName();
   }
@@ -134,7 +134,7 @@ TEST_F(Session, ThePausePanelIsAboveTheBriefingAndTheEndPanelsAboveBoth) {
 
 TEST_F(Session, PauseStopsTimerAndBusAFrameLaterAndKeepsTheTimeLeft) {
   Play(3);
-  Click("Pause");
+  Press("Pause");
   EXPECT_FALSE(Shown("pausePanel"));
   h.engine.time().timeScale = 0;  // as the ad countdown would
   h.Frames(1);
@@ -147,7 +147,7 @@ TEST_F(Session, PauseStopsTimerAndBusAFrameLaterAndKeepsTheTimeLeft) {
   EXPECT_EQ(timer()->timer, left);
   EXPECT_EQ(TextOf("levelTime"), TimerTest::Format(left));
 
-  Click("pausePanel/Resume");
+  Press("pausePanel/Resume");
   EXPECT_FALSE(Shown("pausePanel"));
   EXPECT_TRUE(timer()->enabled());
   EXPECT_FALSE(Kinematic());
@@ -159,25 +159,25 @@ TEST_F(Session, PauseStopsTimerAndBusAFrameLaterAndKeepsTheTimeLeft) {
 // holder keeps it, and a holder that lets go during the pause leaves the release to resume.
 TEST_F(Session, ResumeKeepsABusHeldAtAStopAndFreesItOnlyAfterTheDoorsClosed) {
   Play(3);
-  GameObject* stop = Obj("levels[2]/ParkingPointsParent/ParkingPoint[0]");
+  GameObject* stop = Need("levels[2]/ParkingPointsParent/ParkingPoint[0]");
   ASSERT_NE(stop, nullptr);
   h.engine.DeliverTrigger(*bus(), *stop);
   ASSERT_TRUE(Kinematic());
-  Click("Pause");
+  Press("Pause");
   h.Frames(1);
-  Click("pausePanel/Resume");
+  Press("pausePanel/Resume");
   EXPECT_TRUE(Kinematic()) << "resumed at a stop: the doors are still to be served";
   h.Frames(1);
   EXPECT_TRUE(Kinematic());
 
-  Click("GateOpenBtn");
+  Press("GateOpenBtn");
   Run(15);  // four passengers, 2 s apart, then 4 s
-  Click("GateCloseBtn");
-  Click("Pause");
+  Press("GateCloseBtn");
+  Press("Pause");
   h.Frames(1);
   Run(3);  // the stop lets go 2 s after the doors closed: the pause still holds the bus
   EXPECT_TRUE(Kinematic());
-  Click("pausePanel/Resume");
+  Press("pausePanel/Resume");
   EXPECT_FALSE(Kinematic()) << "the stop let go during the pause: resume frees the bus";
 }
 
@@ -185,37 +185,37 @@ TEST_F(Session, ResumeKeepsTheBusHeldAtTheFinishLine) {
   Play(3);  // its finish is a door stop that holds the bus until the level completes
   EnterFinish(*bus());
   ASSERT_TRUE(Kinematic());
-  Click("Pause");
+  Press("Pause");
   h.Frames(1);
-  Click("pausePanel/Resume");
+  Press("pausePanel/Resume");
   EXPECT_TRUE(Kinematic());
 }
 
 TEST_F(Session, ResumeFreesABusThatWasDrivingBeforeThePause) {
   Play(3);
   ASSERT_FALSE(Kinematic());
-  Click("Pause");
+  Press("Pause");
   h.Frames(1);
   ASSERT_TRUE(Kinematic());
-  Click("pausePanel/Resume");
+  Press("pausePanel/Resume");
   EXPECT_FALSE(Kinematic());
 }
 
 TEST_F(Session, WhilePausedTheSequencesOfTheLevelGoOn) {
   Load(1);  // the 10 s cut scene runs from the start
-  Click("Pause");
+  Press("Pause");
   h.Frames(1);
   ASSERT_TRUE(Shown("pausePanel"));
   Run(10.1);
-  EXPECT_TRUE(Obj("MainCam")->GetComponent<Camera>()->enabled());
+  EXPECT_TRUE(Need("MainCam")->GetComponent<Camera>()->enabled());
   EXPECT_FALSE(Shown("CutScene"));
 }
 
 TEST_F(Session, ResumeDuringTheBriefingDoesNotStartTheCountdown) {
   Load(4);
-  Click("Pause");
+  Press("Pause");
   h.Frames(1);
-  Click("pausePanel/Resume");
+  Press("pausePanel/Resume");
   Run(3);
   EXPECT_FALSE(timer()->enabled());
   CloseBriefing();
@@ -224,16 +224,16 @@ TEST_F(Session, ResumeDuringTheBriefingDoesNotStartTheCountdown) {
 
 TEST_F(Session, BriefingClosedWhilePausedLeavesTheCountdownForResume) {
   Load(4);
-  Click("Pause");
+  Press("Pause");
   h.Frames(1);
-  EXPECT_FALSE(h.Press("ClosePanel")) << "the pause panel takes the taps";
+  EXPECT_NE(h.TryPress("ClosePanel"), "") << "the pause panel takes the taps";
   // The briefing closes by itself, two seconds after its text is typed out.
   for (int i = 0; i < 600 && Shown("TextPanel"); ++i) Run(0.5);
   ASSERT_FALSE(Shown("TextPanel"));
   Run(5);
   EXPECT_FALSE(timer()->enabled());
   EXPECT_EQ(timer()->timer, 440);
-  Click("pausePanel/Resume");
+  Press("pausePanel/Resume");
   h.Frames(1);
   EXPECT_LT(timer()->timer, 440);
 }
@@ -241,9 +241,9 @@ TEST_F(Session, BriefingClosedWhilePausedLeavesTheCountdownForResume) {
 TEST_F(Session, RestartReloadsTheSameLevelThreeSecondsLater) {
   Play(6);
   GamePlay* before = gp();
-  Click("Pause");
+  Press("Pause");
   h.Frames(1);
-  Click("pausePanel/Restart");
+  Press("pausePanel/Restart");
   Run(2.95);
   EXPECT_EQ(gp(), before);
   Run(0.1);
@@ -290,8 +290,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, NextLevel,
 TEST_F(Session, CompletionShowsThePanelAFrameLaterAndStopsDrivingAndTheCountdown) {
   Play(5);
   gp()->LevelComplete();
-  EXPECT_FALSE(Obj("GamePlay")->GetComponent<ButtonInput>()->enabled());
-  EXPECT_FALSE(Obj("GamePlay")->GetComponent<Dashboard>()->enabled());
+  EXPECT_FALSE(Need("GamePlay")->GetComponent<ButtonInput>()->enabled());
+  EXPECT_FALSE(Need("GamePlay")->GetComponent<Dashboard>()->enabled());
   EXPECT_FALSE(timer()->enabled());
   EXPECT_EQ(save().GetInt(keys::kCoins), 1500);
   EXPECT_FALSE(Shown("levelCompletePanel"));
@@ -327,13 +327,13 @@ class FailReasons : public Session, public ::testing::WithParamInterface<FailCas
   void Fail(Cause c) {
     switch (c) {
       case Cause::Obstacle: {
-        GameObject* ob = Obj("levels[" + std::to_string(MainUIManager::levelNo - 1) + "]")->FindDescendant("Obstacle[0]");
+        GameObject* ob = Need("levels[" + std::to_string(MainUIManager::levelNo - 1) + "]")->FindDescendant("Obstacle[0]");
         ASSERT_NE(ob, nullptr);
         h.engine.DeliverCollision(*bus(), *ob);
         break;
       }
       case Cause::Time: timer()->timer = 0.01f; break;
-      case Cause::Fuel: Obj("Fill")->GetComponent<Image>()->fillAmount = 0.00005f; break;
+      case Cause::Fuel: Need("Fill")->GetComponent<Image>()->fillAmount = 0.00005f; break;
       case Cause::Button: gp()->LevelFail(); break;
     }
   }
@@ -362,12 +362,12 @@ INSTANTIATE_TEST_SUITE_P(Causes, FailReasons,
 
 TEST_F(Session, AnObstacleHitFlashesShakesTheCameraAndSoundsOverThePause) {
   Play(3);
-  GameObject* cam = Obj("MainCam");
+  GameObject* cam = Need("MainCam");
   const Vec3 rest = cam->localPosition();
-  GameObject* ob = Obj("levels[2]")->FindDescendant("Obstacle[0]");
+  GameObject* ob = Need("levels[2]")->FindDescendant("Obstacle[0]");
   ASSERT_NE(ob, nullptr);
   h.engine.DeliverCollision(*bus(), *ob);
-  auto* crash = Obj("obstacleCrashSound")->GetComponent<AudioSource>();
+  auto* crash = Need("obstacleCrashSound")->GetComponent<AudioSource>();
   EXPECT_TRUE(crash->isPlaying());
   EXPECT_TRUE(crash->ignoreListenerPause) << "the failure panel pauses the listener a frame later";
   h.engine.time().timeScale = 0;  // the failure's ad countdown stops game time; the reaction goes on
@@ -407,7 +407,7 @@ TEST_F(Session, ControlToggleSwitchesWheelAndButtons) {
   EXPECT_EQ(save().GetInt(keys::kControl), 1);
   EXPECT_EQ(VehicleSettings::mode, MobileControlMode::SteeringWheel);
   h.ClearLog();
-  Click("ChangeControl");
+  Press("ChangeControl");
   EXPECT_FALSE(Logged("Switch Control"));
   EXPECT_EQ(save().GetInt(keys::kControl), 0);
   EXPECT_EQ(VehicleSettings::mode, MobileControlMode::Buttons);
@@ -420,18 +420,18 @@ TEST_F(Session, ControlToggleSwitchesWheelAndButtons) {
 
 class HoodCamera : public Session {
  protected:
-  Camera* chase() { return Obj("Cam/CamPivot/MainCam")->GetComponent<Camera>(); }
+  Camera* chase() { return Need("Cam/CamPivot/MainCam")->GetComponent<Camera>(); }
 };
 
 TEST_F(HoodCamera, TogglesBetweenChaseAndHoodViews) {
   Load(3);
   EXPECT_FALSE(Shown("BusHoodCamera"));
-  Click("CarHoodCamera");
+  Press("CarHoodCamera");
   EXPECT_EQ(save().GetInt(keys::kHood), 1);
   EXPECT_FALSE(chase()->enabled());
   EXPECT_TRUE(Shown("BusHoodCamera"));
   EXPECT_TRUE(Shown("LeftRightCamera"));
-  Click("CarHoodCamera");
+  Press("CarHoodCamera");
   EXPECT_EQ(save().GetInt(keys::kHood), 0);
   EXPECT_TRUE(chase()->enabled());
   EXPECT_FALSE(Shown("BusHoodCamera"));
@@ -443,34 +443,34 @@ TEST_F(HoodCamera, TheSavedViewIsNotAppliedAtLevelStart) {
   Load(3);
   EXPECT_TRUE(chase()->enabled());
   EXPECT_FALSE(Shown("BusHoodCamera"));
-  Click("CarHoodCamera");  // first press: back to the chase view
+  Press("CarHoodCamera");  // first press: back to the chase view
   EXPECT_EQ(save().GetInt(keys::kHood), 0);
   EXPECT_TRUE(chase()->enabled());
   EXPECT_FALSE(Shown("BusHoodCamera"));
-  Click("CarHoodCamera");  // second press reaches the hood view
+  Press("CarHoodCamera");  // second press reaches the hood view
   EXPECT_TRUE(Shown("BusHoodCamera"));
 }
 
 TEST_F(HoodCamera, AnUnexpectedSavedValueDoesNothing) {
   save().SetInt(keys::kHood, 2);
   Load(3);
-  Click("CarHoodCamera");
+  Press("CarHoodCamera");
   EXPECT_EQ(save().GetInt(keys::kHood), 2);
   EXPECT_TRUE(chase()->enabled());
 }
 
 TEST_F(Session, MusicButtonsSetSourceAndPlayerVolume) {
   Load(2);
-  auto* src = Obj("Music")->GetComponent<AudioSource>();
-  auto* player = Obj("Music")->GetComponent<MusicPlayer>();
+  auto* src = Need("Music")->GetComponent<AudioSource>();
+  auto* player = Need("Music")->GetComponent<MusicPlayer>();
   const struct {
     const char* button;
     float volume;
   } cases[] = {{"SoundLow", 0}, {"SoundHigh", 1}, {"SoundMed", 0.5f}};
-  Click("Pause");
+  Press("Pause");
   h.Frames(1);
   for (auto& c : cases) {
-    Click(std::string("pausePanel/") + c.button);
+    Press(std::string("pausePanel/") + c.button);
     EXPECT_FLOAT_EQ(src->volume, c.volume) << c.button;
     EXPECT_FLOAT_EQ(player->volume, c.volume) << c.button;
   }

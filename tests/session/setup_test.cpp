@@ -102,8 +102,8 @@ TEST_F(LevelSetup, LightSetButtonsSetSkyAndAmbient) {
 
 class CutScene : public LevelSetup, public ::testing::WithParamInterface<int> {
  protected:
-  Camera* mainCam() { return Obj("MainCam")->GetComponent<Camera>(); }
-  AudioListener* listener() { return Obj("MainCam")->GetComponent<AudioListener>(); }
+  Camera* mainCam() { return Need("MainCam")->GetComponent<Camera>(); }
+  AudioListener* listener() { return Need("MainCam")->GetComponent<AudioListener>(); }
 };
 
 TEST_P(CutScene, HidesControlsAndMainCameraForTenSeconds) {
@@ -112,7 +112,7 @@ TEST_P(CutScene, HidesControlsAndMainCameraForTenSeconds) {
   EXPECT_FALSE(listener()->enabled());
   EXPECT_FALSE(Shown("DrivingControls"));
   EXPECT_TRUE(Shown("CutScene"));
-  EXPECT_EQ(Camera::Current(h.engine), Obj("CutScene")->GetComponent<Camera>());
+  EXPECT_EQ(Camera::Current(h.engine), Need("CutScene")->GetComponent<Camera>());
   Run(9.95);
   EXPECT_FALSE(mainCam()->enabled());
   Run(0.1);
@@ -129,10 +129,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, CutScene, ::testing::Values(1, 4),
 TEST_F(LevelSetup, OtherLevelsKeepTheCutSceneObjectAndTheMainCamera) {
   for (int level : {2, 3, 5, 10}) {
     Load(level);
-    EXPECT_TRUE(Obj("MainCam")->GetComponent<Camera>()->enabled()) << level;
+    EXPECT_TRUE(Need("MainCam")->GetComponent<Camera>()->enabled()) << level;
     EXPECT_TRUE(Shown("DrivingControls")) << level;
     EXPECT_TRUE(Shown("CutScene")) << level;  // left as the scene has it, below the main camera
-    EXPECT_EQ(Camera::Current(h.engine), Obj("MainCam")->GetComponent<Camera>()) << level;
+    EXPECT_EQ(Camera::Current(h.engine), Need("MainCam")->GetComponent<Camera>()) << level;
   }
 }
 
@@ -142,7 +142,7 @@ TEST_F(LevelSetup, HornButtonPlaysTheHorn) {
   ASSERT_NE(lc, nullptr);
   ASSERT_NE(lc->Horn.get(), nullptr);
   uint32_t before = lc->Horn->playCount();
-  Click("PlayHorn");
+  Press("PlayHorn");
   EXPECT_EQ(lc->Horn->playCount(), before + 1);
 }
 

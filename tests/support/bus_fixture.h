@@ -1,7 +1,8 @@
 #pragma once
 // A gameplay scene for the bus's tests: the session controller and timer, a canvas, the main
 // camera, one level root per level (the played one shown) and the bus built by BuildBus from level
-// documents given by the test. Helpers enter triggers, touch colliders and read the bus state.
+// documents given by the test. Helpers enter triggers, touch colliders and read the bus state;
+// objects are found, seen and pressed with the words of support/objects.h.
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "session/GamePlay.h"
 #include "session/TimerTest.h"
 #include "support/harness.h"
+#include "support/objects.h"
 
 namespace bg::test {
 
@@ -42,8 +44,9 @@ inline nlohmann::json BusLevel(int passengers, const std::vector<std::string>& s
   return doc;
 }
 
-class BusFixture : public ::testing::Test {
+class BusFixture : public ::testing::Test, public ObjectWords {
  protected:
+  BusFixture() : ObjectWords(h.engine) {}
   Harness h;
   Scene* scene = nullptr;
   GameObject* bus = nullptr;
@@ -103,19 +106,10 @@ class BusFixture : public ::testing::Test {
     h.Frames(1);
   }
 
-  GameObject* Obj(const std::string& name) const {
-    GameObject* o = h.engine.Find(name);
-    EXPECT_NE(o, nullptr) << name;
-    return o;
-  }
   GameObject* InLevel(const std::string& path) const {
     GameObject* o = levelRoot->FindChild(path);
     EXPECT_NE(o, nullptr) << path;
     return o;
-  }
-  bool Shown(const std::string& name) const {
-    GameObject* o = Obj(name);
-    return o && o->activeSelf();
   }
   void Enter(GameObject* trigger) { h.engine.DeliverTrigger(*bus, *trigger); }
   void Touch(GameObject* other) { h.engine.DeliverCollision(*bus, *other); }
@@ -126,8 +120,9 @@ class BusFixture : public ::testing::Test {
   bool Failed() const { return gp->ending() == GamePlay::Ending::Failed; }
   // Runs frames until `s` seconds of game time have passed since the call.
   void Run(double s) { h.Seconds(s); }
-  std::string TextOf(const std::string& display) const {
-    GameObject* d = Obj(display);
+  // The text of a display's first child (the bus's message boards).
+  std::string DisplayText(const std::string& display) const {
+    GameObject* d = Need(display);
     return d ? d->GetChild(0)->GetComponent<Text>()->text : "";
   }
 };

@@ -57,37 +57,6 @@ WriteText* GameplayFixture::briefing() const { return h.engine.FindComponent<Wri
 FinishLine* GameplayFixture::finish() const { return h.engine.FindComponent<FinishLine>(); }
 GameObject* GameplayFixture::bus() const { return h.engine.FindWithTag("Player"); }
 
-GameObject* GameplayFixture::Obj(const std::string& where) const {
-  GameObject* o = nullptr;
-  auto slash = where.find('/');
-  if (slash == std::string::npos) {
-    o = h.engine.Find(where);
-  } else if (!(o = h.engine.FindPath(where))) {
-    if (GameObject* head = h.engine.Find(where.substr(0, slash))) o = head->FindChild(where.substr(slash + 1));
-  }
-  EXPECT_NE(o, nullptr) << "no object " << where;
-  return o;
-}
-
-bool GameplayFixture::Shown(const std::string& where) const {
-  GameObject* o = Obj(where);
-  return o && o->activeInHierarchy();
-}
-
-void GameplayFixture::Click(const std::string& where) {
-  GameObject* o = Obj(where);
-  Button* b = o ? o->GetComponent<Button>() : nullptr;
-  ASSERT_NE(b, nullptr) << where << " is not a button";
-  const std::string why = TapButton(h.engine, *b, where);
-  ASSERT_TRUE(why.empty()) << why;
-}
-
-std::string GameplayFixture::TextOf(const std::string& where) const {
-  GameObject* o = Obj(where);
-  Text* t = o ? o->GetComponent<Text>() : nullptr;
-  return t ? t->text : "<no text>";
-}
-
 void GameplayFixture::EnterFinish(GameObject& other) {
   FinishLine* f = finish();
   ASSERT_NE(f, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The real "GamePlay" scene for the session's tests, built from copies of the shipped level files
 // that a test may edit first, with an empty "MainMenu" beside it. Helpers press buttons, close the
-// briefing, run game time and read objects.
+// briefing, run game time and read objects; objects are found, seen and pressed with the words of
+// support/objects.h.
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "support/harness.h"
+#include "support/objects.h"
 
 namespace bg {
 class GamePlay;
@@ -22,8 +24,9 @@ class FinishLine;
 
 namespace bg::test {
 
-class GameplayFixture : public ::testing::Test {
+class GameplayFixture : public ::testing::Test, public ObjectWords {
  protected:
+  GameplayFixture() : ObjectWords(h.engine) {}
   Harness h;
   std::vector<nlohmann::json> docs;  // level01 .. level10, editable before Load
   std::string dir;                   // where Load writes them
@@ -37,7 +40,7 @@ class GameplayFixture : public ::testing::Test {
   // Writes the documents, sets mode and levelNo and starts the gameplay scene now.
   void Load(int levelNo, int mode = 1);
   // The briefing's close button, as the player presses it.
-  void CloseBriefing() { Click("ClosePanel"); }
+  void CloseBriefing() { Press("ClosePanel"); }
 
   GamePlay* gp() const;
   TimerTest* timer() const;
@@ -45,14 +48,9 @@ class GameplayFixture : public ::testing::Test {
   FinishLine* finish() const;
   GameObject* bus() const;  // the object tagged "Player"
 
-  // A name, or a path "A/B" whose head is found by name.
-  GameObject* Obj(const std::string& where) const;
-  bool Shown(const std::string& where) const;  // active in hierarchy
-  // Presses a button; fails the test when it is not pressable.
-  void Click(const std::string& where);
+  // Find, Need, Shown, Press, TryPress, TextOf: support/objects.h.
   // Frames until at least `s` seconds of game time passed (the time scale stays 1 here).
   void Run(double s) { h.Seconds(s); }
-  std::string TextOf(const std::string& where) const;
   // Delivers a trigger entry of `other` into the finish line.
   void EnterFinish(GameObject& other);
   std::string SceneName() const { return h.engine.activeScene() ? h.engine.activeScene()->name() : ""; }

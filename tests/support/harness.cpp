@@ -10,7 +10,7 @@
 
 namespace bg::test {
 
-Harness::Harness() = default;
+Harness::Harness() : ObjectWords(engine) {}
 
 void Harness::Frames(int n) {
   for (int i = 0; i < n; ++i) engine.Tick(kFrame);
@@ -60,40 +60,6 @@ void Harness::Boot() {
 
 std::string Harness::SceneName() const {
   return engine.activeScene() ? engine.activeScene()->name() : std::string();
-}
-
-GameObject* Harness::Find(const std::string& where) const { return ResolveObject(engine, where); }
-
-GameObject* Harness::Need(const std::string& where) const {
-  GameObject* o = Find(where);
-  if (!o) ADD_FAILURE() << "no object '" << where << "'";
-  return o;
-}
-
-bool Harness::Press(const std::string& where) {
-  GameObject* o = Need(where);
-  if (!o) return false;
-  Button* b = o->GetComponent<Button>();
-  if (!b) {
-    ADD_FAILURE() << "'" << where << "' has no button";
-    return false;
-  }
-  lastPress = TapButton(engine, *b, where);
-  return lastPress.empty();
-}
-
-bool Harness::Active(const std::string& where) const {
-  GameObject* o = Need(where);
-  return o && o->activeInHierarchy();
-}
-
-std::string Harness::TextOf(const std::string& where) const {
-  GameObject* o = Need(where);
-  if (!o) return {};
-  if (Text* t = o->GetComponent<Text>()) return t->text;
-  if (InputField* f = o->GetComponent<InputField>()) return f->text;
-  ADD_FAILURE() << "'" << where << "' has no text";
-  return {};
 }
 
 float Harness::FillOf(const std::string& where) const {

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh engine with a memory store, a fixed frame time and a captured log, and helpers to step it,
-// press buttons, deliver triggers and read state.
+// find, see and press objects (support/objects.h), deliver triggers and read state.
 //
 //   Harness h;
 //   h.Scene([](Scene& s) { ... build ... });
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "support/objects.h"
 
 namespace bg {
 class Button;
@@ -19,7 +20,7 @@ class Button;
 
 namespace bg::test {
 
-class Harness {
+class Harness : public ObjectWords {
  public:
   static constexpr double kFrame = 1.0 / 60;
 
@@ -58,23 +59,12 @@ class Harness {
   std::string SceneName() const;
 
   // --- objects and state --------------------------------------------------------------------------
-  // An object by name (first in hierarchy order, surviving objects included), path "A/B/C" or
-  // "tag:TAG"; null when there is none.
-  GameObject* Find(const std::string& where) const;
-  // As Find, but a missing object fails the current test (and returns null).
-  GameObject* Need(const std::string& where) const;
+  // Find, Need, Shown, Press, TryPress and TextOf: the words of support/objects.h.
   template <class T>
   T* Get(const std::string& where) const {
     GameObject* o = Need(where);
     return o ? o->GetComponent<T>() : nullptr;
   }
-  // Presses the object's button as a player's tap at its centre would (through the UI's hit test:
-  // active, enabled, interactable and not covered). Returns whether it was pressed; lastPress says
-  // why not.
-  bool Press(const std::string& where);
-  std::string lastPress;
-  bool Active(const std::string& where) const;  // active in hierarchy
-  std::string TextOf(const std::string& where) const;  // its Text (or InputField) text
   float FillOf(const std::string& where) const;        // its Image fill amount
 
   // --- physics events -----------------------------------------------------------------------------

@@ -7,10 +7,11 @@
 #include "menu/MainUIManager.h"
 #include "platform/ui.h"
 #include "support/harness.h"
+#include "support/objects.h"
 
 namespace bg::test {
 
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public ::testing::Test, public ObjectWords {
  protected:
   MenuFixture();
   ~MenuFixture() override;
@@ -22,16 +23,12 @@ class MenuFixture : public ::testing::Test {
   void WithAds();
 
   MainUIManager& menu();
-  // An object by unique name, by path from a root, or by path below the menu root ("GaragePanel/left").
-  GameObject& Obj(const std::string& pathOrName);
+  // Find, Need, Shown, Press, TryPress, TextOf: support/objects.h ("GaragePanel/left" is a path
+  // from the first object named GaragePanel).
   // A menu panel by child index.
   GameObject& Panel(size_t i);
   // Which of the seven panels are active, as a string of 0 and 1 in child order ("0100000").
   std::string Panels();
-  bool Shown(const std::string& pathOrName) { return Obj(pathOrName).activeInHierarchy(); }
-  std::string TextOf(const std::string& pathOrName);
-  // Clicks the button; fails the test when it is hidden or not interactable.
-  void Press(const std::string& pathOrName);
   void Word(const std::string& w) { menu().MenuSelection(w); }
 
   // Shows exactly the panels marked 1 in `mask` (seven characters, child order).
