@@ -13,12 +13,6 @@ namespace bg {
 
 namespace {
 
-void SetShown(const Weak<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->SetActive(on);
-}
-void SetShown(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
 void Play(const Weak<AudioSource>& s) {
   if (AudioSource* a = s.get()) a->Play();
 }

@@ -30,10 +30,6 @@ constexpr const char* kOwnedLabel = "$ Purchased";
 constexpr const char* kFreeLabel = "Free $";
 constexpr float kCameraGlide = 0.06f;  // share of the way to the pose per frame (not time-scaled)
 
-void Show(const Weak<GameObject>& o, bool on) {
-  if (auto* p = o.get()) p->SetActive(on);
-}
-
 std::string Normalise(std::string_view s) {
   auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
   while (!s.empty() && isSpace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -155,15 +151,15 @@ Sequence MainUIManager::load_Loading() {
 }
 
 Sequence MainUIManager::successLoad() {
-  Show(successMsg, true);
+  SetShown(successMsg, true);
   co_await WaitSeconds{2};
-  Show(successMsg, false);
+  SetShown(successMsg, false);
 }
 
 Sequence MainUIManager::NotEnoughLoad() {
-  Show(notEnoughMsg, true);
+  SetShown(notEnoughMsg, true);
   co_await WaitSeconds{2};
-  Show(notEnoughMsg, false);
+  SetShown(notEnoughMsg, false);
 }
 
 // --- garage -----------------------------------------------------------------------------------------
@@ -171,37 +167,37 @@ Sequence MainUIManager::NotEnoughLoad() {
 void MainUIManager::SelectCar() {
   if (carNumber < 1 || carNumber > 4) return;
   if (carNumber == 1) {
-    Show(StartBtn, true);
-    Show(purchase1, false);
+    SetShown(StartBtn, true);
+    SetShown(purchase1, false);
     if (auto* t = CoinsCars.get()) t->text = kFreeLabel;
   } else {
     const BusEntry& bus = kBuses[static_cast<size_t>(carNumber - 2)];
     bool owned = engine().store().GetInt(bus.key) == 1;
     if (auto* t = CoinsCars.get()) t->text = owned ? kOwnedLabel : bus.label;
-    Show(purchase1, !owned);
-    Show(StartBtn, owned);
+    SetShown(purchase1, !owned);
+    SetShown(StartBtn, owned);
   }
   const std::array<const Weak<GameObject>*, 4> models{&car1, &car2, &car3, &car4};
-  for (int i = 0; i < 4; ++i) Show(*models[static_cast<size_t>(i)], i == carNumber - 1);
+  for (int i = 0; i < 4; ++i) SetShown(*models[static_cast<size_t>(i)], i == carNumber - 1);
   for (size_t i = 0; i < Specification.size() && i < 4; ++i)
-    Show(Specification[i], static_cast<int>(i) == carNumber - 1);
+    SetShown(Specification[i], static_cast<int>(i) == carNumber - 1);
 }
 
 void MainUIManager::CarNumberIncrease() {
   if (carNumber >= 1 && carNumber <= 3) {
-    Show(left, true);
+    SetShown(left, true);
     ++carNumber;
   }
-  if (carNumber == 4) Show(right, false);
+  if (carNumber == 4) SetShown(right, false);
   SelectCar();
 }
 
 void MainUIManager::CarNumberDecrease() {
   if (carNumber >= 2 && carNumber <= 4) {
-    Show(right, true);
+    SetShown(right, true);
     --carNumber;
   }
-  if (carNumber == 1) Show(left, false);
+  if (carNumber == 1) SetShown(left, false);
   SelectCar();
 }
 
@@ -213,8 +209,8 @@ void MainUIManager::BuyMethod() {
   if (coins >= bus.price) {
     if (auto* t = CoinsCars.get()) t->text = kOwnedLabel;
     store.SetInt(keys::kCoin, coins - bus.price);
-    Show(purchase1, false);
-    Show(StartBtn, true);
+    SetShown(purchase1, false);
+    SetShown(StartBtn, true);
     store.SetInt(bus.key, 1);
     StartSequence("successLoad", successLoad());
   } else {
@@ -243,7 +239,7 @@ void MainUIManager::ModeOne() {
   mode = 1;
   ShowChild(kGarage, true);
   ShowChild(kMode, false);
-  if (!LevelsPanel.empty()) Show(LevelsPanel[0], true);
+  if (!LevelsPanel.empty()) SetShown(LevelsPanel[0], true);
   if (auto* ads = Ads()) ads->ShowInterstitialAd_Loading_Admob();
 }
 
@@ -324,20 +320,20 @@ void MainUIManager::RewardedADButton() {
 }
 
 void MainUIManager::RewardedADComplete() {
-  Show(RewardComplete, true);
+  SetShown(RewardComplete, true);
   engine().store().AddInt(keys::kCoin, ScoreReward);
   StartSequence("waitreward", waitreward());
 }
 
 void MainUIManager::RewardedADFail() {
-  Show(NoInternetPanel, true);
+  SetShown(NoInternetPanel, true);
   StartSequence("waitreward", waitreward());
 }
 
 Sequence MainUIManager::waitreward() {
   co_await WaitSeconds{4};
-  Show(NoInternetPanel, false);
-  Show(RewardComplete, false);
+  SetShown(NoInternetPanel, false);
+  SetShown(RewardComplete, false);
 }
 
 }  // namespace bg

@@ -2,28 +2,22 @@
 
 namespace bg {
 
-namespace {
-void Show(const Weak<GameObject>& o, bool on) {
-  if (auto* p = o.get()) p->SetActive(on);
-}
-}  // namespace
-
 void MovingArrows::OnStart() { StartSequence("Blink", Blink()); }
 
 Sequence MovingArrows::Blink() {
   // One loop instead of a fresh sequence per round: the same steps, without piling up records.
   for (;;) {
-    Show(one, true);
-    Show(two, false);
-    Show(three, false);
+    SetShown(one, true);
+    SetShown(two, false);
+    SetShown(three, false);
     co_await WaitSeconds{speed};
-    Show(one, false);
-    Show(two, true);
-    Show(three, false);
+    SetShown(one, false);
+    SetShown(two, true);
+    SetShown(three, false);
     co_await WaitSeconds{speed};
-    Show(one, false);
-    Show(two, false);
-    Show(three, true);
+    SetShown(one, false);
+    SetShown(two, false);
+    SetShown(three, true);
     co_await WaitSeconds{speed};
   }
 }

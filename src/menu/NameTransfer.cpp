@@ -6,31 +6,25 @@
 
 namespace bg {
 
-namespace {
-void Show(const Weak<GameObject>& o, bool on) {
-  if (auto* p = o.get()) p->SetActive(on);
-}
-}  // namespace
-
 void NameTransfer::OnStart() {
   Instance = this;
   MainUIManager* menu = MainUIManager::Instance;
   if (!menu) return;
   if (TheName == engine().store().GetString(keys::kName)) {
-    Show(menu->TouchTheScreen, false);
-    Show(menu->Profile_Panel, true);
+    SetShown(menu->TouchTheScreen, false);
+    SetShown(menu->Profile_Panel, true);
   } else {
-    Show(menu->TouchTheScreen, true);
-    Show(menu->Profile_Panel, false);
-    Show(Save_Button, true);
+    SetShown(menu->TouchTheScreen, true);
+    SetShown(menu->Profile_Panel, false);
+    SetShown(Save_Button, true);
   }
-  Show(menu->GameSFX, true);
+  SetShown(menu->GameSFX, true);
 }
 
 void NameTransfer::OnUpdate() {
   if (auto* o = TextDisplay.get())
     if (auto* t = o->GetComponent<Text>()) t->text = engine().store().GetString(keys::kName);
-  if (Name && Age && Character) Show(Save_Button, true);
+  if (Name && Age && Character) SetShown(Save_Button, true);
 }
 
 void NameTransfer::StorName() {
@@ -52,7 +46,7 @@ void NameTransfer::ResetName() {
 
 void NameTransfer::Save() {
   if (!Name) return;
-  if (auto* menu = MainUIManager::Instance) Show(menu->GameSFX, true);
+  if (auto* menu = MainUIManager::Instance) SetShown(menu->GameSFX, true);
 }
 
 }  // namespace bg

@@ -263,4 +263,10 @@ T* Component::GetComponent() const {
   return object_->GetComponent<T>();
 }
 
+// Shows or hides the object, when there is one (a field left unset, an object already destroyed).
+inline void SetShown(GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+inline void SetShown(const Weak<GameObject>& o, bool on) { SetShown(o.get(), on); }
+
 }  // namespace bg

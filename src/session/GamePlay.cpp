@@ -15,10 +15,6 @@ namespace bg {
 
 namespace {
 
-void Show(const Weak<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->SetActive(on);
-}
-
 AdsController* Ads() { return AdsController::Instance; }
 
 void RequestInterstitial() {
@@ -74,7 +70,7 @@ Sequence GamePlay::PauseSequence() {
   if (t) t->SetEnabled(false);
   SetBusKinematic(true);
   engine().time().timeScale = 1;
-  Show(pausePanel, true);
+  SetShown(pausePanel, true);
 }
 
 void GamePlay::Resume() {
@@ -84,7 +80,7 @@ void GamePlay::Resume() {
   timerWasRunning_ = false;
   paused_ = false;
   engine().time().timeScale = 1;
-  Show(pausePanel, false);
+  SetShown(pausePanel, false);
   // A bus standing at a stop or at the finish stays there: only its holder lets it go.
   SetBusKinematic(BusHeld());
 }
@@ -104,7 +100,7 @@ Sequence GamePlay::CompleteSequence() {
   RequestInterstitial();
   engine().store().AddInt(keys::kCoins, 1500);
   co_await NextFrame{};
-  Show(levelCompletePanel, true);
+  SetShown(levelCompletePanel, true);
 }
 
 void GamePlay::LevelFail() { StartFail(); }
@@ -127,7 +123,7 @@ Sequence GamePlay::loadFail(FailReason why) {
   RequestInterstitial();
   co_await NextFrame{};
   engine().time().timeScale = 1;
-  Show(levelFailPanel, true);
+  SetShown(levelFailPanel, true);
 }
 
 // --- leaving -----------------------------------------------------------------------------------------
@@ -205,13 +201,13 @@ void GamePlay::CarHoodCamera() {
     e.time().timeScale = 1;
     if (Camera* c = ChaseCamera()) c->SetEnabled(false);
     if (hoodCam) hoodCam->SetActive(true);
-    Show(LeftRightCamera, true);
+    SetShown(LeftRightCamera, true);
   } else if (hood == 1) {
     e.store().SetInt(keys::kHood, 0);
     e.time().timeScale = 1;
     if (hoodCam) hoodCam->SetActive(false);
     if (Camera* c = ChaseCamera()) c->SetEnabled(true);
-    Show(LeftRightCamera, false);
+    SetShown(LeftRightCamera, false);
   }
 }
 
