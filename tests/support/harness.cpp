@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "platform/object_lookup.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "scenes/scenes.h"
