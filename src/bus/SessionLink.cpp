@@ -7,7 +7,7 @@
 namespace bg {
 namespace session_link {
 
-GameObject* ControlButtons() { return GamePlay::Instance ? GamePlay::Instance->ControlButtons.get() : nullptr; }
+GameObject* ControlButtons() { return GamePlay::InstanceControlButtons(); }
 
 void LevelComplete() {
   if (GamePlay::Instance) GamePlay::Instance->LevelComplete();

@@ -11,11 +11,6 @@ namespace bg {
 
 namespace {
 
-void Show(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
-GameObject* ControlButtons() { return GamePlay::Instance ? GamePlay::Instance->ControlButtons.get() : nullptr; }
 GameObject* BusCam() { return PlayerBus::Current ? PlayerBus::Current->stopCamera() : nullptr; }
 GameObject* WellDone() { return PlayerBus::Current ? PlayerBus::Current->wellDoneMessage() : nullptr; }
 GameObject* FinishCam() { return LightSet::Instance ? LightSet::Instance->FinishCam.get() : nullptr; }
@@ -64,51 +59,51 @@ Sequence FinishLine::Closing(LevelRules rules) {
   Weak<GameObject> first(self->GetChild(0)), second(self->GetChild(1));
   switch (rules.ending) {
     case LevelEnding::FillingStation:
-      Show(first.get(), false);
-      Show(PlayerBus.get(), false);
-      Show(second.get(), true);
+      SetShown(first.get(), false);
+      SetShown(PlayerBus.get(), false);
+      SetShown(second.get(), true);
       SetMainCam(false);
-      Show(controlsCanvas.get(), false);
+      SetShown(controlsCanvas.get(), false);
       co_await WaitSeconds{rules.messageAfter};
-      Show(OilFillingMessage.get(), true);
+      SetShown(OilFillingMessage.get(), true);
       co_await WaitSeconds{rules.closingSeconds - rules.messageAfter};
-      Show(second.get(), false);
-      Show(OilFillingMessage.get(), false);
-      Show(controlsCanvas.get(), true);
+      SetShown(second.get(), false);
+      SetShown(OilFillingMessage.get(), false);
+      SetShown(controlsCanvas.get(), true);
       SetMainCam(true);
       Complete();
       break;
     case LevelEnding::DoorStop:
       Freeze();
-      Show(first.get(), false);
-      if (rules.hidesClosingScene) Show(second.get(), false);
+      SetShown(first.get(), false);
+      if (rules.hidesClosingScene) SetShown(second.get(), false);
       SetMainCam(false);
-      Show(BusCam(), true);
+      SetShown(BusCam(), true);
       co_await WaitSeconds{1};
-      Show(DoorButton(rules), true);
-      Show(ControlButtons(), false);
+      SetShown(DoorButton(rules), true);
+      SetShown(GamePlay::InstanceControlButtons(), false);
       break;  // the player opens the doors: DoorOpenButton
     case LevelEnding::Depot:
-      Show(first.get(), false);
-      Show(PlayerBus.get(), false);
-      Show(second.get(), true);
+      SetShown(first.get(), false);
+      SetShown(PlayerBus.get(), false);
+      SetShown(second.get(), true);
       SetMainCam(false);
-      Show(ControlButtons(), false);
+      SetShown(GamePlay::InstanceControlButtons(), false);
       co_await WaitSeconds{rules.closingSeconds};
-      Show(second.get(), false);
+      SetShown(second.get(), false);
       SetMainCam(true);
       Complete();
       break;
     case LevelEnding::FinishCamera:
       Freeze();
-      Show(first.get(), false);
+      SetShown(first.get(), false);
       SetMainCam(false);
-      Show(FinishCam(), true);
-      Show(WellDone(), true);
-      Show(ControlButtons(), false);
+      SetShown(FinishCam(), true);
+      SetShown(WellDone(), true);
+      SetShown(GamePlay::InstanceControlButtons(), false);
       co_await WaitSeconds{rules.closingSeconds};
-      Show(FinishCam(), false);
-      Show(WellDone(), false);
+      SetShown(FinishCam(), false);
+      SetShown(WellDone(), false);
       SetMainCam(true);
       Complete();
       break;
@@ -132,12 +127,12 @@ Sequence FinishLine::DoorSequence(LevelRules rules) {
     if (GameObject* doors = bus->doors())
       if (auto* a = doors->GetComponent<Animator>()) a->Play("OpenDoor");
   }
-  Show(DoorButton(rules), false);
+  SetShown(DoorButton(rules), false);
   co_await WaitSeconds{2};
-  if (GamePlay* gp = GamePlay::Instance) Show(gp->DropPassLvl3.get(), true);
+  if (GamePlay* gp = GamePlay::Instance) SetShown(gp->DropPassLvl3.get(), true);
   co_await WaitSeconds{8};
-  Show(ControlButtons(), true);
-  Show(BusCam(), false);
+  SetShown(GamePlay::InstanceControlButtons(), true);
+  SetShown(BusCam(), false);
   SetMainCam(true);
   Complete();
 }

@@ -18,6 +18,8 @@ class GamePlay : public Component {
  public:
   // The running instance; set at start, cleared when it is destroyed.
   static inline GamePlay* Instance = nullptr;
+  // Instance's ControlButtons, or null while no session runs.
+  static GameObject* InstanceControlButtons() { return Instance ? Instance->ControlButtons.get() : nullptr; }
 
   // Scene objects, set by the builder (all in the gameplay scene).
   Weak<GameObject> pausePanel, levelFailPanel, levelCompletePanel;  // hidden in the scene
