@@ -20,7 +20,6 @@
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "platform/vehicle/vehicle.h"
-#include "support/objects.h"
 
 namespace bg::frontend {
 namespace {
@@ -36,12 +35,6 @@ class GameInWindowPlayer : public test::WindowGame {
     answers.str("");
     console->Execute(line, ++lineNo);
     EXPECT_EQ(answers.str().find("error"), std::string::npos) << line << ": " << answers.str();
-  }
-  // Found as support/objects.h finds; polled while scenes load, so a missing object is not shown.
-  GameObject* Find(const std::string& path) { return test::Find(engine(), path); }
-  bool Shown(const std::string& path) {
-    GameObject* o = Find(path);
-    return o && o->activeInHierarchy();
   }
   bool StepUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {

@@ -34,21 +34,12 @@ class ReplayInWindow : public test::WindowGame {
   }
   void TearDown() override { fs::remove(file); }
   Engine& engine() { return app->engine(); }
-  bool Shown(const std::string& path) {
-    GameObject* o = engine().FindPath(path);
-    if (!o) {
-      auto slash = path.find('/');
-      GameObject* head = engine().Find(path.substr(0, slash));
-      o = head && slash != std::string::npos ? head->FindChild(path.substr(slash + 1)) : head;
-    }
-    return o && o->activeInHierarchy();
-  }
   // A left click at the centre of where the window draws the widget: SDL's own mouse events, through
   // the window's event loop.
   void Click(const std::string& name) {
     window->PollEvents(engine());
     Vec2 at;
-    GameObject* o = engine().Find(name);
+    GameObject* o = Find(name);
     ASSERT_NE(o, nullptr) << name;
     Button* b = o->GetComponent<Button>();
     ASSERT_NE(b, nullptr) << name;

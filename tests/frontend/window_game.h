@@ -13,6 +13,7 @@
 #include "frontend/png_writer.h"
 #include "app/window/window_runner.h"
 #include "frontend/window.h"
+#include "support/objects.h"
 
 namespace bg::test {
 
@@ -55,6 +56,14 @@ class WindowGame : public ::testing::Test {
     std::string err;
     EXPECT_TRUE(frontend::WritePng(ShotDir() + "/" + name + ".png", p, &err)) << err;
     return p;
+  }
+
+  // Found as support/objects.h finds (null before the game boots). Tests poll these while scenes
+  // load, so a missing object is not shown rather than a failure.
+  GameObject* Find(const std::string& where) const { return app ? test::Find(app->engine(), where) : nullptr; }
+  bool Shown(const std::string& where) const {
+    GameObject* o = Find(where);
+    return o && o->activeInHierarchy();
   }
 
   std::unique_ptr<frontend::Window> window;
