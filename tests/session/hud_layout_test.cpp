@@ -117,7 +117,7 @@ TEST_F(GameplayFixture, TheLevelCashAndFuelFiguresCarryALabelOrIcon) {
   EXPECT_EQ(text("LevelLabel")->text, "LEVEL");
   EXPECT_EQ(Need("CashIcon")->GetComponent<Image>()->sprite, "coin");
   // Beside each other where the player sees them, on every shape of screen.
-  for (const auto [w, h2] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2340, 1080}}) {
+  for (const auto& [w, h2] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2340, 1080}}) {
     const UiLayout l(static_cast<float>(w), static_cast<float>(h2));
     const float k = l.scale();
     auto nextTo = [&](const Widget& a, const Widget& b) {
