@@ -10,4 +10,7 @@ mergeInto(LibraryManager.library, {
   busgame_ended: function () { Module.busgame.ended(); },
   busgame_tilt_available: function () { return Module.busgame.tilt === null ? 0 : 1; },
   busgame_tilt: function () { return Module.busgame.tilt || 0; },
+  // SDL sizes the canvas's drawing buffer as its CSS size times this: the page's choice (shell.html),
+  // not always the device's pixel ratio.
+  emscripten_get_device_pixel_ratio: function () { return Module.busgame.pixels.ratio(); },
 });

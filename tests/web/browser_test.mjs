@@ -83,6 +83,36 @@ await step('boots to the menu', async () => {
   await page.screenshot({ path: path.join(shots, 'menu-phone.png') });
 });
 
+await step('the drawing buffer keeps within its pixel budget at every screen size', async () => {
+  // [CSS width, height, device pixels a CSS pixel, the most the buffer may have a CSS pixel]
+  const cases = [
+    [844, 390, 3, 1.625],   // a phone held sideways: 1371x633 of its 2532x1170
+    [390, 844, 3, 1.625],   // upright
+    [412, 915, 2.625, 1.5],
+    [1024, 768, 2, 1],      // a tablet: the budget leaves one a CSS pixel
+    [1280, 720, 1, 1],      // a desktop window: every pixel
+    [1920, 1080, 1, 1],     // never fewer than one a CSS pixel
+    [800, 600, 0.5, 0.5],   // zoomed out: no more than the device has
+  ];
+  for (const [w, h, dpr, top] of cases) {
+    await page.setViewport({ width: w, height: h, hasTouch: true, isMobile: true, deviceScaleFactor: dpr });
+    await frames(page, 3);
+    const got = await page.evaluate(() => {
+      const c = document.getElementById('canvas'), l = busgame.pixels.limits();
+      return { w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight, top: l.top, scale: l.scale };
+    });
+    const name = `${w}x${h}@${dpr}`;
+    assert.equal(got.top, top, `${name}: the most a CSS pixel`);
+    assert.ok(got.scale <= top && got.scale >= Math.min(1, dpr), `${name}: scale ${got.scale}`);
+    assert.deepEqual([got.w, got.h], [Math.floor(got.cw * got.scale), Math.floor(got.ch * got.scale)], `${name}: the buffer's size`);
+    assert.ok(got.w * got.h <= Math.max(1280 * 720, got.cw * got.ch), `${name}: ${got.w}x${got.h} within the budget`);
+    // The game lays out in CSS pixels whatever the buffer: a tap at a widget's point presses it.
+    assert.equal(await ask(page, 'get window'), `${w}x${h}`, `${name}: the game's window`);
+  }
+  await page.setViewport({ width: phone.width, height: phone.height, hasTouch: true, isMobile: true, deviceScaleFactor: phone.scale });
+  await frames(page, 3);
+});
+
 await step('the name is typed into the page\'s input and saved', async () => {
   await tap(page, 'Profile_Panel/InputField');
   await waitFor(page, () => getComputedStyle(document.getElementById('name')).display === 'block');

@@ -1,7 +1,8 @@
 // Figures of the browser build in headless Chromium (SwiftShader), side by side with a trivial WebGL2
 // page in the same run: frame rate and frame-time spread of the busiest level while driving at
 // 1280x720 and at a phone's 2532x1170, the first menu frame after navigation, and the bytes
-// downloaded (gzipped). Prints them; exits 1 when a goal is missed unless --report-only.
+// downloaded (gzipped). Prints them with the size of the game's drawing buffer (the compositor scales
+// it to the page); exits 1 when a goal is missed unless --report-only.
 // Usage: node perf.mjs BUILD_WEB_DIR [--seconds N] [--report-only]
 import path from 'node:path';
 import { serve, launch, openGame, consoleLines, waitFor } from './lib.mjs';
@@ -79,6 +80,13 @@ for (const size of sizes) {
     }
     await ask(['load MainMenu', 'step 2', 'set var MainUIManager.mode 1', `set var MainUIManager.levelNo ${busiest}`, 'load GamePlay', 'step 6', 'click ClosePanel']);
     for (let i = 0; i < 400 && (await ask('get active DrivingControls')) !== 'true'; i++) await new Promise((r) => setTimeout(r, 50));
+    // The page lowers its drawing buffer while frames come slowly: measure once it stays put (two
+    // windows of frames without a step), on the level's road, then drive.
+    for (let t0 = Date.now(), steps = -1, since = 0; Date.now() - t0 < 40000;) {
+      const p = await page.evaluate(() => ({ steps: busgame.pixels.steps, windows: busgame.pixels.windows }));
+      if (p.steps !== steps) { steps = p.steps; since = p.windows; } else if (p.windows >= since + 2) break;
+      await new Promise((r) => setTimeout(r, 250));
+    }
     await ask('drive 1 0.2');
     await new Promise((r) => setTimeout(r, 1000));
     const gameStats = stats(await frameTimes(page, seconds));
