@@ -108,6 +108,12 @@ void RegisterPhysicsCommands(Console& console) {
                      c.Print(Console::Number(kmh == 0 ? 0 : kmh));
                    });
 
+  // What the devices' tilt says now (g, + the right edge down), as the tilt mode steers by it.
+  console.RegisterVar("Vehicle.tilt", ConsoleVar{[&console] {
+                                        float g = console.engine().Service<VehicleControls>().tilt;
+                                        return Console::Number(std::round(g * 1000.0) / 1000.0 + 0.0);
+                                      },
+                                      {}});
   console.RegisterVar("Vehicle.mode",
                       ConsoleVar{[] { return std::to_string(static_cast<int>(VehicleSettings::mode)); },
                                  [](const std::string& s) { VehicleSettings::mode = ParseMode(s); }});

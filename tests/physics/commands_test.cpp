@@ -133,5 +133,19 @@ TEST(PhysicsCommands, VehicleModeVariable) {
   }
 }
 
+// The tilt the devices report, as a test in the browser reads it; only the devices set it.
+TEST(PhysicsCommands, VehicleTiltVariableShowsTheDevicesTiltReadOnly) {
+  ConsoleScene t;
+  EXPECT_EQ(t.Run("get var Vehicle.tilt"), "0\n");
+  VehicleControls& vc = t.app.engine().Service<VehicleControls>();
+  vc.SetTiltFromPointer(0, 100);  // the pointer at the left edge
+  EXPECT_EQ(t.Run("get var Vehicle.tilt"), "-0.45\n");
+  vc.tilt = 0.3427f;
+  EXPECT_EQ(t.Run("get var Vehicle.tilt"), "0.343\n");
+  std::string answer = t.Run("set var Vehicle.tilt 0.1");
+  EXPECT_NE(answer.find("read-only"), std::string::npos) << answer;
+  EXPECT_FLOAT_EQ(vc.tilt, 0.3427f);
+}
+
 }  // namespace
 }  // namespace bg::test

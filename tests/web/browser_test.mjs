@@ -1,7 +1,9 @@
-// The game in headless Chromium, as a phone player meets it: boot to the menu, the name typed into
-// the page's input, a level started with taps, driving with two fingers at once, a link tapped (the
-// stubbed window.open), the save surviving a reload and a killed browser. Screenshots go to
-// build-web/shots/. Usage: node browser_test.mjs BUILD_WEB_DIR
+// The game in headless Chromium, as a phone player meets it: boot to the menu, the drawing buffer's
+// size, the name typed into the page's input, a second tab waiting for the first, a level started
+// with taps, driving with two fingers at once, the tilt's sign in three orientations, a link tapped
+// (the stubbed window.open), the save surviving a reload and a killed browser. Screenshots go to
+// SHOTS_DIR (default SITE_DIR/shots). Usage: node browser_test.mjs SITE_DIR [SHOTS_DIR], SITE_DIR being
+// a folder made by `scripts/web package` (or build-web itself).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -9,7 +11,7 @@ import assert from 'node:assert/strict';
 import { serve, launch, openGame, consoleLines, waitFor } from './lib.mjs';
 
 const dir = path.resolve(process.argv[2] || 'build-web');
-const shots = path.join(dir, 'shots');
+const shots = path.resolve(process.argv[3] || path.join(dir, 'shots'));
 fs.mkdirSync(shots, { recursive: true });
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'busgame-chromium-'));
 // A phone held sideways: 844x390 points at 3 device pixels a point (2532x1170 pixels).
@@ -133,6 +135,44 @@ await step('the save survives a reload', async () => {
   assert.equal(await ask(page, 'get active Profile_Panel'), 'false', 'a known player is not asked again');
 });
 
+const busyShown = (p) => p.evaluate(() => getComputedStyle(document.getElementById('busy')).display === 'flex');
+async function phoneTab(init) {
+  const p = await openGame(browser, url, { ...phone, init });
+  await p.setViewport({ width: phone.width, height: phone.height, hasTouch: true, isMobile: true, deviceScaleFactor: phone.scale });
+  return p;
+}
+// While the game plays in `first`, `second` says so and waits (no game, no saves read); once the first
+// closes, the second starts with what the first saved last. Returns the second tab.
+async function secondTabWaitsForTheFirst(first, second, coins) {
+  await waitFor(second, () => getComputedStyle(document.getElementById('busy')).display === 'flex', null, 30000);
+  assert.match(await second.evaluate(() => document.getElementById('busy').textContent), /open in another tab/);
+  await new Promise((r) => setTimeout(r, 1000));
+  assert.equal(await second.evaluate(() => !!(window.Module && Module.calledRun)), false, 'the second tab waits');
+  // The first tab plays on and saves.
+  const syncs = await first.evaluate(() => window.busgame.syncs);
+  await ask(first, `set save coin int ${coins}`);
+  await waitFor(first, (n) => window.busgame.syncs > n, syncs);
+  await first.close();
+  await bootToMenu(second);
+  assert.equal(await busyShown(second), false, 'the message goes once the game starts');
+  assert.equal(await ask(second, 'get save coin int'), String(coins));
+  assert.equal(await ask(second, 'get save name string'), 'Rosa');
+  return second;
+}
+
+await step('a second tab says the game is open in the first, and takes over once that closes', async () => {
+  page = await secondTabWaitsForTheFirst(page, await phoneTab(), 777);
+});
+
+await step('without Web Locks the tabs agree over a BroadcastChannel', async () => {
+  const noLocks = () => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
+  await page.close();
+  const first = await phoneTab(noLocks);
+  await bootToMenu(first);
+  assert.equal(await busyShown(first), false, 'the only tab plays');
+  page = await secondTabWaitsForTheFirst(first, await phoneTab(noLocks), 778);
+});
+
 await step('a tapped link goes to window.open and nowhere else', async () => {
   await tap(page, 'rateus');
   const opened = await page.evaluate(() => window.__opened);
@@ -187,6 +227,45 @@ await step('two fingers drive: one holds the gas, the other steers', async () =>
   assert.ok(Math.hypot(x1 - x0, z1 - z0) > 1, `the bus moved from ${start} to ${end}`);
 });
 
+await step('tilting the right edge down steers right upright and in both landscapes, as the pointer does', async () => {
+  await ask(page, 'set var Vehicle.mode 1');
+  await until(page, 'get active DrivingControls', 'true');
+  // The desktop's tilt: the pointer over the right or the left of the screen (no motion sensor yet).
+  const pointerAt = async (x) => {
+    await page.mouse.move(x, phone.height / 2);
+    await frames(page, 3);
+    return Number(await ask(page, 'get var Vehicle.tilt'));
+  };
+  const pointerRight = await pointerAt(phone.width * 0.9), pointerLeft = await pointerAt(phone.width * 0.1);
+  assert.ok(pointerRight > 0.2 && pointerLeft < -0.2, `pointer right ${pointerRight}, left ${pointerLeft}`);
+  // Over the window the pointer would go on tilting; a phone has none.
+  await ask(page, 'hover out');
+  const cdp = await page.createCDPSession();
+  // [screen.orientation.angle (the device turned that far counterclockwise), its type, CSS size]
+  for (const [angle, type, w, h] of [[0, 'portraitPrimary', 390, 844], [90, 'landscapePrimary', 844, 390], [270, 'landscapeSecondary', 844, 390]]) {
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: w, height: h, deviceScaleFactor: 3, mobile: true, screenOrientation: { type, angle } });
+    await frames(page, 3);
+    assert.equal(await page.evaluate(() => screen.orientation.angle), angle);
+    for (const deg of [20, -20]) {
+      // The phone held leaning back 30 degrees with the screen's right edge `deg` degrees down. At rest
+      // an accelerometer reads 1 g up, away from gravity: in the screen's axes (x right, y up, z out of
+      // it) that is (-sin t cos l, cos t cos l, sin l); turned into the device's own axes.
+      const t = (deg * Math.PI) / 180, l = Math.PI / 6, a = (angle * Math.PI) / 180;
+      const sx = -Math.sin(t) * Math.cos(l), sy = Math.cos(t) * Math.cos(l);
+      const g = { x: 9.81 * (sx * Math.cos(a) + sy * Math.sin(a)), y: 9.81 * (-sx * Math.sin(a) + sy * Math.cos(a)), z: 9.81 * Math.sin(l) };
+      await page.evaluate((acc) => window.dispatchEvent(new DeviceMotionEvent('devicemotion', { accelerationIncludingGravity: acc, interval: 16 })), g);
+      await frames(page, 3);
+      const tilt = Number(await ask(page, 'get var Vehicle.tilt'));
+      const want = Math.sin(t) * Math.cos(l);
+      assert.ok(Math.abs(tilt - want) < 0.01, `angle ${angle}, right edge ${deg} degrees down: tilt ${tilt}, want ${want.toFixed(3)}`);
+      assert.equal(Math.sign(tilt), Math.sign(deg > 0 ? pointerRight : pointerLeft), `angle ${angle}: the pointer's side`);
+    }
+  }
+  await cdp.send('Emulation.clearDeviceMetricsOverride');
+  await page.setViewport({ width: phone.width, height: phone.height, hasTouch: true, isMobile: true, deviceScaleFactor: phone.scale });
+  await ask(page, 'set var Vehicle.mode 0');
+});
+
 await step('the save survives a killed browser', async () => {
   const syncs = await page.evaluate(() => window.busgame.syncs);
   await ask(page, 'set save coin int 4321');
@@ -207,6 +286,11 @@ await step('exit shows the end screen', async () => {
   await tap(page, 'QuitPanel/yes');
   await waitFor(page, () => getComputedStyle(document.getElementById('end')).display === 'flex', null, 10000);
   await page.screenshot({ path: path.join(shots, 'end-phone.png') });
+});
+
+await step('the page loads nothing its folder lacks', async () => {
+  assert.deepEqual(server.missing(), []);
+  assert.ok(server.sentBytes().files['/index.wasm'] > 0 && server.sentBytes().files['/index.data'] > 0);
 });
 
 await browser.close();

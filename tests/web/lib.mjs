@@ -11,6 +11,7 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 export function serve(dir, extraPages = {}) {
   const gz = new Map();
   const sent = {};  // bytes of each of the game's files as sent (once each)
+  const missing = [];  // paths asked for that the folder does not have
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let name = decodeURIComponent(url.pathname);
@@ -19,7 +20,12 @@ export function serve(dir, extraPages = {}) {
     if (extraPages[name]) body = Buffer.from(extraPages[name]);
     else {
       const file = path.join(dir, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
-      if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) { res.writeHead(404); res.end(); return; }
+      if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+        missing.push(name);
+        res.writeHead(404);
+        res.end();
+        return;
+      }
       if (!gz.has(file)) gz.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
       body = gz.get(file);
       res.setHeader('Content-Encoding', 'gzip');
@@ -30,6 +36,7 @@ export function serve(dir, extraPages = {}) {
     if (!extraPages[name]) sent[name] = body.length;
     res.end(body);
   });
+  server.missing = () => [...missing];
   server.sentBytes = () => ({ files: { ...sent }, total: Object.values(sent).reduce((a, b) => a + b, 0) });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` })));
 }
@@ -60,13 +67,15 @@ export async function launch({ width = 1280, height = 720, userDataDir } = {}) {
 }
 
 // Opens the game; window.open is stubbed before any script runs, so a tapped link stays on this machine.
-export async function openGame(browser, url, { width = 1280, height = 720, touch = false } = {}) {
+// `init` runs in the page before its own scripts too.
+export async function openGame(browser, url, { width = 1280, height = 720, touch = false, init } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, hasTouch: touch, isMobile: touch, deviceScaleFactor: 1 });
   await page.evaluateOnNewDocument(() => {
     window.__opened = [];
     window.open = (u) => { window.__opened.push(String(u)); return null; };
   });
+  if (init) await page.evaluateOnNewDocument(init);
   page.on('console', (m) => { if (process.env.BUSGAME_WEB_VERBOSE) console.log('page:', m.text()); });
   page.on('pageerror', (e) => console.log('page error:', e.message));
   await page.goto(url, { waitUntil: 'load' });
