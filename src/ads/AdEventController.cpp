@@ -2,15 +2,9 @@
 
 namespace bg {
 
-void AdEventController::OnEnable() {
-  for (auto& fn : std::vector<std::function<void()>>(onEnable))
-    if (fn) fn();
-}
+void AdEventController::OnEnable() { onEnable.Publish(); }
 
-void AdEventController::OnDisable() {
-  for (auto& fn : std::vector<std::function<void()>>(onDisable))
-    if (fn) fn();
-}
+void AdEventController::OnDisable() { onDisable.Publish(); }
 
 void AdEventController::Show_SimpleBanner_Top() { engine().log().Info("Show_SimpleBanner_Top"); }
 void AdEventController::Show_SimpleBanner_TopRight() { engine().log().Info("Show_SimpleBanner_TopRight"); }

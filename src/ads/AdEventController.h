@@ -1,17 +1,15 @@
 #pragma once
 // Raises its scene events when its object is shown or hidden; its banner entry points only log
 // their own name.
-#include <functional>
-#include <vector>
-
 #include "platform/engine.h"
+#include "platform/signal.h"
 
 namespace bg {
 
 class AdEventController : public Component {
  public:
-  std::vector<std::function<void()>> onEnable;   // raised when the object is shown
-  std::vector<std::function<void()>> onDisable;  // raised when it is hidden
+  Signal<AdEventController> onEnable;   // published when the object is shown
+  Signal<AdEventController> onDisable;  // published when it is hidden
 
   void Show_SimpleBanner_Top();
   void Show_SimpleBanner_TopRight();

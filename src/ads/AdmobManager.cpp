@@ -108,13 +108,6 @@ void AdmobManager::OnStart() {
   Start_UserConsent();
 }
 
-void AdmobManager::OnDestroy() {
-  if (appStateToken_ != 0) {
-    if (auto* net = engine().FindService<ads_sdk::AdNetwork>()) net->UnsubscribeAppState(appStateToken_);
-    appStateToken_ = 0;
-  }
-}
-
 std::vector<std::string> AdmobManager::BuildIds(AdFormat f, const std::vector<std::string>& configured) const {
   std::vector<std::string> ids(configured.size());
   for (size_t i = 0; i < configured.size(); ++i) ids[i] = _TestMode ? ads_sdk::TestUnit(f) : Trim(configured[i]);
@@ -211,10 +204,10 @@ void AdmobManager::InitializeGoogleMobileAds() {
     _isInitialized = true;
     if (!m) return;
     m->StartSequence("InitiliazeAdUnits", m->InitiliazeAdUnits());
-    if (m->appStateToken_ == 0)
-      m->appStateToken_ = m->sdk().SubscribeAppState([self](ads_sdk::AppState s) {
-        if (auto* mm = self.get()) mm->OnAppStateChanged(s);
-      });
+    if (!m->appStateSubscribed_) {
+      m->sdk().appState.Connect(*m, &AdmobManager::OnAppStateChanged);
+      m->appStateSubscribed_ = true;
+    }
     m->LoadAppOpenAd();
   });
 }
@@ -271,7 +264,7 @@ void AdmobManager::LoadAndShow_BannerAd(int index) {
 void AdmobManager::SubscribeBanner(int index, ads_sdk::BannerView& b) {
   std::string slot = std::to_string(index);
   auto valid = [index](AdmobManager& m) { return index < m.bannerSlots(); };
-  b.OnBannerAdLoaded.Add(Bind<>([index, valid](AdmobManager& m) {
+  b.OnBannerAdLoaded.Connect(*this, Bind<>([index, valid](AdmobManager& m) {
     if (!valid(m)) return;
     m._bannerLoaded[index] = true;
     if (!m._bannerShowing[index])
@@ -279,20 +272,20 @@ void AdmobManager::SubscribeBanner(int index, ads_sdk::BannerView& b) {
     else if (m.AnyFullScreenAdShowing())
       m.HoldForFullScreen(index);
   }));
-  b.OnBannerAdLoadFailed.Add(Bind<ads_sdk::AdError>([index, slot, valid](AdmobManager& m, ads_sdk::AdError e) {
+  b.OnBannerAdLoadFailed.Connect(*this, Bind<ads_sdk::AdError>([index, slot, valid](AdmobManager& m, ads_sdk::AdError e) {
     if (!valid(m)) return;
     m._bannerLoaded[index] = false;
     m.PrintStatus("_bannerViews " + slot + " Banner ad failed to load with error: " + e.message);
   }));
-  b.OnAdPaid.Add(Bind<ads_sdk::AdValue>([index, valid](AdmobManager& m, ads_sdk::AdValue v) {
+  b.OnAdPaid.Connect(*this, Bind<ads_sdk::AdValue>([index, valid](AdmobManager& m, ads_sdk::AdValue v) {
     if (!valid(m)) return;
     m.SendPaid(v, ", Formate = Banner, Banner Ad Id = " + m._BannerAdId[index]);
   }));
-  b.OnAdImpressionRecorded.Add([] {});
-  b.OnAdClicked.Add(Bind<>([slot](AdmobManager& m) { m.PrintStatus("_bannerViews " + slot + " Banner ad recorded a click."); }));
-  b.OnAdFullScreenContentOpened.Add(Bind<>(
+  b.OnAdImpressionRecorded.Connect(*this, [] {});
+  b.OnAdClicked.Connect(*this, Bind<>([slot](AdmobManager& m) { m.PrintStatus("_bannerViews " + slot + " Banner ad recorded a click."); }));
+  b.OnAdFullScreenContentOpened.Connect(*this, Bind<>(
       [slot](AdmobManager& m) { m.PrintStatus("_bannerViews " + slot + " Banner view full screen content opened."); }));
-  b.OnAdFullScreenContentClosed.Add(Bind<>(
+  b.OnAdFullScreenContentClosed.Connect(*this, Bind<>(
       [slot](AdmobManager& m) { m.PrintStatus("_bannerViews " + slot + " Banner view full screen content closed."); }));
 }
 
@@ -422,18 +415,18 @@ void AdmobManager::RequestAndLoadInterstitialAd(int index) {
 
 void AdmobManager::SubscribeInterstitial(int index, FullScreenAd& ad) {
   std::string slot = std::to_string(index);
-  ad.OnAdPaid.Add(Bind<ads_sdk::AdValue>([index](AdmobManager& m, ads_sdk::AdValue v) {
+  ad.OnAdPaid.Connect(*this, Bind<ads_sdk::AdValue>([index](AdmobManager& m, ads_sdk::AdValue v) {
     if (index < static_cast<int>(m.InterstitialAdId.size())) m.SendPaid(v, kInterstitialPaidLabel + m.InterstitialAdId[index]);
   }));
-  ad.OnAdClicked.Add(Bind<>([slot](AdmobManager& m) { m.PrintStatus("Interstitial ad " + slot + "was clicked."); }));
-  ad.OnAdFullScreenContentOpened.Add(Bind<>([](AdmobManager& m) { m.isShowingInterstitial = true; }));
-  ad.OnAdFullScreenContentClosed.Add(Bind<>([index, slot](AdmobManager& m) {
+  ad.OnAdClicked.Connect(*this, Bind<>([slot](AdmobManager& m) { m.PrintStatus("Interstitial ad " + slot + "was clicked."); }));
+  ad.OnAdFullScreenContentOpened.Connect(*this, Bind<>([](AdmobManager& m) { m.isShowingInterstitial = true; }));
+  ad.OnAdFullScreenContentClosed.Connect(*this, Bind<>([index, slot](AdmobManager& m) {
     m.RequestAndLoadInterstitialAd(index);
     m.PrintStatus("Interstitial ad " + slot + " full screen content closed. ");
     m.isShowingInterstitial = false;
     m.ShowActiveBanners();
   }));
-  ad.OnAdFullScreenContentFailed.Add(
+  ad.OnAdFullScreenContentFailed.Connect(*this, 
       Bind<std::optional<ads_sdk::AdError>>([index, slot](AdmobManager& m, std::optional<ads_sdk::AdError> e) {
         m.RequestAndLoadInterstitialAd(index);
         m.PrintStatus("Interstitial ad " + slot + " failed to open full screen content with error : " + ErrorText(e));
@@ -499,22 +492,22 @@ struct AdmobManager::RewardedKind {
 };
 
 void AdmobManager::SubscribeRewardedKind(int index, FullScreenAd& ad, const RewardedKind& k) {
-  ad.OnAdPaid.Add(Bind<ads_sdk::AdValue>([index, k](AdmobManager& m, ads_sdk::AdValue v) {
+  ad.OnAdPaid.Connect(*this, Bind<ads_sdk::AdValue>([index, k](AdmobManager& m, ads_sdk::AdValue v) {
     if (index < static_cast<int>((m.*k.ids).size())) m.SendPaid(v, k.paidLabel + (m.*k.ids)[index]);
   }));
   const std::string label = k.label;
-  ad.OnAdClicked.Add(Bind<>([label](AdmobManager& m) { m.PrintStatus(label + " was clicked."); }));
-  ad.OnAdFullScreenContentOpened.Add(Bind<>([label, k](AdmobManager& m) {
+  ad.OnAdClicked.Connect(*this, Bind<>([label](AdmobManager& m) { m.PrintStatus(label + " was clicked."); }));
+  ad.OnAdFullScreenContentOpened.Connect(*this, Bind<>([label, k](AdmobManager& m) {
     m.*k.showing = true;
     m.PrintStatus(label + " full screen content opened.");
   }));
-  ad.OnAdFullScreenContentClosed.Add(Bind<>([index, label, k](AdmobManager& m) {
+  ad.OnAdFullScreenContentClosed.Connect(*this, Bind<>([index, label, k](AdmobManager& m) {
     m.*k.showing = false;
     (m.*k.reload)(index);
     m.ShowActiveBanners();
     m.PrintStatus(label + " full screen content closed.");
   }));
-  ad.OnAdFullScreenContentFailed.Add(
+  ad.OnAdFullScreenContentFailed.Connect(*this, 
       Bind<std::optional<ads_sdk::AdError>>([index, label, k](AdmobManager& m, std::optional<ads_sdk::AdError> e) {
         m.*k.showing = false;
         (m.*k.reload)(index);
@@ -636,25 +629,25 @@ void AdmobManager::LoadAppOpenAd() {
 }
 
 void AdmobManager::RegisterEventHandlers(const std::shared_ptr<FullScreenAd>& ad) {
-  ad->OnAdPaid.Add(Bind<ads_sdk::AdValue>([](AdmobManager& m, ads_sdk::AdValue v) {
+  ad->OnAdPaid.Connect(*this, Bind<ads_sdk::AdValue>([](AdmobManager& m, ads_sdk::AdValue v) {
     m.SendPaid(v, ", Formate = AppOpen, _AppOpen AdId = " + m._AppOpenAdId);
   }));
-  ad->OnAdImpressionRecorded.Add(Bind<>([](AdmobManager& m) { m.PrintStatus("App open ad recorded an impression."); }));
-  ad->OnAdClicked.Add(Bind<>([](AdmobManager& m) {
+  ad->OnAdImpressionRecorded.Connect(*this, Bind<>([](AdmobManager& m) { m.PrintStatus("App open ad recorded an impression."); }));
+  ad->OnAdClicked.Connect(*this, Bind<>([](AdmobManager& m) {
     m.ShowActiveBanners();
     m.PrintStatus("App open ad was clicked.");
   }));
-  ad->OnAdFullScreenContentOpened.Add(Bind<>([](AdmobManager& m) {
+  ad->OnAdFullScreenContentOpened.Connect(*this, Bind<>([](AdmobManager& m) {
     m.isShowingAppopen = true;
     m.PrintStatus("App open ad full screen content opened.");
   }));
-  ad->OnAdFullScreenContentClosed.Add(Bind<>([](AdmobManager& m) {
+  ad->OnAdFullScreenContentClosed.Connect(*this, Bind<>([](AdmobManager& m) {
     m.isShowingAppopen = false;
     m.ShowActiveBanners();
     m.LoadAppOpenAd();
     m.PrintStatus("App open ad full screen content closed.");
   }));
-  ad->OnAdFullScreenContentFailed.Add(
+  ad->OnAdFullScreenContentFailed.Connect(*this, 
       Bind<std::optional<ads_sdk::AdError>>([](AdmobManager& m, std::optional<ads_sdk::AdError> e) {
         m.isShowingAppopen = false;
         m.ShowActiveBanners();

@@ -164,7 +164,7 @@ class AdmobManager : public Component {
   bool InterstitialReady(int index) const { return Ready(_interstitialAd, index); }
   bool RewardedReady(int index) const { return Ready(_rewardedAd, index); }
   bool RewardedInterstitialReady(int index) const { return Ready(_rewardedIntertitialAd, index); }
-  bool appStateSubscribed() const { return appStateToken_ != 0; }
+  bool appStateSubscribed() const { return appStateSubscribed_; }
 
   // Analytics labels of the two events whose wording is ours.
   static constexpr const char* kRewardedInterstitialShowParameter = ", Ad Type = RewardedInterstitial ";
@@ -172,7 +172,6 @@ class AdmobManager : public Component {
 
  protected:
   void OnStart() override;
-  void OnDestroy() override;
 
  private:
   using AdList = std::vector<std::shared_ptr<ads_sdk::FullScreenAd>>;
@@ -186,7 +185,8 @@ class AdmobManager : public Component {
   ads_sdk::AdNetwork& sdk() const;
   bool CanRequestAds() const;
   std::vector<std::string> BuildIds(ads_sdk::AdFormat f, const std::vector<std::string>& configured) const;
-  // Wraps a handler so that it runs only while this manager exists.
+  // Wraps a handler so that it runs only while this manager exists (for the network's one-off
+  // callbacks; its signals are connected with Connect(*this, ...), which ends with the manager).
   template <class... A, class F>
   std::function<void(A...)> Bind(F fn) {
     Weak<AdmobManager> self(this);
@@ -208,7 +208,7 @@ class AdmobManager : public Component {
   // A wanted slot that would appear over a full-screen ad is held for it instead.
   void HoldForFullScreen(int index);
 
-  int appStateToken_ = 0;
+  bool appStateSubscribed_ = false;
 };
 
 }  // namespace bg

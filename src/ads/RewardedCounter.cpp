@@ -33,8 +33,7 @@ void RewardedCounter::Rewarded() {
     return;
   }
   PlayOnce(_RewardSound);
-  for (auto& fn : std::vector<std::function<void()>>(_OnRewarded))
-    if (fn) fn();
+  _OnRewarded.Publish();
 }
 
 void RewardedCounter::Destroyit() { gameObject().SetActive(false); }

@@ -1,11 +1,10 @@
 #pragma once
 // Counts rewarded views towards a goal; the count is saved under the key named by _CounterKey.
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/engine.h"
 #include "platform/media.h"
+#include "platform/signal.h"
 #include "platform/ui.h"
 
 namespace bg {
@@ -19,7 +18,7 @@ class RewardedCounter : public Component {
   int _TotalCount = 0;             // the goal
   std::string _RewardSound;        // clip played when the goal is reached
   std::string _CounterSound;       // clip played for each view below the goal
-  std::vector<std::function<void()>> _OnRewarded;  // raised when the goal is reached
+  Signal<RewardedCounter> _OnRewarded;  // published when the goal is reached
   Weak<AudioSource> _aS;
 
   void Rewarded();

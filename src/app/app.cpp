@@ -11,7 +11,6 @@
 #include "app/console.h"
 #include "app/input_router.h"
 #include "app/replay.h"
-#include "platform/ads_sdk/ad_network.h"
 #include "platform/ui_layout.h"
 #include "platform/vehicle/vehicle.h"
 #include "platform/wall_clock.h"
@@ -201,6 +200,7 @@ App::~App() {
 
 void App::CreateEngine() {
   if (fileStore_) fileStore_->AttachLog(nullptr);
+  engineLinks_.clear();
   engine_.reset();
   ResetProcessState();
   engine_ = std::make_unique<Engine>(*store_, options_.seed);
@@ -210,9 +210,9 @@ void App::CreateEngine() {
   if (fileStore_) fileStore_->AttachLog(&engine_->log());
   // A write that failed (a full disk) is tried again when the app goes to the background: a phone
   // may end it there without another word.
-  engine_->Service<AppFocus>().Subscribe([this](bool foreground) {
+  Keep(engine_->Service<AppFocus>().changed.Connect([this](bool foreground) {
     if (!foreground && fileStore_) fileStore_->RetryPending("when the app went to the background");
-  });
+  }));
   RegisterScenes(*engine_, SceneOptions{options_.dataDir, options_.memoryStore, options_.adsDebug});
   for (auto& fn : onEngineCreated) fn(*engine_);
 }
@@ -255,10 +255,7 @@ void App::Route(const InputEvent& e) {
       break;
     case InputEvent::Kind::Tilt: en.Service<VehicleControls>().tilt = e.a; break;
     case InputEvent::Kind::Focus:
-      en.Service<AppFocus>().Report(e.on);
-      // As the OS tells a phone's ad SDK.
-      if (auto* net = en.FindService<ads_sdk::AdNetwork>())
-        net->ReportAppState(e.on ? ads_sdk::AppState::Foreground : ads_sdk::AppState::Background);
+      en.Service<AppFocus>().Report(e.on);  // the ad network hears it there too
       break;
     case InputEvent::Kind::Screen: {
       Screen& s = en.Service<Screen>();
@@ -391,10 +388,10 @@ int RunApp(int argc, char** argv) {
   auto owned = std::make_unique<App>(o);
   App& app = *owned;
   // Error lines also reach the terminal; the console's answers stay alone on standard output.
-  auto errorsToStderr = [](Engine& e) {
-    e.log().AddSink([](const LogLine& l) {
+  auto errorsToStderr = [&app](Engine& e) {
+    app.Keep(e.log().written.Connect([](const LogLine& l) {
       if (l.level == LogLevel::Error) std::cerr << l.text << '\n';
-    });
+    }));
   };
   app.onEngineCreated.push_back(errorsToStderr);
   errorsToStderr(app.engine());

@@ -96,6 +96,8 @@ class App {
   // Run by Step() before each frame it ticks (the console's `autopilot`); null when nothing drives.
   std::function<void()> everyFrame;
   Device device;  // device facts, kept across restarts
+  // Keeps a subscription to the current engine's signals until that engine is replaced.
+  void Keep(Connection c) { engineLinks_.push_back(std::move(c)); }
 
  private:
   void CreateEngine();
@@ -103,6 +105,7 @@ class App {
   std::unique_ptr<SaveStore> store_;
   FileStore* fileStore_ = nullptr;  // store_ when it is the file-backed one
   std::unique_ptr<Engine> engine_;
+  std::vector<Connection> engineLinks_;
   uint64_t generation_ = 0;
   std::unique_ptr<InputSink> sink_;
   std::unique_ptr<ReplayRecorder> recorder_;

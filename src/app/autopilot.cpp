@@ -422,7 +422,7 @@ std::optional<PlayResult> PlayWatch::Observe() {
       const PlayResult base = result("completed");
       bool* reported = &reported_;
       Weak<GameObject> bus = bus_;
-      nextButton_->AddListener([slot, base, reported, bus, this] {
+      nextLink_ = nextButton_->onClick.Connect([slot, base, reported, bus, this] {
         auto s = slot.lock();
         if (!s || !bus.get() || *reported) return;
         *reported = true;

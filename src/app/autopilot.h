@@ -58,6 +58,7 @@ class PlayWatch {
   bool completeSeen_ = false, failSeen_ = false, reported_ = false, hooked_ = false;
   // Set by the next button's handler, which may outlive this watch (it holds it weakly).
   std::shared_ptr<std::optional<PlayResult>> next_;
+  Connection nextLink_;  // the Next button's handler, which ends with this
 };
 
 class Autopilot {

@@ -79,7 +79,7 @@ bool AdOverlay::PointerDown(Engine& engine, Vec2 p, double realTime) {
   }
   for (auto& b : net->liveBanners())
     if (b->visible() && b->loaded() && In(layout.Place(BannerRect(*b, net->screenWidth)), p)) {
-      b->OnAdClicked.Raise();
+      net->ClickBanner(*b);
       return true;
     }
   return false;

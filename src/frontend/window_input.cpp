@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "frontend/window_impl.h"
-#include "platform/ads_sdk/ad_network.h"
 #include "platform/app_focus.h"
 
 namespace bg::frontend {
@@ -96,9 +95,6 @@ void Window::Impl::Route(Engine& engine, const InputEvent& e) {
   // No game attached: what the app's router would do first.
   if (e.kind == InputEvent::Kind::Focus) {
     engine.Service<AppFocus>().Report(e.on);
-    // As the OS tells a phone's ad SDK, the window tells our ad network.
-    if (auto* net = engine.FindService<ads_sdk::AdNetwork>())
-      net->ReportAppState(e.on ? ads_sdk::AppState::Foreground : ads_sdk::AppState::Background);
   }
   if (e.kind == InputEvent::Kind::Screen) {
     Screen& s = engine.Service<Screen>();

@@ -5,7 +5,7 @@ namespace bg {
 void Log::Write(LogLevel level, std::string text) {
   LogLine line{level, std::move(text)};
   ++total_;
-  for (auto& s : sinks_) s(line);
+  written.Publish(line);
   if (lines_.size() >= kKeep) lines_.erase(lines_.begin(), lines_.begin() + kKeep / 2);
   lines_.push_back(std::move(line));
 }

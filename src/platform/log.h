@@ -1,9 +1,10 @@
 #pragma once
-// The engine log: bare message lines at an ordinary or an error level, sent to every sink.
+// The engine log: bare message lines at an ordinary or an error level, published to every sink.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/signal.h"
 
 namespace bg {
 
@@ -16,8 +17,6 @@ struct LogLine {
 
 class Log {
  public:
-  using Sink = std::function<void(const LogLine&)>;
-
   void Info(std::string text) { Write(LogLevel::Info, std::move(text)); }
   void Error(std::string text) { Write(LogLevel::Error, std::move(text)); }
   void Write(LogLevel level, std::string text);
@@ -27,13 +26,13 @@ class Log {
   void Clear() { lines_.clear(); }
   // Lines written since the log was made; lines()[0] is line number total() - lines().size().
   uint64_t total() const { return total_; }
-  void AddSink(Sink s) { sinks_.push_back(std::move(s)); }
+  // Sinks: each line as it is written (before it is kept).
+  Signal<Log, const LogLine&> written;
 
   static constexpr size_t kKeep = 10000;
 
  private:
   std::vector<LogLine> lines_;
-  std::vector<Sink> sinks_;
   uint64_t total_ = 0;
 };
 

@@ -9,21 +9,14 @@ bool Selectable::IsSelected() const { return engine().Service<UiFocus>().current
 
 bool Button::Click() {
   if (!isActiveAndEnabled() || !interactable) return false;
-  // Copy: a handler may add listeners or destroy this button's scene.
-  auto handlers = onClick;
-  Weak<Button> self(this);
-  for (auto& h : handlers) {
-    if (!self) break;
-    h();
-  }
+  onClick.Publish();
   return true;
 }
 
 void Slider::SetValue(float v) {
   float old = value_;
   SetValueWithoutNotify(v);
-  if (value_ != old)
-    for (auto& h : std::vector<std::function<void(float)>>(onValueChanged)) h(value_);
+  if (value_ != old) onValueChanged.Publish(value_);
 }
 
 void Slider::SetValueWithoutNotify(float v) { value_ = std::clamp(v, minValue, maxValue); }
@@ -36,11 +29,11 @@ void InputField::SetText(std::string t) {
   }
   if (t == text) return;
   text = std::move(t);
-  for (auto& h : std::vector<std::function<void(const std::string&)>>(onValueChanged)) h(text);
+  onValueChanged.Publish(text);
 }
 
 void InputField::Submit() {
-  for (auto& h : std::vector<std::function<void(const std::string&)>>(onEndEdit)) h(text);
+  onEndEdit.Publish(text);
 }
 
 }  // namespace bg

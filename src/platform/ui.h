@@ -1,11 +1,11 @@
 #pragma once
 // UI widgets as components. Each carries a rectangle on the 1280x720 reference canvas (origin top
 // left, y down) for the front end to draw; headless, they just keep their state.
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/signal.h"
 
 namespace bg {
 
@@ -63,21 +63,20 @@ class Selectable : public Widget {
 class Button : public Selectable {
  public:
   std::string label;
-  // Runs the click handlers when the button is active in hierarchy, enabled and interactable;
-  // returns whether it did.
+  // Publishes onClick when the button is active in hierarchy, enabled and interactable; returns
+  // whether it did.
   bool Click();
-  std::vector<std::function<void()>> onClick;
-  void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
+  Signal<Button> onClick;
 };
 
 class Slider : public Selectable {
  public:
   float minValue = 0, maxValue = 1;
   float value() const { return value_; }
-  // Clamps to the range; runs the change handlers when the value changes.
+  // Clamps to the range; publishes onValueChanged when the value changes.
   void SetValue(float v);
   void SetValueWithoutNotify(float v);
-  std::vector<std::function<void(float)>> onValueChanged;
+  Signal<Slider, float> onValueChanged;
 
  private:
   float value_ = 0;
@@ -88,11 +87,11 @@ class InputField : public Selectable {
   std::string text;
   std::string placeholder;
   size_t characterLimit = 0;  // 0 = none
-  // Replaces the text (clipped to the limit) and runs the change handlers.
+  // Replaces the text (clipped to the limit) and publishes onValueChanged when it changed.
   void SetText(std::string t);
-  void Submit();  // end of editing
-  std::vector<std::function<void(const std::string&)>> onValueChanged;
-  std::vector<std::function<void(const std::string&)>> onEndEdit;
+  void Submit();  // end of editing: publishes onEndEdit
+  Signal<InputField, const std::string&> onValueChanged;
+  Signal<InputField, const std::string&> onEndEdit;
 };
 
 // Which selectable has keyboard focus (engine-wide).

@@ -59,7 +59,7 @@ GameObject* HudButton(Scene& s, GameObject* canvas, const std::string& name, con
   b->rect = r;
   b->label = label;
   b->color = Color{0.15f, 0.45f, 0.85f, 0.9f};
-  b->AddListener(std::move(onClick));
+  b->onClick.Connect(*b, std::move(onClick));  // it captures weak handles only
   return o;
 }
 

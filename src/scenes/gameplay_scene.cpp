@@ -63,9 +63,7 @@ Button* ButtonTo(Scene& s, GameObject* parent, const std::string& name, const st
   b->rect = r;
   b->label = label;
   b->color = Color{0.15f, 0.45f, 0.85f, 0.95f};
-  b->AddListener([w = Weak<T>(target), fn] {
-    if (T* t = w.get()) (t->*fn)();
-  });
+  b->onClick.Connect(*target, fn);
   return b;
 }
 
@@ -456,9 +454,7 @@ void AddFuelMessage(BuildState& st, Scene& s) {
 void BindDoorButtons(BuildState& st) {
   GamePlay* gp = st.b->gamePlay;
   for (GameObject* btn : {gp->OpenDoorButton.get(), gp->OpenDoorButton5.get(), gp->OpenDoorButton8.get()})
-    btn->GetComponent<Button>()->AddListener([w = Weak<FinishLine>(st.finish)] {
-      if (FinishLine* f = w.get()) f->DoorOpenButton();
-    });
+    btn->GetComponent<Button>()->onClick.Connect(*st.finish, &FinishLine::DoorOpenButton);
 }
 
 // Passengers getting off at the finish door stop.
@@ -516,9 +512,7 @@ void WireBus(BuildState& st, Scene& s) {
     btn->rect = Rect{1110, 400, 130, 100};
     btn->label = "HORN";
     btn->color = Color{1, 1, 1, 0.35f};
-    btn->AddListener([w = Weak<LevelsController>(lc)] {
-      if (LevelsController* l = w.get()) l->PlayHorn();
-    });
+    btn->onClick.Connect(*lc, &LevelsController::PlayHorn);
   }
   b.camRig->SetPose(bus->position(), bus->rotation());
   b.camRig->AddComponent<PoseFollower>()->target = bus;

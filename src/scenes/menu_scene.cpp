@@ -123,7 +123,7 @@ class MenuBuilder {
     b->rect = r;
     b->color = kButton;
     b->label = std::move(label);
-    for (auto& h : handlers) b->AddListener(std::move(h));
+    for (auto& h : handlers) b->onClick.Connect(*b, std::move(h));  // they capture weak handles only
     return b;
   }
   Button* WordBtn(GameObject* parent, const std::string& word, std::string label, Rect r) {
@@ -307,18 +307,14 @@ class MenuBuilder {
     auto* music = s_.CreateObject("OnlyMusicSlider", p)->AddComponent<Slider>();
     music->rect = {360, 160, 400, 40};
     music->SetValueWithoutNotify(1);  // the menu's musicVolume at start
-    music->onValueChanged.push_back([m = m_](float v) {
-      if (auto* p = m.get()) p->SetVolume(v);
-    });
+    music->onValueChanged.Connect(*m_.get(), &MainUIManager::SetVolume);
     ctl->OnlyMusicSlider = music;
     Label(p, "SoundLabel", {140, 215, 200, 40}, "Sound");
     auto* all = s_.CreateObject("AllSoundsSlider", p)->AddComponent<Slider>();
     all->rect = {360, 215, 400, 40};
     // The same level as SfxVolume at start, so the two every-frame writers of the listener agree.
     all->SetValueWithoutNotify(0.4f);
-    all->onValueChanged.push_back([m = m_](float v) {
-      if (auto* p = m.get()) p->SetSfx(v);
-    });
+    all->onValueChanged.Connect(*m_.get(), &MainUIManager::SetSfx);
     ctl->AllSoundsSlider = all;
     OpBtn(p, "SoundLow", "Mute", {800, 160, 110, 40}, &MainUIManager::SoundLow);
     OpBtn(p, "SoundMed", "Half", {920, 160, 110, 40}, &MainUIManager::SoundMed);

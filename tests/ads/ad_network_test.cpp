@@ -66,9 +66,10 @@ TEST_F(Network, AnAdIsShownOnceAndOnlyOneAtATime) {
   net.LoadFullScreen(AdFormat::Rewarded, "y", {}, Into(b));
   h.Seconds(1);
   std::vector<std::string> failures;
+  std::vector<Connection> links;
   for (auto* l : {&a, &b})
-    l->ad->OnAdFullScreenContentFailed.Add(
-        [&](std::optional<ads_sdk::AdError> e) { failures.push_back(e ? e->message : "none"); });
+    links.push_back(l->ad->OnAdFullScreenContentFailed.Connect(
+        [&](std::optional<ads_sdk::AdError> e) { failures.push_back(e ? e->message : "none"); }));
   a.ad->Show();
   b.ad->Show();
   EXPECT_FALSE(a.ad->CanShowAd());
@@ -82,7 +83,7 @@ TEST_F(Network, AFullScreenAdTakesEveryTapUntilItCloses) {
   h.Scene([&](Scene& sc) {
     auto* b = sc.CreateObject("play")->AddComponent<Button>();
     b->rect = Rect{100, 100, 200, 80};
-    b->AddListener([&] { ++clicks; });
+    b->onClick.Connect(*b, [&] { ++clicks; });
   });
   Loaded l;
   net.LoadFullScreen(AdFormat::Interstitial, "x", {}, Into(l));
@@ -102,7 +103,7 @@ TEST_F(Network, DestroyingTheAdOnScreenClosesItWithAReport) {
   net.LoadFullScreen(AdFormat::Interstitial, "x", {}, Into(l));
   h.Seconds(1);
   int closed = 0;
-  l.ad->OnAdFullScreenContentClosed.Add([&] { ++closed; });
+  Connection link = l.ad->OnAdFullScreenContentClosed.Connect([&] { ++closed; });
   l.ad->Show();
   h.Frames(1);
   l.ad->Destroy();
@@ -115,9 +116,10 @@ TEST_F(Network, DestroyingTheAdOnScreenClosesItWithAReport) {
 TEST_F(Network, BannerIsDisplayedOnceLoadedAndReportsItsValue) {
   auto b = net.CreateBanner("unit", {320, 50}, ads_sdk::AdPosition::Bottom);
   std::vector<std::string> calls;
-  b->OnBannerAdLoaded.Add([&] { calls.push_back("loaded"); });
-  b->OnAdImpressionRecorded.Add([&] { calls.push_back("impression"); });
-  b->OnAdPaid.Add([&](ads_sdk::AdValue v) { calls.push_back("paid " + v.CurrencyCode + std::to_string(v.Value)); });
+  Connection links[] = {
+      b->OnBannerAdLoaded.Connect([&] { calls.push_back("loaded"); }),
+      b->OnAdImpressionRecorded.Connect([&] { calls.push_back("impression"); }),
+      b->OnAdPaid.Connect([&](ads_sdk::AdValue v) { calls.push_back("paid " + v.CurrencyCode + std::to_string(v.Value)); })};
   b->Hide();
   b->LoadAd({});
   h.Seconds(1);

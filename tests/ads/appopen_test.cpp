@@ -2,6 +2,7 @@
 // wall-clock time), optionally once at start-up.
 #include <gtest/gtest.h>
 
+#include "platform/app_focus.h"
 #include "support/ads_fixture.h"
 #include "support/case_name.h"
 
@@ -9,7 +10,6 @@ namespace bg::test {
 namespace {
 
 using ads_sdk::AdFormat;
-using ads_sdk::AppState;
 
 class AppOpen : public AdsFixture {
  protected:
@@ -19,7 +19,7 @@ class AppOpen : public AdsFixture {
     manager().clock = [this] { return now; };
   }
   void Foreground() {
-    net().ReportAppState(AppState::Foreground);
+    h.engine.Service<AppFocus>().Report(true);
     h.Frames(1);
   }
 };
@@ -100,7 +100,7 @@ TEST_F(AppOpen, BackgroundIsOnlyLogged) {
   Start();
   h.Seconds(1.5);
   h.ClearLog();
-  net().ReportAppState(AppState::Background);
+  h.engine.Service<AppFocus>().Report(false);
   h.Frames(1);
   EXPECT_EQ(Log(), (std::vector<std::string>{"App State changed to : Background"}));
 }
@@ -208,7 +208,7 @@ TEST_F(AppOpen, ReportsAfterTheManagerIsGoneAreNotDelivered) {
   h.Seconds(1.5);
   h.engine.Destroy(&facade().gameObject());
   h.Frames(1);
-  net().ReportAppState(AppState::Foreground);
+  h.engine.Service<AppFocus>().Report(true);
   h.Frames(2);
   EXPECT_EQ(net().onScreen(), nullptr);
 }

@@ -237,10 +237,10 @@ TEST_F(Banners, SlotEventsAreLoggedWithTheirSlotNumber) {
   h.Seconds(1);
   h.ClearLog();
   auto& b = *manager()._bannerViews[1];
-  b.OnAdClicked.Raise();
-  b.OnAdFullScreenContentOpened.Raise();
-  b.OnAdFullScreenContentClosed.Raise();
-  b.OnAdImpressionRecorded.Raise();
+  ads_sdk::AdNetwork::DeliverNow(b.OnAdClicked);
+  ads_sdk::AdNetwork::DeliverNow(b.OnAdFullScreenContentOpened);
+  ads_sdk::AdNetwork::DeliverNow(b.OnAdFullScreenContentClosed);
+  ads_sdk::AdNetwork::DeliverNow(b.OnAdImpressionRecorded);
   EXPECT_EQ(Log(), (std::vector<std::string>{"_bannerViews 1 Banner ad recorded a click.",
                                              "_bannerViews 1 Banner view full screen content opened.",
                                              "_bannerViews 1 Banner view full screen content closed."}));
@@ -249,7 +249,7 @@ TEST_F(Banners, SlotEventsAreLoggedWithTheirSlotNumber) {
 TEST_F(Banners, PaidValueIsSentWithTheSlotsOwnId) {
   facade().ShowBanner(1);
   h.Seconds(1);
-  manager()._bannerViews[1]->OnAdPaid.Raise(ads_sdk::AdValue{"USD", 1500});
+  ads_sdk::AdNetwork::DeliverNow(manager()._bannerViews[1]->OnAdPaid, ads_sdk::AdValue{"USD", 1500});
   EXPECT_EQ(Events().back(), std::string("adValue.CurrencyCode = USD|, adValue.Value = 1500|, Formate = Banner, "
                                          "Banner Ad Id = ") +
                                  ads_sdk::kTestUnitBanner);

@@ -27,7 +27,7 @@ struct CounterScene {
       counter->_TotalCountText = totalText;
       counter->_RewardSound = "reward";
       counter->_CounterSound = "tick";
-      counter->_OnRewarded.push_back([this] { ++raised; });
+      counter->_OnRewarded.Connect(*counter, [this] { ++raised; });
     });
   }
   std::string TextOf(const char* name) { return h.engine.Find(name)->GetComponent<bg::Text>()->text; }
@@ -93,8 +93,8 @@ TEST(AdEventControllerTest, RaisesItsEventsAndLogsItsEntryPoints) {
   std::vector<std::string> calls;
   h.Scene([&](Scene& s) {
     c = s.CreateObject("events")->AddComponent<AdEventController>();
-    c->onEnable.push_back([&] { calls.push_back("enable"); });
-    c->onDisable.push_back([&] { calls.push_back("disable"); });
+    c->onEnable.Connect(*c, [&] { calls.push_back("enable"); });
+    c->onDisable.Connect(*c, [&] { calls.push_back("disable"); });
   });
   c->gameObject().SetActive(false);
   EXPECT_EQ(calls, (std::vector<std::string>{"enable", "disable"}));

@@ -295,7 +295,7 @@ TEST_F(FullScreen, TwoLoadsInFlightLeaveOneAdInTheSlot) {
 TEST_F(FullScreen, EventsOfADestroyedAdAreNotDelivered) {
   auto ad = manager()._rewardedAd[0];
   manager().DestroyRewardedlAd(0);
-  ad->OnAdFullScreenContentOpened.Raise();  // nothing subscribed any more
+  ads_sdk::AdNetwork::DeliverNow(ad->OnAdFullScreenContentOpened);  // nothing subscribed any more
   EXPECT_FALSE(manager().isShowingRewarded);
   EXPECT_FALSE(manager().HasRewarded(0));
 }
@@ -308,8 +308,8 @@ TEST_F(FullScreen, ReportsAfterTheManagerIsGoneDoNothing) {
   ASSERT_EQ(AdsController::Instance, nullptr);
   h.Seconds(ads_sdk::kDefaultWatch + 1);  // reward and close arrive for a manager that is gone
   EXPECT_EQ(rewards, 1);                  // the caller's own handler still hears of it
-  ad->OnAdClicked.Raise();
-  ad->OnAdFullScreenContentFailed.Raise(std::nullopt);
+  ads_sdk::AdNetwork::DeliverNow(ad->OnAdClicked);
+  ads_sdk::AdNetwork::DeliverNow(ad->OnAdFullScreenContentFailed, std::nullopt);
 }
 
 TEST_F(FullScreen, ReportsAfterASceneChangeReachTheSurvivingManager) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/GoogleMobileAdsConsentController.h"
+#include "platform/app_focus.h"
 #include "support/ads_fixture.h"
 #include "support/case_name.h"
 
@@ -292,11 +293,11 @@ TEST_F(AdSetup, MissingConsentControllerKeepsAdsOff) {
 TEST_F(AdSetup, DestroyedManagerUnsubscribesFromAppState) {
   Build();
   UntilLoaded();
-  EXPECT_EQ(net().appStateSubscribers(), 1u);
+  EXPECT_EQ(net().appState.size(), 1u);
   h.engine.Destroy(&facade().gameObject());
   h.Frames(1);
-  EXPECT_EQ(net().appStateSubscribers(), 0u);
-  net().ReportAppState(ads_sdk::AppState::Foreground);
+  EXPECT_EQ(net().appState.size(), 0u);
+  h.engine.Service<AppFocus>().Report(true);
   h.Frames(2);  // nothing left to call
 }
 

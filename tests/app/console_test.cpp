@@ -151,7 +151,7 @@ struct ConsoleObjects : ConsoleScript {
     panel = e.CreateObject("panel");
     button = e.CreateObject("play", panel)->AddComponent<Button>();
     button->rect = Rect{100, 100, 200, 80};  // a tap at its centre reaches it
-    button->AddListener([this] { ++clicks; });
+    button->onClick.Connect(*button, [this] { ++clicks; });
     e.CreateObject("label", panel)->AddComponent<Text>()->text = "line one\nline two";
     Image* bar = e.CreateObject("bar", panel)->AddComponent<Image>();
     bar->fillAmount = 0.25f;

@@ -34,7 +34,7 @@ class DevicesTest : public ::testing::Test {
     GameObject* o = s.CreateObject(name, canvas);
     auto* b = o->AddComponent<Button>();
     b->rect = r;
-    b->AddListener([clicks] { ++*clicks; });
+    b->onClick.Connect(*b, [clicks] { ++*clicks; });
     return b;
   }
   void Poll(int n = 3) {

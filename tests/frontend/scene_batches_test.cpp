@@ -133,17 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
       return test::CaseName(ads_sdk::PositionName(i.param.pos), i.param.size.width == ads_sdk::AdSize::kFullWidth ? "FullWidth" : "");
     });
 
-TEST(AppFocusService, ReportsChangesOnlyAndStopsAfterUnsubscribe) {
+TEST(AppFocusService, EveryReportReachesConnectedHandlersUntilTheirConnectionEnds) {
   test::Harness h;
   auto& focus = h.engine.Service<AppFocus>();
   std::vector<bool> seen;
-  int id = focus.Subscribe([&](bool fg) { seen.push_back(fg); });
-  focus.Report(true);  // already in the foreground
-  focus.Report(false);
+  Connection link = focus.changed.Connect([&](bool fg) { seen.push_back(fg); });
   focus.Report(false);
   focus.Report(true);
   EXPECT_EQ(seen, (std::vector<bool>{false, true}));
-  focus.Unsubscribe(id);
+  link.Disconnect();
   focus.Report(false);
   EXPECT_EQ(seen.size(), 2u);
   EXPECT_FALSE(focus.foreground());

@@ -40,7 +40,7 @@ class UiFixture : public ::testing::Test {
       GameObject* playObj = s.CreateObject("play", menu);
       play = playObj->AddComponent<Button>();
       play->rect = Rect{100, 100, 200, 80};
-      play->AddListener([this] { ++clicks; });
+      play->onClick.Connect(*play, [this] { ++clicks; });
       GameObject* label = s.CreateObject("Label", playObj);
       label->AddComponent<Text>()->rect = Rect{100, 100, 200, 80};
 
@@ -51,11 +51,11 @@ class UiFixture : public ::testing::Test {
       panel->rect = Rect{600, 0, 680, 720};
       slider = s.CreateObject("Volume", panelObj)->AddComponent<Slider>();
       slider->rect = Rect{700, 100, 400, 40};
-      slider->onValueChanged.push_back([this](float v) { lastValue = v; });
+      slider->onValueChanged.Connect(*slider, [this](float v) { lastValue = v; });
       field = s.CreateObject("Name", panelObj)->AddComponent<InputField>();
       field->rect = Rect{700, 300, 400, 60};
       field->characterLimit = 5;
-      field->onEndEdit.push_back([this](const std::string& t) { submitted = t; });
+      field->onEndEdit.Connect(*field, [this](const std::string& t) { submitted = t; });
       GameObject* glass = s.CreateObject("Glass", top);
       glass->AddComponent<Image>()->rect = Rect{0, 0, 1280, 720};
       glass->GetComponent<Image>()->color.a = 0;  // invisible: lets the pointer through

@@ -47,7 +47,7 @@ TEST(Time, TimeSinceLevelLoadRestartsWithEachScene) {
 TEST(LogTest, KeepsBareLinesWithTheirLevelAndFeedsSinks) {
   Log log;
   std::vector<std::string> sunk;
-  log.AddSink([&](const LogLine& l) { sunk.push_back((l.level == LogLevel::Error ? "E " : "I ") + l.text); });
+  Connection sink = log.written.Connect([&](const LogLine& l) { sunk.push_back((l.level == LogLevel::Error ? "E " : "I ") + l.text); });
   log.Info("Switch Control");
   log.Error("Scene 'x' is not in the build list");
   ASSERT_EQ(log.lines().size(), 2u);
@@ -116,7 +116,7 @@ struct Widgets : ::testing::Test {
       button = s.CreateObject("play", panel)->AddComponent<Button>();
       button->rect = Rect{100, 100, 200, 80};  // a tap at its centre reaches it
     });
-    button->AddListener([this] { ++clicks; });
+    button->onClick.Connect(*button, [this] { ++clicks; });
   }
 };
 
@@ -136,8 +136,8 @@ TEST_F(Widgets, AButtonClicksOnlyWhenActiveEnabledAndInteractable) {
 
 TEST_F(Widgets, AClickHandlerMayDestroyTheButtonsScene) {
   int later = 0;
-  button->AddListener([this] { h.Scene([](Scene&) {}); });
-  button->AddListener([&] { ++later; });
+  button->onClick.Connect(*button, [this] { h.Scene([](Scene&) {}); });
+  button->onClick.Connect(*button, [&] { ++later; });
   EXPECT_TRUE(button->Click());
   EXPECT_EQ(later, 0) << "handlers after the scene went are skipped";
 }
@@ -145,7 +145,7 @@ TEST_F(Widgets, AClickHandlerMayDestroyTheButtonsScene) {
 TEST_F(Widgets, ASliderClampsAndNotifiesOnlyOnChange) {
   Slider* s = h.engine.CreateObject("slider")->AddComponent<Slider>();
   std::vector<float> seen;
-  s->onValueChanged.push_back([&](float v) { seen.push_back(v); });
+  s->onValueChanged.Connect(*s, [&](float v) { seen.push_back(v); });
   s->SetValue(0.5f);
   s->SetValue(0.5f);
   s->SetValue(3);
@@ -157,8 +157,8 @@ TEST_F(Widgets, ASliderClampsAndNotifiesOnlyOnChange) {
 TEST_F(Widgets, AnInputFieldCutsToItsLimitOnWholeCharacters) {
   InputField* f = h.engine.CreateObject("field")->AddComponent<InputField>();
   std::vector<std::string> changed, ended;
-  f->onValueChanged.push_back([&](const std::string& t) { changed.push_back(t); });
-  f->onEndEdit.push_back([&](const std::string& t) { ended.push_back(t); });
+  f->onValueChanged.Connect(*f, [&](const std::string& t) { changed.push_back(t); });
+  f->onEndEdit.Connect(*f, [&](const std::string& t) { ended.push_back(t); });
   f->characterLimit = 4;
   f->SetText("Zoë!x");  // 'ë' takes two bytes, so a limit of four bytes holds "Zoë"
   EXPECT_EQ(f->text, "Zoë");

@@ -120,12 +120,11 @@ struct PlantedFault : Component {
   void OnUpdate() override {
     if (engine().activeScene() == seen) return;
     seen = engine().activeScene();  // a scene is whole once it is active: its buttons are there
-    Weak<PlantedFault> self = this;
     for (const char* name : {"play", "Pause"}) {
       GameObject* o = engine().Find(name);
       if (Button* b = o ? o->GetComponent<Button>() : nullptr)
-        b->AddListener([self] {
-          if (PlantedFault* f = self.get(); f && ++f->presses % 2 == 0) f->engine().store().AddInt("coin", -7);
+        b->onClick.Connect(*this, [this] {
+          if (++presses % 2 == 0) engine().store().AddInt("coin", -7);
         });
     }
   }

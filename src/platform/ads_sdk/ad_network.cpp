@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/app_focus.h"
+
 namespace bg::ads_sdk {
 
 namespace {
@@ -104,13 +106,7 @@ void BannerView::Destroy() {
   destroyed_ = true;
   visible_ = false;
   loaded_ = false;
-  OnBannerAdLoaded.Clear();
-  OnBannerAdLoadFailed.Clear();
-  OnAdPaid.Clear();
-  OnAdImpressionRecorded.Clear();
-  OnAdClicked.Clear();
-  OnAdFullScreenContentOpened.Clear();
-  OnAdFullScreenContentClosed.Clear();
+  AdNetwork::EndReports(*this);
 }
 
 std::string BannerView::ToString() const {
@@ -139,12 +135,7 @@ void FullScreenAd::Destroy() {
     network_->CloseNow(true);
     return;
   }
-  OnAdPaid.Clear();
-  OnAdImpressionRecorded.Clear();
-  OnAdClicked.Clear();
-  OnAdFullScreenContentOpened.Clear();
-  OnAdFullScreenContentClosed.Clear();
-  OnAdFullScreenContentFailed.Clear();
+  AdNetwork::EndReports(*this);
 }
 
 // --- consent -----------------------------------------------------------------------------------------
@@ -175,7 +166,14 @@ void ConsentInformation::LoadAndShowConsentFormIfRequired(std::function<void(std
 
 // --- network -----------------------------------------------------------------------------------------
 
-AdNetwork::AdNetwork(Engine& engine) : engine_(engine), consent_(*this) { engine_.AddSystem(this); }
+AdNetwork::AdNetwork(Engine& engine) : engine_(engine), consent_(*this) {
+  engine_.AddSystem(this);
+  // As the OS tells a phone's ad SDK, the app's focus reports reach the network.
+  appFocus_ = engine_.Service<AppFocus>().changed.Connect([this](bool foreground) {
+    const AppState s = foreground ? AppState::Foreground : AppState::Background;
+    After(0, [this, s] { appState.Publish(s); });
+  });
+}
 
 AdNetwork::~AdNetwork() {
   engine_.RemoveSystem(this);
@@ -228,8 +226,23 @@ void AdNetwork::Initialize(std::function<void(std::optional<InitializationStatus
   });
 }
 
-void AdNetwork::ReportAppState(AppState s) {
-  After(0, [this, s] { appState_.Raise(s); });
+void AdNetwork::EndReports(BannerView& b) {
+  b.OnBannerAdLoaded.DisconnectAll();
+  b.OnBannerAdLoadFailed.DisconnectAll();
+  b.OnAdPaid.DisconnectAll();
+  b.OnAdImpressionRecorded.DisconnectAll();
+  b.OnAdClicked.DisconnectAll();
+  b.OnAdFullScreenContentOpened.DisconnectAll();
+  b.OnAdFullScreenContentClosed.DisconnectAll();
+}
+
+void AdNetwork::EndReports(FullScreenAd& ad) {
+  ad.OnAdPaid.DisconnectAll();
+  ad.OnAdImpressionRecorded.DisconnectAll();
+  ad.OnAdClicked.DisconnectAll();
+  ad.OnAdFullScreenContentOpened.DisconnectAll();
+  ad.OnAdFullScreenContentClosed.DisconnectAll();
+  ad.OnAdFullScreenContentFailed.DisconnectAll();
 }
 
 AdSize AdNetwork::AnchoredAdaptiveSize(int width) const {
@@ -284,16 +297,16 @@ void AdNetwork::LoadBanner(BannerView& b) {
       err = AdError{kErrorNoFill, "No fill."};
     if (err) {
       bv->loaded_ = false;
-      bv->OnBannerAdLoadFailed.Raise(*err);
+      bv->OnBannerAdLoadFailed.Publish(*err);
       return;
     }
     // A loaded banner is displayed on its own.
     bv->loaded_ = true;
     bv->visible_ = true;
-    bv->OnBannerAdLoaded.Raise();
+    bv->OnBannerAdLoaded.Publish();
     if (bv->destroyed_ || !bv->visible_) return;
-    bv->OnAdImpressionRecorded.Raise();
-    if (beh.paid && !bv->destroyed_) bv->OnAdPaid.Raise(beh.paidValue);
+    bv->OnAdImpressionRecorded.Publish();
+    if (beh.paid && !bv->destroyed_) bv->OnAdPaid.Publish(beh.paidValue);
   });
 }
 
@@ -324,7 +337,7 @@ void AdNetwork::ShowFullScreen(FullScreenAd& adRef, std::function<void(Reward)> 
   FormatBehaviour beh = behaviour(ad->format_);
   auto fail = [this, ad](std::optional<AdError> e) {
     After(0, [ad, e] {
-      if (!ad->destroyed_) ad->OnAdFullScreenContentFailed.Raise(e);
+      if (!ad->destroyed_) ad->OnAdFullScreenContentFailed.Publish(e);
     });
   };
   if (ad->shown_) return fail(AdError{kErrorShow, "The ad has already been shown."});
@@ -339,10 +352,10 @@ void AdNetwork::ShowFullScreen(FullScreenAd& adRef, std::function<void(Reward)> 
   rewarded_ = false;
   After(0, [this, ad, view, beh] {
     if (viewId_ != view || ad->destroyed_) return;
-    ad->OnAdFullScreenContentOpened.Raise();
+    ad->OnAdFullScreenContentOpened.Publish();
     if (ad->destroyed_) return;
-    ad->OnAdImpressionRecorded.Raise();
-    if (beh.paid && !ad->destroyed_) ad->OnAdPaid.Raise(beh.paidValue);
+    ad->OnAdImpressionRecorded.Publish();
+    if (beh.paid && !ad->destroyed_) ad->OnAdPaid.Publish(beh.paidValue);
   });
   After(beh.watchSeconds, [this, view, beh] {
     if (viewId_ != view || !onScreen_) return;
@@ -372,17 +385,10 @@ void AdNetwork::CloseNow(bool defer) {
   onReward_ = nullptr;
   ++viewId_;  // pending reports of this view are void now
   auto deliver = [ad, rewardAfter, reports, fn] {
-    ad->OnAdFullScreenContentClosed.Raise();
+    ad->OnAdFullScreenContentClosed.Publish();
     if (rewardAfter && fn)
       for (int i = 0; i < reports; ++i) fn(Reward{});
-    if (ad->destroyed_) {
-      ad->OnAdPaid.Clear();
-      ad->OnAdImpressionRecorded.Clear();
-      ad->OnAdClicked.Clear();
-      ad->OnAdFullScreenContentOpened.Clear();
-      ad->OnAdFullScreenContentClosed.Clear();
-      ad->OnAdFullScreenContentFailed.Clear();
-    }
+    if (ad->destroyed_) EndReports(*ad);
   };
   if (defer)
     After(0, deliver);
@@ -400,7 +406,7 @@ bool AdNetwork::ClickFullScreen() {
   if (!onScreen_) return false;
   auto ad = onScreen_;
   After(0, [ad] {
-    if (!ad->destroyed_) ad->OnAdClicked.Raise();
+    if (!ad->destroyed_) ad->OnAdClicked.Publish();
   });
   return true;
 }

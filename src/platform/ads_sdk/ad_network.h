@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/signal.h"
 
 namespace bg::ads_sdk {
 
@@ -74,28 +75,6 @@ struct Reward {
   double Amount = 1;
 };
 
-// A list of handlers; Add returns an id for Remove.
-template <class... A>
-class Signal {
- public:
-  int Add(std::function<void(A...)> fn) {
-    handlers_.push_back({++next_, std::move(fn)});
-    return next_;
-  }
-  void Remove(int id) { std::erase_if(handlers_, [id](auto& h) { return h.first == id; }); }
-  void Clear() { handlers_.clear(); }
-  size_t size() const { return handlers_.size(); }
-  // Runs every handler present when the raise began; handlers may remove themselves.
-  void Raise(A... a) const {
-    auto copy = handlers_;
-    for (auto& h : copy) h.second(a...);
-  }
-
- private:
-  std::vector<std::pair<int, std::function<void(A...)>>> handlers_;
-  int next_ = 0;
-};
-
 class AdNetwork;
 
 // What an ad of one format does. Set per format on the network; read when a load or show begins.
@@ -117,16 +96,17 @@ struct FormatBehaviour {
   AdValue paidValue{"USD", 1500};
 };
 
-// A banner view created by the network. It is displayed on its own once loaded.
+// A banner view created by the network. It is displayed on its own once loaded. Its reports come
+// from the network; a destroyed banner reports nothing more.
 class BannerView {
  public:
-  Signal<> OnBannerAdLoaded;
-  Signal<AdError> OnBannerAdLoadFailed;
-  Signal<AdValue> OnAdPaid;
-  Signal<> OnAdImpressionRecorded;
-  Signal<> OnAdClicked;
-  Signal<> OnAdFullScreenContentOpened;
-  Signal<> OnAdFullScreenContentClosed;
+  Signal<AdNetwork> OnBannerAdLoaded;
+  Signal<AdNetwork, AdError> OnBannerAdLoadFailed;
+  Signal<AdNetwork, AdValue> OnAdPaid;
+  Signal<AdNetwork> OnAdImpressionRecorded;
+  Signal<AdNetwork> OnAdClicked;
+  Signal<AdNetwork> OnAdFullScreenContentOpened;
+  Signal<AdNetwork> OnAdFullScreenContentClosed;
 
   void LoadAd(const AdRequest& request);
   void Show();
@@ -159,12 +139,12 @@ class BannerView {
 // closes it: the closed report still comes, then nothing more.
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
  public:
-  Signal<AdValue> OnAdPaid;
-  Signal<> OnAdImpressionRecorded;
-  Signal<> OnAdClicked;
-  Signal<> OnAdFullScreenContentOpened;
-  Signal<> OnAdFullScreenContentClosed;
-  Signal<std::optional<AdError>> OnAdFullScreenContentFailed;
+  Signal<AdNetwork, AdValue> OnAdPaid;
+  Signal<AdNetwork> OnAdImpressionRecorded;
+  Signal<AdNetwork> OnAdClicked;
+  Signal<AdNetwork> OnAdFullScreenContentOpened;
+  Signal<AdNetwork> OnAdFullScreenContentClosed;
+  Signal<AdNetwork, std::optional<AdError>> OnAdFullScreenContentFailed;
 
   bool CanShowAd() const;
   // Shows the ad; rewarded formats report the reward through onReward (may be empty).
@@ -276,11 +256,8 @@ class AdNetwork : public System {
   double initLatency = 0.2;
   int initializeCount = 0;
 
-  // App-state reports.
-  int SubscribeAppState(std::function<void(AppState)> fn) { return appState_.Add(std::move(fn)); }
-  void UnsubscribeAppState(int id) { appState_.Remove(id); }
-  size_t appStateSubscribers() const { return appState_.size(); }
-  void ReportAppState(AppState s);  // delivered in the next frame
+  // App-state reports: each report of the engine's AppFocus, delivered in the next frame.
+  Signal<AdNetwork, AppState> appState;
 
   // Ads.
   Orientation orientation = Orientation::Landscape;
@@ -294,8 +271,16 @@ class AdNetwork : public System {
   // The user's actions.
   // Closes the full-screen ad on screen (the reward counts only if watched to the end). False if none.
   bool CloseFullScreen();
-  // The user taps the ad on screen, or the banner of a unit.
+  // The user taps the ad on screen (reported in the next frame).
   bool ClickFullScreen();
+  // The user taps a banner (reported now).
+  void ClickBanner(BannerView& b) { DeliverNow(b.OnAdClicked); }
+  // Delivers one report of a banner or ad now, outside the course of its load and show: tests
+  // drive every handler with it. A destroyed banner or ad has no handlers left.
+  template <class... S, class... A>
+  static void DeliverNow(Signal<AdNetwork, S...>& report, A&&... a) {
+    report.Publish(std::forward<A>(a)...);
+  }
 
   // Inspection.
   const FullScreenAd* onScreen() const { return onScreen_.get(); }
@@ -328,11 +313,14 @@ class AdNetwork : public System {
   // Takes the ad off screen now; its close report (and a reward due after close) is delivered now
   // or, when `defer`, in the next frame.
   void CloseNow(bool defer);
+  // A destroyed ad or banner reports nothing more.
+  static void EndReports(BannerView& b);
+  static void EndReports(FullScreenAd& ad);
 
   Engine& engine_;
   FormatBehaviour behaviour_[kFormatCount];
   ConsentInformation consent_;
-  Signal<AppState> appState_;
+  Connection appFocus_;
   std::vector<Pending> pending_;
   uint64_t order_ = 0;
   uint64_t serial_ = 0;
