@@ -17,15 +17,6 @@ float WrapDeg(float a) {
   return a;
 }
 
-ButtonInput* PlayerInput(Engine& engine) {
-  ButtonInput* found = nullptr;
-  engine.ForEachObject([&](GameObject& o) {
-    if (found || !o.activeInHierarchy()) return;
-    if (auto* b = o.GetComponent<ButtonInput>(); b && b->isActiveAndEnabled()) found = b;
-  });
-  return found;
-}
-
 }  // namespace
 
 void DriveControls::Refresh(Engine& engine) {
@@ -116,7 +107,7 @@ void DriveControls::Release(Engine& engine) {
     vc->wheelHeld = false;  // the package springs it back
     vc->stick = Vec2(0, 0);
   }
-  if (auto* bi = PlayerInput(engine)) bi->gas = bi->brakePressed = bi->left = bi->right = false;
+  if (auto* bi = ButtonInput::Player(engine)) bi->gas = bi->brakePressed = bi->left = bi->right = false;
 }
 
 void DriveControls::Hover(Engine& engine, Vec2 p, bool inside) {
@@ -128,7 +119,7 @@ void DriveControls::Hover(Engine& engine, Vec2 p, bool inside) {
 }
 
 void DriveControls::Update(Engine& engine) {
-  ButtonInput* bi = PlayerInput(engine);
+  ButtonInput* bi = ButtonInput::Player(engine);
   if (!bi) return;
   bi->gas = Held(DrivePart::Gas);
   bi->brakePressed = Held(DrivePart::Brake);

@@ -155,29 +155,14 @@ DriveLayout::Groups DriveLayout::VisibleGroups(const DrivingControls& dc, Mobile
 
 DriveLayout DriveLayout::Find(Engine& engine) {
   DriveLayout d;
-  DrivingControls* dc = nullptr;
-  engine.ForEachObject([&](GameObject& o) {
-    if (dc || !o.activeInHierarchy()) return;
-    if (auto* c = o.GetComponent<DrivingControls>(); c && c->isActiveAndEnabled()) dc = c;
-  });
-  GameObject* root = nullptr;
-  if (dc) {
-    root = &dc->gameObject();
-    d.groups = VisibleGroups(*dc, VehicleSettings::mode);
-  } else if (Scene* s = engine.activeScene()) {
-    GameObject* cb = s->Find("ControlButtons");
-    if (cb && cb->activeInHierarchy()) {
-      root = cb;
-      d.groups = ModeGroups(VehicleSettings::mode);
-    }
-  }
-  if (!root) return d;
+  DrivingControls* dc = DrivingControls::Shown(engine);
+  if (!dc) return d;
   d.shown = true;
-  d.canvasOrder = CanvasOrderOf(*root);
-  const char* names[4] = {"Left", "Right", "Brake", "Gas"};
+  d.groups = VisibleGroups(*dc, VehicleSettings::mode);
+  d.canvasOrder = CanvasOrderOf(dc->gameObject());
+  const Weak<Button>* pads[4] = {&dc->left, &dc->right, &dc->brake, &dc->gas};
   for (int i = 0; i < 4; ++i)
-    if (GameObject* o = root->FindDescendant(names[i]))
-      if (auto* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled()) d.pads[i] = b;
+    if (Button* b = pads[i]->get(); b && b->isActiveAndEnabled()) d.pads[i] = b;
   return d;
 }
 

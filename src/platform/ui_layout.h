@@ -57,9 +57,9 @@ struct ShownWidget {
 };
 std::vector<ShownWidget> ShownWidgets(Engine& engine);
 
-// The vehicle package's touch controls as they show this frame: the driving-controls canvas's
-// groups for the control mode, or the scene's "ControlButtons" pads ("Left", "Right", "Brake",
-// "Gas", held rather than clicked), with the steering wheel or joystick of the mode.
+// The vehicle package's touch controls as they show this frame (DrivingControls::Shown): the groups
+// of the control mode, with the scene's own pads (held rather than clicked) where it names them,
+// and the steering wheel or joystick of the mode.
 enum class DrivePart { None, Left, Right, Brake, Gas, Wheel, Stick };
 const char* DrivePartName(DrivePart p);
 

@@ -160,6 +160,7 @@ void AddDrivingControls(BuildState& st, Scene& s) {
   GameObject* buttons = Child(s, controls, "ControlButtons");
   b.gamePlay->ControlButtons = buttons;
   b.controlButtons = buttons;
+  auto* dc = buttons->AddComponent<DrivingControls>();
   const struct {
     const char* name;
     const char* label;
@@ -168,11 +169,14 @@ void AddDrivingControls(BuildState& st, Scene& s) {
               {"Right", ">", {180, 560, 120, 120}},
               {"Brake", "BRAKE", {960, 560, 130, 120}},
               {"Gas", "GAS", {1110, 540, 130, 140}}};
-  for (auto& p : pads) {
+  Weak<Button>* padFields[] = {&dc->left, &dc->right, &dc->brake, &dc->gas};
+  for (size_t i = 0; i < std::size(pads); ++i) {
+    const auto& p = pads[i];
     auto* btn = Child(s, buttons, p.name)->AddComponent<Button>();
     btn->rect = p.r;
     btn->label = p.label;
     btn->color = Color{1, 1, 1, 0.35f};
+    *padFields[i] = btn;
   }
 }
 

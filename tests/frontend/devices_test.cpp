@@ -121,6 +121,7 @@ TEST_F(DevicesTest, EachFingerHoldsItsOwnPad) {
   h.Scene([](Scene& s) {
     GameObject* canvas = s.CreateObject("ControlButtons");
     canvas->AddComponent<Canvas>();
+    canvas->AddComponent<DrivingControls>();  // no pads of its own: the front end draws them
     s.CreateObject("Bus")->AddComponent<ButtonInput>();
   });
   auto* bi = h.engine.Find("Bus")->GetComponent<ButtonInput>();

@@ -138,13 +138,9 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
              [&app](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "get pads");
                std::string held;
-               app.engine().ForEachObject([&](GameObject& o) {
-                 auto* b = o.GetComponent<ButtonInput>();
-                 if (!held.empty() || !b || !b->isActiveAndEnabled() || !o.activeInHierarchy()) return;
+               if (ButtonInput* b = ButtonInput::Player(app.engine()))
                  for (auto [on, name] : {std::pair{b->gas, "gas"}, {b->brakePressed, "brake"}, {b->left, "left"}, {b->right, "right"}})
                    if (on) held += (held.empty() ? "" : " ") + std::string(name);
-                 if (held.empty()) held = "none";
-               });
                con.Print(held.empty() ? "none" : held);
              });
 }

@@ -17,10 +17,21 @@ float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 float Sq(float v) { return v * v; }
 
 // Live controllers of an engine in the order they were enabled.
+// What is enabled on an active object now, in the order it became so: each component adds itself in
+// OnEnable and leaves in OnDisable (which always runs before it is destroyed), so nothing here
+// outlives what it names and no one walks the scene to find them.
 struct VehicleRegistry {
   explicit VehicleRegistry(Engine&) {}
   std::vector<VehicleController*> live;
+  std::vector<ButtonInput*> inputs;
+  std::vector<DrivingControls*> controls;
 };
+
+template <class T>
+T* FirstOf(Engine& engine, std::vector<T*> VehicleRegistry::*list) {
+  auto* reg = engine.FindService<VehicleRegistry>();
+  return reg && !(reg->*list).empty() ? (reg->*list).front() : nullptr;
+}
 
 // Forward and right unit vectors of an object in the ground plane.
 void GroundAxes(const GameObject& o, Vec3& forward, Vec3& right) {
@@ -115,10 +126,7 @@ DriveCommand MapControls(MobileControlMode mode, const ControlState& s, const Ve
 
 // --- VehicleController ------------------------------------------------------------------------------
 
-VehicleController* VehicleController::Main(Engine& engine) {
-  auto* reg = engine.FindService<VehicleRegistry>();
-  return reg && !reg->live.empty() ? reg->live.front() : nullptr;
-}
+VehicleController* VehicleController::Main(Engine& engine) { return FirstOf(engine, &VehicleRegistry::live); }
 
 void VehicleController::OnEnable() {
   engine().Service<VehicleRegistry>().live.push_back(this);
@@ -268,7 +276,12 @@ void ButtonInput::OnUpdate() {
   vc->deviceInput = d;
 }
 
+ButtonInput* ButtonInput::Player(Engine& engine) { return FirstOf(engine, &VehicleRegistry::inputs); }
+
+void ButtonInput::OnEnable() { engine().Service<VehicleRegistry>().inputs.push_back(this); }
+
 void ButtonInput::OnDisable() {
+  if (auto* reg = engine().FindService<VehicleRegistry>()) std::erase(reg->inputs, this);
   // A button held when the input went away must not stay pressed on the bus.
   if (VehicleController* vc = target()) vc->deviceInput = {};
 }
@@ -294,6 +307,17 @@ void Dashboard::OnUpdate() {
 }
 
 // --- DrivingControls --------------------------------------------------------------------------------
+
+DrivingControls* DrivingControls::Shown(Engine& engine) { return FirstOf(engine, &VehicleRegistry::controls); }
+
+void DrivingControls::OnEnable() {
+  engine().Service<VehicleRegistry>().controls.push_back(this);
+  Apply();
+}
+
+void DrivingControls::OnDisable() {
+  if (auto* reg = engine().FindService<VehicleRegistry>()) std::erase(reg->controls, this);
+}
 
 void DrivingControls::Apply() {
   const MobileControlMode m = VehicleSettings::mode;

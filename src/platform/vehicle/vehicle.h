@@ -145,8 +145,11 @@ class ButtonInput : public Component {
   bool useKeyboard = true;
 
   VehicleController* target() const;
+  // The one the player's on-screen pads feed: the first enabled on an active object.
+  static ButtonInput* Player(Engine& engine);
 
  protected:
+  void OnEnable() override;
   void OnUpdate() override;
   void OnDisable() override;
 };
@@ -167,18 +170,24 @@ class Dashboard : public Component {
   void OnUpdate() override;
 };
 
-// Sits on the driving-controls canvas (the game shows and hides that object as a whole) and shows
-// the control groups of the current mode: steering buttons, pedals, wheel, stick.
+// Sits on the driving controls (the game shows and hides that object as a whole) and shows the
+// control groups of the current mode: steering buttons, pedals, wheel, stick. A group left unset is
+// drawn by the front end in the modes that use it.
 class DrivingControls : public Component {
  public:
   Weak<GameObject> steerButtons;  // left and right: buttons mode
   Weak<GameObject> pedals;        // gas and brake: buttons, tilt and wheel modes
   Weak<GameObject> wheel;         // steering wheel mode
   Weak<GameObject> joystick;      // joystick mode
+  // The scene's own pads, held rather than clicked (unset: the front end draws its own).
+  Weak<Button> left, right, brake, gas;
+  // The controls that show: the first enabled on an active object (null when none).
+  static DrivingControls* Shown(Engine& engine);
 
  protected:
-  void OnEnable() override { Apply(); }
+  void OnEnable() override;
   void OnUpdate() override { Apply(); }
+  void OnDisable() override;
 
  private:
   void Apply();
