@@ -321,6 +321,8 @@ void Engine::ActivateScene(std::unique_ptr<Scene> next) {
   }
   active_ = std::move(next);
   time_.timeSinceLevelLoad = 0;
+  // Sky and light belong to a scene: a night level must not leave the next one dark.
+  render_ = RenderSettings{};
   Scene& s = *active_;
   s.running_ = true;
   // Activity first for the whole scene, then created/enabled per component in creation order, then

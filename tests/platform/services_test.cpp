@@ -307,6 +307,9 @@ TEST(Rendering, RenderSettingsAndMeshRenderersKeepTheirLook) {
   m->texture = "bus2";
   m->materials = {"Body", "Glass"};
   EXPECT_EQ(h.engine.Find("bus")->GetComponent<MeshRenderer>()->materials.size(), 2u);
+  h.Scene([](Scene&) {});
+  EXPECT_EQ(h.engine.renderSettings().skybox, "Day") << "a scene load starts from the default sky";
+  EXPECT_EQ(h.engine.renderSettings().ambient.r, RenderSettings{}.ambient.r);
 }
 
 // --- addresses and quit ---------------------------------------------------------------------------------

@@ -40,5 +40,15 @@ TEST_F(SceneBuild, SessionObjectsAreWiredByName) {
   EXPECT_EQ(briefing()->strings[2], docs[2]["mission"].get<std::string>());
 }
 
+// A day level played after a night level is lit by day.
+TEST_F(SceneBuild, ADayLevelAfterANightLevelIsLitByDay) {
+  Load(2);
+  const std::string night = h.engine.renderSettings().skybox;
+  ASSERT_NE(night, "Day") << "level 2 plays at night";
+  Load(3);
+  EXPECT_EQ(h.engine.renderSettings().skybox, "Day");
+  EXPECT_EQ(h.engine.renderSettings().ambient.r, RenderSettings{}.ambient.r);
+}
+
 }  // namespace
 }  // namespace bg::test
