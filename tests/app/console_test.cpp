@@ -1,5 +1,7 @@
 // The automation console: scripts and their answers, errors, and the command line.
 #include <gtest/gtest.h>
+
+#include "support/binary_fixture.h"
 #include <sys/wait.h>
 #include "support/case_name.h"
 
@@ -342,29 +344,7 @@ TEST(RunAppTest, WithoutAWindowInTheBuildItPointsAtHeadless) {
 
 // --- the executable --------------------------------------------------------------------------------------
 
-struct Binary : ::testing::Test {
-  std::string exe, dir;
-  void SetUp() override {
-    const char* bin = std::getenv("BUSGAME_TEST_BIN");
-    if (!bin) GTEST_SKIP() << "BUSGAME_TEST_BIN is not set (run through ctest)";
-    exe = std::string(bin) + "/busgame";
-    std::string t = (fs::temp_directory_path() / "busgame-cli-XXXXXX").string();
-    dir = ::mkdtemp(t.data());
-  }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
-  }
-  // Runs busgame with `args`, the script on standard input; returns stdout, sets the exit status.
-  std::string Run(const std::string& args, const std::string& script, int& status) {
-    const std::string in = dir + "/in.txt", out = dir + "/out.txt";
-    std::ofstream(in) << script;
-    status = std::system((exe + " " + args + " < " + in + " > " + out + " 2>" + dir + "/err.txt").c_str());
-    status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::stringstream ss;
-    ss << std::ifstream(out).rdbuf();
-    return ss.str();
-  }
-};
+using Binary = test::BinaryFixture;
 
 TEST_F(Binary, SavesPersistInTheDataDirectoryAcrossRuns) {
   int st = 0;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/replay.h"
+#include "support/binary_fixture.h"
 #include "support/case_name.h"
 
 extern char** environ;
@@ -24,31 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ReplayBinary : ::testing::Test {
-  std::string exe, dir;
-  void SetUp() override {
-    const char* bin = std::getenv("BUSGAME_TEST_BIN");
-    if (!bin) GTEST_SKIP() << "BUSGAME_TEST_BIN is not set (run through ctest)";
-    exe = std::string(bin) + "/busgame";
-    std::string t = (fs::temp_directory_path() / "busgame-replay-cli-XXXXXX").string();
-    dir = ::mkdtemp(t.data());
-  }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
-  }
-  // Runs busgame with `args`, the script on standard input; returns stdout, sets the exit status.
-  std::string Run(const std::string& args, const std::string& script, int& status) {
-    const std::string in = dir + "/in.txt", out = dir + "/out.txt";
-    std::ofstream(in) << script;
-    status = std::system((exe + " " + args + " < " + in + " > " + out + " 2>" + dir + "/err.txt").c_str());
-    status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return Slurp(out);
-  }
-  static std::string Slurp(const std::string& file) {
-    std::stringstream ss;
-    ss << std::ifstream(file).rdbuf();
-    return ss.str();
-  }
+struct ReplayBinary : test::BinaryFixture {
   static std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
