@@ -1,9 +1,9 @@
 #include "frontend/input_routes.h"
 
-#include <initializer_list>
 #include <optional>
 
 #include "platform/input.h"
+#include "platform/ui_layout.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace bg::frontend {
@@ -27,15 +27,9 @@ std::optional<bg::Key> KeyOf(const std::string& name) {
 
 }  // namespace
 
-bool PressShown(Engine& engine, std::initializer_list<const char*> names) {
-  auto widgets = VisibleWidgets(engine);
-  for (const char* name : names)
-    for (Widget* w : widgets)
-      if (auto* b = dynamic_cast<Button*>(w); b && b->interactable && b->gameObject().name() == name) {
-        b->Click();
-        return true;
-      }
-  return false;
+bool PressShortcut(Engine& engine, Shortcut s) {
+  Button* b = ShortcutButton(engine, s);
+  return b && b->Click();
 }
 
 std::unique_ptr<InputSink> MakeInputRoutes() { return std::make_unique<InputRoutes>(); }
@@ -127,8 +121,8 @@ void InputRoutes::Key(Engine& engine, const InputEvent& e) {
   if (k == "h") hornHeld = true;
   if (k == "return") ui.Confirm(engine);
   if (k == "tab" && !kb.GetKey(bg::Key::LeftShift) && !kb.GetKey(bg::Key::RightShift)) ui.MoveFocus(engine, 1);
-  // Escape pauses a level: the visible "Pause" button, or "Resume" while paused.
-  if (k == "escape") PressShown(engine, {"Pause", "Resume"});
+  // Escape pauses a level, and resumes it while paused (the pause panel covers the pause button).
+  if (k == "escape") PressShortcut(engine, Shortcut::Pause);
 }
 
 void InputRoutes::Route(Engine& engine, const InputEvent& e) {
@@ -152,8 +146,8 @@ void InputRoutes::Route(Engine& engine, const InputEvent& e) {
     case K::Text: ui.TextTyped(e.word); break;
     case K::Pad: engine.Service<VehicleControls>().gamepad = DriveCommand{e.b, e.a, e.c}; break;
     case K::PadPress:
-      if (e.word == "a") PressShown(engine, {"GateOpenBtn", "GateCloseBtn", "OpenDoorButton", "OpenDoorButton5", "OpenDoorButton8"});
-      if (e.word == "start") PressShown(engine, {"Pause", "Resume"});
+      if (e.word == "a") PressShortcut(engine, Shortcut::Doors);
+      if (e.word == "start") PressShortcut(engine, Shortcut::Pause);
       break;
     case K::Focus:
       if (!e.on) {

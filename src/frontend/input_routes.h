@@ -5,8 +5,6 @@
 // window plays back headless through the same code; the window draws from the state kept here.
 #include <memory>
 
-#include <initializer_list>
-
 #include "platform/input_sink.h"
 #include "frontend/ad_overlay.h"
 #include "frontend/drive_controls.h"
@@ -43,8 +41,8 @@ class InputRoutes : public InputSink {
 // The factory the executable installs (the app's SetInputSinkFactory).
 std::unique_ptr<InputSink> MakeInputRoutes();
 
-// Presses the first of these buttons that is on screen and can be pressed (a controller's buttons,
-// Escape); returns whether one was.
-bool PressShown(Engine& engine, std::initializer_list<const char*> names);
+// Presses the button of a shortcut (Escape, a controller's buttons) that a tap could press now;
+// returns whether one was.
+bool PressShortcut(Engine& engine, Shortcut s);
 
 }  // namespace bg::frontend

@@ -60,9 +60,18 @@ class Selectable : public Widget {
   Selectable* FindSelectableOnDown() const { return navDown.get(); }
 };
 
+// A key or controller button that presses a button for the player, as a tap on it would.
+enum class Shortcut {
+  None,
+  Pause,  // Escape and the controller's Start: pausing a level and resuming it
+  Doors,  // the controller's A: the bus's doors at a stop and at the finish
+};
+
 class Button : public Selectable {
  public:
   std::string label;
+  // The front end presses the button of a shortcut that a tap could press now (ShortcutButton).
+  Shortcut shortcut = Shortcut::None;
   // Publishes onClick when the button is active in hierarchy, enabled and interactable; returns
   // whether it did.
   bool Click();

@@ -355,6 +355,16 @@ std::vector<Button*> ReachableButtons(Engine& engine) {
   return out;
 }
 
+Button* ShortcutButton(Engine& engine, Shortcut s) {
+  if (s == Shortcut::None) return nullptr;
+  for (const ShownWidget& w : ShownWidgets(engine)) {
+    auto* b = dynamic_cast<Button*>(w.widget);
+    Vec2 at;
+    if (b && b->shortcut == s && ButtonTapPoint(engine, *b, b->gameObject().name(), at).empty()) return b;
+  }
+  return nullptr;
+}
+
 std::vector<Covered> CoveredButtons(Engine& engine) {
   std::vector<Covered> out;
   ForEachShownButton(engine, [&](Button& b, bool reached, const Tap& t) {

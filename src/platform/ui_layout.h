@@ -120,6 +120,9 @@ std::string TapButton(Engine& engine, Button& b, const std::string& name);
 std::string ButtonTapPoint(Engine& engine, Button& b, const std::string& name, Vec2& at);
 // The buttons a tap at their centre reaches now (the monkey's choices).
 std::vector<Button*> ReachableButtons(Engine& engine);
+// The button of this shortcut that a tap could press now (shown, interactable, not covered, no
+// full-screen ad on screen), the first in drawing order; null when there is none.
+Button* ShortcutButton(Engine& engine, Shortcut s);
 // Each shown, interactable button whose centre tap another widget takes, with what takes it.
 struct Covered {
   Button* button;

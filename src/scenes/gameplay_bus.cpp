@@ -269,8 +269,11 @@ void BuildBus(GameplayBuild& b) {
   pbm->GateCloseBtn = HudButton(s, hud, "GateCloseBtn", "Close doors", Rect{1040, 560, 200, 80}, [w = Weak<PlayerBusManager>(pbm)] {
     if (auto* p = w.get()) p->GateClose_1();
   });
-  pbm->GateOpenBtn->SetActive(false);
-  pbm->GateCloseBtn->SetActive(false);
+  // Hidden until a stop; the controller's A works whichever one shows.
+  for (GameObject* doors : {pbm->GateOpenBtn.get(), pbm->GateCloseBtn.get()}) {
+    doors->GetComponent<Button>()->shortcut = Shortcut::Doors;
+    doors->SetActive(false);
+  }
 
   // Fuel gauge (mission level 7 only).
   GameObject* fuel = Child(s, hud, "FuelImage");

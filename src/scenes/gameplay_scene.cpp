@@ -191,7 +191,7 @@ void AddHud(BuildState& st, Scene& s) {
   Label(s, canvas, "LevelLabel", "LEVEL", Rect{20, 14, 100, 36}, 26)->align = TextAlign::Left;
   st.timer->levelNo = Label(s, canvas, "levelNo", "", Rect{112, 12, 70, 40}, 30);
   st.timer->levelNo->align = TextAlign::Left;
-  ButtonTo(s, canvas, "Pause", "II", Rect{1200, 60, 64, 64}, gp, &GamePlay::Pause);
+  ButtonTo(s, canvas, "Pause", "II", Rect{1200, 60, 64, 64}, gp, &GamePlay::Pause)->shortcut = Shortcut::Pause;
   ButtonTo(s, canvas, "ChangeControl", "CONTROLS", Rect{1060, 67, 130, 50}, gp, &GamePlay::ChangeControl);
   ButtonTo(s, canvas, "CarHoodCamera", "CAMERA", Rect{920, 67, 130, 50}, gp, &GamePlay::CarHoodCamera);
   GameObject* leftRight = Child(s, canvas, "LeftRightCamera");
@@ -229,7 +229,7 @@ void AddBriefing(BuildState& st, Scene& s, GameObject* panels) {
 void AddPausePanel(GamePlay* gp, Scene& s, GameObject* panels) {
   GameObject* pause = Panel(s, panels, "pausePanel", "PAUSED", false, true);
   pause->AddComponent<SoundController>();
-  ButtonTo(s, pause, "Resume", "RESUME", Rect{390, 200, 500, 64}, gp, &GamePlay::Resume);
+  ButtonTo(s, pause, "Resume", "RESUME", Rect{390, 200, 500, 64}, gp, &GamePlay::Resume)->shortcut = Shortcut::Pause;
   ButtonTo(s, pause, "Restart", "RESTART", Rect{390, 276, 240, 64}, gp, &GamePlay::Restart);
   ButtonTo(s, pause, "Menu", "MENU", Rect{650, 276, 240, 64}, gp, &GamePlay::Menu);
   // Wide enough that "MUSIC 100%" stays on one line.
@@ -284,6 +284,7 @@ void AddDoorButtons(BuildState& st, Scene& s) {
     btn->rect = Rect{540, 470, 200, 90};
     btn->label = "OPEN DOORS";
     btn->color = Color{0.1f, 0.7f, 0.3f, 0.95f};
+    btn->shortcut = Shortcut::Doors;
     o->SetActive(false);
   }
   gp->OpenDoorButton = canvas->FindChild("OpenDoorButton");

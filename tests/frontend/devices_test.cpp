@@ -30,10 +30,11 @@ class DevicesTest : public ::testing::Test {
   void TearDown() override {
     if (joystick >= 0) SDL_JoystickDetachVirtual(joystick);
   }
-  Button* AddButton(Scene& s, GameObject* canvas, const char* name, Rect r, int* clicks) {
+  Button* AddButton(Scene& s, GameObject* canvas, const char* name, Rect r, int* clicks, Shortcut key) {
     GameObject* o = s.CreateObject(name, canvas);
     auto* b = o->AddComponent<Button>();
     b->rect = r;
+    b->shortcut = key;
     b->onClick.Connect(*b, [clicks] { ++*clicks; });
     return b;
   }
@@ -64,8 +65,8 @@ TEST_F(DevicesTest, ControllerSteersDrivesBrakesAndPressesDoorsAndPause) {
   h.Scene([&](Scene& s) {
     GameObject* canvas = s.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
-    AddButton(s, canvas, "Pause", {1180, 20, 80, 60}, &pauses);
-    AddButton(s, canvas, "GateOpenBtn", {500, 300, 200, 80}, &doors);
+    AddButton(s, canvas, "Pause", {1180, 20, 80, 60}, &pauses, Shortcut::Pause);
+    AddButton(s, canvas, "GateOpenBtn", {500, 300, 200, 80}, &doors, Shortcut::Doors);
   });
   SDL_Joystick* j = PlugIn();
   ASSERT_NE(j, nullptr);
