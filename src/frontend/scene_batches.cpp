@@ -177,14 +177,6 @@ class Collector {
   uint64_t sig_ = 1469598103934665603ull;
 };
 
-const GameObject* FindActiveNamed(const GameObject& o, std::string_view name) {
-  if (!o.activeInHierarchy()) return nullptr;
-  if (o.name() == name) return &o;
-  for (auto* ch : o.children())
-    if (auto* f = FindActiveNamed(*ch, name)) return f;
-  return nullptr;
-}
-
 void AppendRain(Vec3 eye, double time, std::vector<Vertex>& out) {
   // Streaks in a box around the camera, each falling on its own phase and slanted by the wind;
   // positions come from a hash of the index so the pattern needs no state. Long, pale and dense
@@ -284,17 +276,13 @@ void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out) {
   const Vec2 slant = sun.y < -0.1f ? Vec2(sun.x, sun.z) / -sun.y : Vec2(0);
   Collector col(time, out, glm::clamp(slant, Vec2(-1.5f), Vec2(1.5f)));
   glm::mat4 id(1);
-  bool rain = false;
   auto scan = [&](const Scene& s) {
-    for (const GameObject* r : s.roots()) {
-      col.Walk(*r, id, nullptr);
-      if (!rain && FindActiveNamed(*r, "rain")) rain = true;
-    }
+    for (const GameObject* r : s.roots()) col.Walk(*r, id, nullptr);
   };
   if (engine.activeScene()) scan(*engine.activeScene());
   scan(engine.persistentScene());
   col.Finish();
-  if (rain) AppendRain(eye, time, out.lines);
+  if (Rain::Falling(engine)) AppendRain(eye, time, out.lines);
 }
 
 }  // namespace bg::frontend

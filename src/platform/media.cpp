@@ -75,4 +75,32 @@ Camera* Camera::Current(const Engine& e) {
   return best;
 }
 
+namespace {
+
+struct LiveRain {
+  explicit LiveRain(Engine&) {}
+  std::vector<Weak<Rain>> rains;
+};
+
+}  // namespace
+
+void Rain::OnEnable() { engine().Service<LiveRain>().rains.push_back(this); }
+
+void Rain::OnDisable() {
+  if (auto* live = engine().FindService<LiveRain>())
+    std::erase_if(live->rains, [&](const Weak<Rain>& r) { return !r || r.get() == this; });
+}
+
+bool Rain::Falling(const Engine& e) {
+  const auto* live = const_cast<Engine&>(e).FindService<LiveRain>();
+  if (!live) return false;
+  for (const Weak<Rain>& w : live->rains) {
+    const Rain* r = w.get();
+    if (!r || !r->isActiveAndEnabled()) continue;
+    const Scene* s = &r->gameObject().scene();
+    if (s == e.activeScene() || s == &e.persistentScene()) return true;
+  }
+  return false;
+}
+
 }  // namespace bg

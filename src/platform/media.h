@@ -76,6 +76,19 @@ class PointLight : public Component {
   float range = 10;  // m
 };
 
+// Rain: while enabled on an active object of a running scene, the front end draws rain falling
+// around the camera (the object's own sound and meshes are its own).
+class Rain : public Component {
+ public:
+  // Whether rain falls in the engine's running scenes.
+  static bool Falling(const Engine& e);
+
+ protected:
+  // Kept by the rain itself, so finding it walks no scene.
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
 enum class Shape { Cube, Sphere, Cylinder, Capsule, Plane, Quad, Wedge };
 
 // Draws a primitive shape scaled by the object's transform.

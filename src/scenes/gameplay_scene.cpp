@@ -328,6 +328,7 @@ void AddSkyAndRain(BuildState& st, Scene& s) {
   GameObject* lights = s.CreateObject("LightSet");
   auto* ls = lights->AddComponent<LightSet>();
   GameObject* rain = s.CreateObject("rain");
+  rain->AddComponent<Rain>();
   auto* drops = rain->AddComponent<AudioSource>();
   drops->clip = "rain";
   drops->loop = true;

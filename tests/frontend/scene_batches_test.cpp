@@ -76,14 +76,27 @@ TEST_F(Batches, RigidBodiesCastAContactShadowOfTheirFootprint) {
   EXPECT_LT(maxX, 2.5f);
 }
 
-TEST_F(Batches, RainFallsOnlyWhileTheRainObjectShows) {
-  GameObject* rain = h.engine.activeScene()->CreateObject("rain");
-  rain->SetActive(false);
+// Rain falls while a Rain component is enabled on an active object, whatever the object is called.
+TEST_F(Batches, RainFallsOnlyWhileARainComponentShows) {
+  Scene& s = *h.engine.activeScene();
+  s.CreateObject("rain");  // a name alone makes no rain
+  GameObject* weather = s.CreateObject("Weather");
+  GameObject* drops = s.CreateObject("Drops", weather);
+  auto* rain = drops->AddComponent<Rain>();
+  weather->SetActive(false);
   Collect();
-  EXPECT_TRUE(out.lines.empty());
-  rain->SetActive(true);
+  EXPECT_TRUE(out.lines.empty()) << "its parent hidden";
+  weather->SetActive(true);
   Collect();
   EXPECT_FALSE(out.lines.empty());
+  rain->SetEnabled(false);
+  Collect();
+  EXPECT_TRUE(out.lines.empty()) << "disabled";
+  rain->SetEnabled(true);
+  h.engine.Destroy(drops);
+  h.Frames(1);
+  Collect();
+  EXPECT_TRUE(out.lines.empty()) << "destroyed";
 }
 
 TEST(AnimatorPoses, DeathFallsOverAndSeatedPassengersSitLower) {

@@ -78,6 +78,7 @@ TEST_P(NightLevels, SkyAmbientAndRain) {
   EXPECT_EQ(r.skybox == "Night", GetParam().night);
   EXPECT_EQ(r.ambient == (Color{0, 0, 0, 1}), GetParam().night);
   EXPECT_EQ(Shown("rain"), GetParam().rain);
+  EXPECT_EQ(Rain::Falling(h.engine), GetParam().rain) << "what the front end draws";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, NightLevels,
@@ -90,6 +91,7 @@ TEST_F(LevelSetup, NightLevelOutsideTheMissionModeKeepsTheDaySky) {
   Load(2, /*mode=*/0);
   EXPECT_EQ(h.engine.renderSettings().skybox, "Day");
   EXPECT_FALSE(Shown("rain"));
+  EXPECT_FALSE(Rain::Falling(h.engine));
 }
 
 TEST_F(LevelSetup, LightSetButtonsSetSkyAndAmbient) {
