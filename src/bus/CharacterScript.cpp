@@ -1,5 +1,6 @@
 #include "bus/CharacterScript.h"
 
+#include "platform/animator_poses.h"
 #include "platform/media.h"
 
 namespace bg {
@@ -9,7 +10,7 @@ void CharacterScript::OnTriggerEnter(GameObject& other) { StartSequence(Hit(Weak
 Sequence CharacterScript::Hit(Weak<GameObject> other) {
   co_await WaitSeconds{0};
   if (!other || !other->CompareTag("Player")) co_return;
-  if (auto* a = GetComponent<Animator>()) a->Play("death");
+  if (auto* a = GetComponent<Animator>()) a->Play(kDeath.state);
 }
 
 }  // namespace bg

@@ -1,6 +1,7 @@
 #include "bus/MovePathScript.h"
 
 #include "bus/EditorPath.h"
+#include "platform/animator_poses.h"
 #include "platform/media.h"
 
 namespace bg {
@@ -29,7 +30,7 @@ void MovePathScript::OnTriggerEnter(GameObject& other) { StartSequence(Hit(Weak<
 Sequence MovePathScript::Hit(Weak<GameObject> other) {
   co_await WaitSeconds{0};
   if (!other || !other->CompareTag("Player")) co_return;
-  if (auto* a = GetComponent<Animator>()) a->Play("death");
+  if (auto* a = GetComponent<Animator>()) a->Play(kDeath.state);
   co_await WaitSeconds{2};
   gameObject().SetActive(false);
 }

@@ -7,6 +7,7 @@
 #include "bus/passenger.h"
 #include "bus/passenger_Drop.h"
 #include "menu/MainUIManager.h"
+#include "platform/animator_poses.h"
 #include "state/level_rules.h"
 
 namespace bg {
@@ -236,13 +237,13 @@ void PlayerBusManager::setting_LoopIndexes_Drop() {
 
 void PlayerBusManager::GateOpen_1() {
   if (isGate_1 && isPick) {
-    PlayDoors("OpenDoor");
+    PlayDoors(kOpenDoor.state);
     StartSequence("PickPassengerWait", PickPassengerWait());
     SetShown(GateOpenBtn, false);
     HideControlButtons();
   }
   if (isGate_1 && isDrop) {
-    PlayDoors("OpenDoor");
+    PlayDoors(kOpenDoor.state);
     StartSequence("DropPassengerWait", DropPassengerWait());
     SetShown(GateOpenBtn, false);
   }
@@ -283,7 +284,7 @@ Sequence PlayerBusManager::DropPassengerWait() {
 
 void PlayerBusManager::GateClose_1() {
   if (isGate_1 && isGateClose && isPick) {
-    PlayDoors("CloseDoor");
+    PlayDoors(kCloseDoor.state);
     isPick = isGate_1 = isGateClose = false;
     StartSequence("switchCam", switchCam());
     if (Rules().restBoardLater) {
@@ -293,7 +294,7 @@ void PlayerBusManager::GateClose_1() {
     SetShown(GateOpenBtn, false);
     SetShown(GateCloseBtn, false);
   } else if (isGate_1 && isGateClose && isDrop) {
-    PlayDoors("CloseDoor");
+    PlayDoors(kCloseDoor.state);
     isGate_1 = isGateClose = isDrop = false;
     StartSequence("switchCam", switchCam());
     SetShown(GateOpenBtn, false);

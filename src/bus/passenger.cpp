@@ -1,5 +1,6 @@
 #include "bus/passenger.h"
 
+#include "platform/animator_poses.h"
 #include "platform/media.h"
 
 namespace bg {
@@ -38,7 +39,7 @@ bool Step(GameObject& self, const std::vector<Weak<GameObject>>& points, float s
 }  // namespace walk
 
 void passenger::pick() {
-  if (auto* a = GetComponent<Animator>()) a->SetInteger("male", 1);
+  if (auto* a = GetComponent<Animator>()) a->SetInteger(kGaitParameter, Gait::kWalking);
   iswalk_ = true;
 }
 
@@ -52,7 +53,7 @@ void passenger::OnUpdate() {
     return;
   iswalk_ = false;
   if (GameObject* seat = Passenger_Point.get()) gameObject().SetPose(seat->position(), seat->rotation());
-  if (auto* a = GetComponent<Animator>()) a->SetInteger("male", 2);
+  if (auto* a = GetComponent<Animator>()) a->SetInteger(kGaitParameter, Gait::kSeated);
   // The walk never runs again; the seated passenger rides with the bus.
   gameObject().RemoveComponent(this);
 }

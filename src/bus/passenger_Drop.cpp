@@ -1,12 +1,13 @@
 #include "bus/passenger_Drop.h"
 
 #include "bus/passenger.h"
+#include "platform/animator_poses.h"
 #include "platform/media.h"
 
 namespace bg {
 
 void passenger_Drop::pick() {
-  if (auto* a = GetComponent<Animator>()) a->SetInteger("male", 1);
+  if (auto* a = GetComponent<Animator>()) a->SetInteger(kGaitParameter, Gait::kWalking);
   iswalk_ = true;
 }
 

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "frontend/renderer.h"
+#include "platform/animator_poses.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 
@@ -29,11 +30,6 @@ uint64_t Bits(float f) {
 glm::mat4 LocalMatrix(const GameObject& o) {
   return glm::translate(glm::mat4(1), o.localPosition()) * glm::mat4_cast(o.localRotation()) *
          glm::scale(glm::mat4(1), o.localScale());
-}
-
-float Smooth(float t) {
-  t = std::clamp(t, 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
 }
 
 struct StaticEntry {
@@ -67,7 +63,7 @@ class Collector {
     if (!o.activeInHierarchy()) return;
     glm::mat4 world = parentWorld * LocalMatrix(o);
     if (auto* anim = o.GetComponent<Animator>(); anim && anim->enabled())
-      world = world * AnimatorPose(anim->state(), anim->stateTime(), anim->GetInteger("male"), time_);
+      world = world * AnimatorPose(anim->state(), anim->stateTime(), anim->GetInteger(kGaitParameter), time_);
     if (IsSpinningPickup(o.tag()))
       world = world * glm::rotate(glm::mat4(1), static_cast<float>(std::fmod(time_ * 2.0, 2 * kPi)), Vec3(0, 1, 0));
 
@@ -218,27 +214,19 @@ Surface SurfaceOf(Material m) {
   }
 }
 
-glm::mat4 AnimatorPose(const std::string& state, double stateTime, int male, double time) {
+glm::mat4 AnimatorPose(const std::string& state, double stateTime, int gait, double time) {
   glm::mat4 pose(1);
-  float t = static_cast<float>(stateTime);
-  if (state == "death") {
-    // Falls backwards about its feet within half a second.
-    pose = glm::rotate(pose, -0.5f * kPi * Smooth(t / 0.5f), Vec3(1, 0, 0));
-  } else if (state == "OpenDoor") {
-    pose = glm::rotate(pose, 0.45f * kPi * Smooth(t / 0.8f), Vec3(0, 1, 0));
-  } else if (state == "CloseDoor") {
-    pose = glm::rotate(pose, 0.45f * kPi * (1 - Smooth(t / 0.8f)), Vec3(0, 1, 0));
-  }
-  if (state != "death") {
-    if (male == 1) {
-      // Walk cycle: a small bob and sway.
-      float phase = static_cast<float>(std::fmod(time * 9.0, 2 * kPi));
-      pose = glm::translate(pose, Vec3(0, 0.06f * std::fabs(std::sin(phase)), 0));
-      pose = glm::rotate(pose, 0.06f * std::sin(phase), Vec3(0, 0, 1));
-    } else if (male == 2) {
-      // Seated: lower and a little squashed.
-      pose = glm::translate(pose, Vec3(0, -0.25f, 0)) * glm::scale(glm::mat4(1), Vec3(1, 0.8f, 1));
-    }
+  const StatePose* p = PoseOfState(state);
+  if (p) pose = glm::rotate(pose, p->AngleAt(stateTime), Vec3(p->axis[0], p->axis[1], p->axis[2]));
+  if (p && !p->keepsGait) return pose;
+  if (gait == Gait::kWalking) {
+    // A small bob and sway.
+    float phase = static_cast<float>(std::fmod(time * 9.0, 2 * kPi));
+    pose = glm::translate(pose, Vec3(0, 0.06f * std::fabs(std::sin(phase)), 0));
+    pose = glm::rotate(pose, 0.06f * std::sin(phase), Vec3(0, 0, 1));
+  } else if (gait == Gait::kSeated) {
+    // Lower and a little squashed.
+    pose = glm::translate(pose, Vec3(0, -0.25f, 0)) * glm::scale(glm::mat4(1), Vec3(1, 0.8f, 1));
   }
   return pose;
 }

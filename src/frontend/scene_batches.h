@@ -38,10 +38,10 @@ struct SceneBatches {
   size_t rendererCount = 0;           // visible mesh renderers this frame
 };
 
-// The pose a named animator state gives its object on screen, on top of the object's own transform
-// (render only: the scene is never changed). Seconds since the state began, and the "male" parameter
-// of the walkers (1 walking, 2 seated).
-glm::mat4 AnimatorPose(const std::string& state, double stateTime, int male, double time);
+// The pose an animator gives its object on screen, on top of the object's own transform (render
+// only: the scene is never changed): its state's turn (platform/animator_poses.h) after `stateTime`
+// seconds, and a walker's gait (kGaitParameter) at game time `time`.
+glm::mat4 AnimatorPose(const std::string& state, double stateTime, int gait, double time);
 
 // Pickups turn about their up axis so they read as collectable.
 bool IsSpinningPickup(const std::string& tag);

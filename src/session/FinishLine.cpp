@@ -1,6 +1,7 @@
 #include "session/FinishLine.h"
 
 #include "menu/MainUIManager.h"
+#include "platform/animator_poses.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "session/GamePlay.h"
@@ -125,7 +126,7 @@ Sequence FinishLine::DoorSequence(LevelRules rules) {
   if (bus) {
     if (AudioSource* s = bus->doorSound()) s->Play();
     if (GameObject* doors = bus->doors())
-      if (auto* a = doors->GetComponent<Animator>()) a->Play("OpenDoor");
+      if (auto* a = doors->GetComponent<Animator>()) a->Play(kOpenDoor.state);
   }
   SetShown(DoorButton(rules), false);
   co_await WaitSeconds{2};

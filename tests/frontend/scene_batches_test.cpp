@@ -5,6 +5,7 @@
 #include "frontend/scene_batches.h"
 #include "platform/app_focus.h"
 #include "platform/ads_sdk/ad_network.h"
+#include "platform/animator_poses.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "support/harness.h"
@@ -108,6 +109,27 @@ TEST(AnimatorPoses, DeathFallsOverAndSeatedPassengersSitLower) {
   EXPECT_EQ(AnimatorPose("", 0, 0, 0), glm::mat4(1));
   EXPECT_NE(AnimatorPose("OpenDoor", 1, 0, 0), AnimatorPose("CloseDoor", 1, 0, 0));
   EXPECT_EQ(AnimatorPose("CloseDoor", 5, 0, 0), glm::mat4(1)) << "closed again";
+}
+
+// Every state of the one table turns its object from its start to its end, and only the fall
+// stops a walker's gait; a state outside the table leaves the object as it stands.
+TEST(AnimatorPoses, FollowTheTableOfStates) {
+  // The turn of a pose about `axis`, in radians.
+  auto turn = [](const glm::mat4& m, Vec3 axis) {
+    glm::quat q = glm::quat_cast(glm::mat3(m));
+    if (q.w < 0) q = -q;  // the shorter way round
+    return glm::angle(q) * glm::dot(glm::axis(q), axis);
+  };
+  for (const StatePose* p : kStatePoses) {
+    const Vec3 axis(p->axis[0], p->axis[1], p->axis[2]);
+    EXPECT_EQ(PoseOfState(p->state), p);
+    EXPECT_NEAR(turn(AnimatorPose(p->state, 0, Gait::kStanding, 0), axis), p->from, 1e-4f) << p->state;
+    EXPECT_NEAR(turn(AnimatorPose(p->state, p->seconds, Gait::kStanding, 0), axis), p->to, 1e-4f) << p->state;
+    const bool seatedLower = Vec3(AnimatorPose(p->state, p->seconds, Gait::kSeated, 0)[3]).y < 0;
+    EXPECT_EQ(seatedLower, p->keepsGait) << p->state;
+  }
+  EXPECT_EQ(PoseOfState("walk"), nullptr);
+  EXPECT_EQ(AnimatorPose("walk", 3, Gait::kStanding, 0), glm::mat4(1));
 }
 
 TEST(Sky, NightMaterialsAreRecognised) {
