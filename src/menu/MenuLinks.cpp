@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -27,46 +28,29 @@ std::string CheckAddress(const std::string& url) {
 }  // namespace
 
 bool ParseMenuLinks(const std::string& text, const std::string& file, MenuLinks& out, std::string& error) {
-  nlohmann::json j;
-  try {
-    j = DataFile::Parse(text, file);
-  } catch (const DataError& e) {
-    error = e.field() == "(syntax)" ? file + ": not valid JSON" : file + ": field '" + e.field() + "' " + e.detail();
-    return false;
-  }
-  if (!j.is_object()) {
-    error = file + ": expected an object with storePage, developerPage and privacyPolicy";
-    return false;
-  }
   MenuLinks links;
-  const std::array<std::pair<const char*, std::string*>, 3> fields{{
-      {"storePage", &links.storePage},
-      {"developerPage", &links.developerPage},
-      {"privacyPolicy", &links.privacyPolicy},
-  }};
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    bool known = false;
-    for (auto& [name, dst] : fields) known = known || it.key() == name;
-    if (!known) {
-      error = file + ": unknown field '" + it.key() + "'";
+  const DataReader r(file);
+  try {
+    const nlohmann::json j = DataFile::Parse(text, file);
+    r.Object(j, "", "expected an object with storePage, developerPage and privacyPolicy");
+    try {
+      r.KnownKeys(j, "", {"storePage", "developerPage", "privacyPolicy"});
+    } catch (const DataError& e) {
+      error = file + ": unknown field '" + e.field() + "'";
       return false;
     }
-  }
-  for (auto& [name, dst] : fields) {
-    auto it = j.find(name);
-    if (it == j.end()) {
-      error = file + ": field '" + name + "' is missing";
-      return false;
+    for (auto [name, dst] : {std::pair{"storePage", &links.storePage},
+                             {"developerPage", &links.developerPage},
+                             {"privacyPolicy", &links.privacyPolicy}}) {
+      *dst = r.String(r.Required(j, name, "", "is missing"), name, "must be a string");
+      if (std::string why = CheckAddress(*dst); !why.empty()) r.Fail(name, why);
     }
-    if (!it->is_string()) {
-      error = file + ": field '" + name + "' must be a string";
-      return false;
-    }
-    *dst = it->get<std::string>();
-    if (std::string why = CheckAddress(*dst); !why.empty()) {
-      error = file + ": field '" + name + "' " + why;
-      return false;
-    }
+  } catch (const DataError& e) {
+    // The links' own wording: "links.json: field 'storePage' is empty".
+    if (e.field() == "(syntax)") error = file + ": not valid JSON";
+    else if (e.field().empty()) error = file + ": " + e.detail();
+    else error = file + ": field '" + e.field() + "' " + e.detail();
+    return false;
   }
   out = std::move(links);
   return true;
