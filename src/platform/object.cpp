@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
-#include <deque>
+#include <map>
+#include <mutex>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
 
 #include <cxxabi.h>
@@ -81,19 +83,20 @@ std::string WithoutNamespaces(std::string_view full) {
 
 }  // namespace
 
-std::string_view Component::TypeName() const {
-  // Demangled class name without namespaces, cached per dynamic type. A deque never moves what it
-  // holds, so the views handed out stay valid as more types are named.
-  static thread_local std::deque<std::pair<const std::type_info*, std::string>> cache;
-  const std::type_info& ti = typeid(*this);
-  for (auto& [t, n] : cache)
-    if (*t == ti) return n;
-  int status = 0;
-  char* d = abi::__cxa_demangle(ti.name(), nullptr, nullptr, &status);
-  std::string name = WithoutNamespaces((status == 0 && d) ? d : ti.name());
-  std::free(d);
-  cache.emplace_back(&ti, std::move(name));
-  return cache.back().second;
+std::string_view ShortTypeName(const std::type_info& type) {
+  // A map never moves what it holds, so the views handed out stay valid as more types are named;
+  // the lock keeps two threads naming their first components from racing.
+  static std::mutex lock;
+  static std::map<std::type_index, std::string> names;
+  const std::lock_guard<std::mutex> hold(lock);
+  auto [it, added] = names.try_emplace(std::type_index(type));
+  if (added) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    it->second = WithoutNamespaces((status == 0 && d) ? d : type.name());
+    std::free(d);
+  }
+  return it->second;
 }
 
 // --- GameObject ---------------------------------------------------------------------------------------

@@ -18,6 +18,16 @@ namespace bg {
 
 class Engine;
 class Scene;
+
+// A class's name as written in the source, without the namespaces or classes around it; template
+// arguments keep theirs ("FinishLine", "Holder<Named>"). Worked out once per type and kept for the
+// whole run, so a caller may hold the view as long as it likes.
+std::string_view ShortTypeName(const std::type_info& type);
+template <class T>
+std::string_view TypeNameOf() {
+  static const std::string_view name = ShortTypeName(typeid(T));
+  return name;
+}
 class GameObject;
 class Component;
 
@@ -79,9 +89,9 @@ class Component {
   bool IsRunning(std::string_view name) const;
 
   const Lifetime& lifetime() const { return lifetime_; }
-  // The class name without namespaces ("FinishLine"), for the console and logs; read from the
-  // dynamic type, so no component writes its own.
-  std::string_view TypeName() const;
+  // The class name without namespaces ("FinishLine"), for the console and logs: the added type's,
+  // given once by AddComponent, so no component writes its own.
+  std::string_view TypeName() const { return typeName_; }
 
  protected:
   // Handlers the engine calls.
@@ -100,6 +110,7 @@ class Component {
   friend class Scene;
 
   GameObject* object_ = nullptr;
+  std::string_view typeName_ = "Component";
   bool enabled_ = true;
   bool live_ = false;
   bool created_ = false;
@@ -161,6 +172,7 @@ class GameObject {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    raw->Component::typeName_ = TypeNameOf<T>();
     Attach(std::move(c));
     return raw;
   }

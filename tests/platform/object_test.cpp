@@ -119,13 +119,18 @@ TEST_F(Tree, ResolveReadsNamesPathsAndTags) {
 }
 
 struct Named : Component {};
+struct Outer {
+  struct Nested : Component {};
+};
 
 // A component is named by its class, without namespaces, and no class writes its own name.
 TEST_F(Tree, ComponentsAreNamedByTheirClass) {
   EXPECT_EQ(a->AddComponent<Named>()->TypeName(), "Named");
   EXPECT_EQ(a->AddComponent<BoxCollider>()->TypeName(), "BoxCollider");
   const Component& asBase = *b->AddComponent<SphereCollider>();
-  EXPECT_EQ(asBase.TypeName(), "SphereCollider") << "the dynamic type, seen through the base";
+  EXPECT_EQ(asBase.TypeName(), "SphereCollider") << "the added type, seen through the base";
+  EXPECT_EQ(a->AddComponent<Outer::Nested>()->TypeName(), "Nested") << "a class inside a class";
+  EXPECT_EQ(a->GetComponent<Outer::Nested>()->TypeName(), TypeNameOf<Outer::Nested>());
 }
 
 template <class T>
