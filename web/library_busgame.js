@@ -10,6 +10,18 @@ mergeInto(LibraryManager.library, {
   busgame_ended: function () { Module.busgame.ended(); },
   busgame_tilt_available: function () { return Module.busgame.tilt === null ? 0 : 1; },
   busgame_tilt: function () { return Module.busgame.tilt || 0; },
+  // The WebGL context came back: it has none of the lost one's extensions, nor emscripten's own
+  // buffers for its GL layer. The game makes its objects next.
+  busgame_gl_restored__deps: ['$GL'],
+  busgame_gl_restored: function () {
+    var c = GL.currentContext;
+    if (c) {
+      c.initExtensionsDone = false;
+      GL.initExtensions(c);
+      if (GL.generateTempBuffers) GL.generateTempBuffers(false, c);
+    }
+    Module.busgame.gl.restores++;
+  },
   // SDL sizes the canvas's drawing buffer as its CSS size times this: the page's choice (shell.html),
   // not always the device's pixel ratio.
   emscripten_get_device_pixel_ratio: function () { return Module.busgame.pixels.ratio(); },

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "frontend/gl.h"
@@ -276,6 +277,15 @@ Renderer::~Renderer() {
   for (auto& kind : programs_)
     for (Program& p : kind)
       if (p.id) glDeleteProgram(p.id);
+}
+
+bool Renderer::Restore(bool gles, std::string* error) {
+  // Every member back to a new renderer's, so nothing of the lost context is used again, whatever
+  // this class holds; the old one's teardown frees nothing.
+  ready_ = false;
+  std::destroy_at(this);
+  std::construct_at(this);
+  return Init(gles, error);
 }
 
 bool Renderer::Link(Program& p, Surface kind, int variant, std::string* error) {

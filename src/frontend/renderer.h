@@ -41,6 +41,10 @@ class Renderer {
 
   // Needs a current OpenGL 3.3 core (or ES 3) context. False with a message on failure.
   bool Init(bool gles, std::string* error);
+  // After the context was lost and given back: forgets every object of the lost one (freeing them
+  // would be an error) and starts again as a new renderer would; the static geometry is uploaded
+  // again by the next frame.
+  bool Restore(bool gles, std::string* error);
   // Draws into the current framebuffer, `width` x `height` pixels; with `cover` (a colour that
   // hides the whole frame) only clears it to that colour.
   void Render(Engine& engine, int width, int height, const Color* cover = nullptr);

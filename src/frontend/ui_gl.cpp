@@ -109,6 +109,11 @@ void UiGl::Shutdown() {
   if (ImGui::GetCurrentContext()) ImGui::GetIO().Fonts->SetTexID(nullptr);
 }
 
+bool UiGl::Restore(bool gles, std::string* error) {
+  *this = UiGl();
+  return Init(gles, error);
+}
+
 void UiGl::Setup(ImDrawData* dd, int fbWidth, int fbHeight) {
   glViewport(0, 0, fbWidth, fbHeight);
   glEnable(GL_BLEND);

@@ -13,6 +13,9 @@ class UiGl {
   // Compiles the program and uploads the font atlas of the current ImGui context.
   bool Init(bool gles, std::string* error);
   void Shutdown();
+  // After the context was lost and given back: the old objects went with it (freeing them would be
+  // an error); makes them anew. The font atlas is built again on the CPU, whose copy was let go.
+  bool Restore(bool gles, std::string* error);
   // Draws `data` into a framebuffer of fbWidth x fbHeight pixels; leaves blending, scissor and the
   // program as it set them (the next frame's scene sets its own).
   void Render(ImDrawData* data, int fbWidth, int fbHeight);

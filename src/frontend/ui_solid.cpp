@@ -105,6 +105,10 @@ void EndSolidShapes(ImDrawList* dl) { dl->AddCallback(ImDrawCallback_ResetRender
 
 void ShutdownSolidShapes() {
   if (g_program) glDeleteProgram(g_program);
+  ForgetSolidShapes();
+}
+
+void ForgetSolidShapes() {
   g_program = 0;
   g_failed = false;
 }

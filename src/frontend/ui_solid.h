@@ -13,5 +13,8 @@ void BeginSolidShapes(ImDrawList* dl);
 void EndSolidShapes(ImDrawList* dl);
 // Frees the program (with the GL context current).
 void ShutdownSolidShapes();
+// Forgets the program without freeing it: its context was lost and took it along. The next solid
+// shape builds it again.
+void ForgetSolidShapes();
 
 }  // namespace bg::frontend

@@ -143,6 +143,16 @@ void Window::SetFullscreen(bool on) {
 
 void Window::Finish() { glFinish(); }
 
+bool Window::RestoreGl(std::string* error) {
+#ifdef __EMSCRIPTEN__
+  constexpr bool gles = true;
+#else
+  constexpr bool gles = false;
+#endif
+  ForgetSolidShapes();
+  return impl_->uiGl.Restore(gles, error) && impl_->renderer.Restore(gles, error);
+}
+
 void Window::ApplyDevice(Engine& engine) {
   Impl& im = *impl_;
   const Device& d = engine.device();

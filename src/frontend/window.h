@@ -61,6 +61,9 @@ class Window {
   void SetFullscreen(bool on);
   // Waits until the drawing asked for so far is done (frame timing).
   void Finish();
+  // The GL context was lost and given back (a browser may take it from a page in the background or
+  // short of memory): makes every GL object of the scene and the UI anew. False with a message.
+  bool RestoreGl(std::string* error);
 
   int width() const;   // window size in screen points
   int height() const;

@@ -8,12 +8,16 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 import { serve, launch, openGame, consoleLines, waitFor } from './lib.mjs';
 
 const dir = path.resolve(process.argv[2] || 'build-web');
 const shots = path.resolve(process.argv[3] || path.join(dir, 'shots'));
 fs.mkdirSync(shots, { recursive: true });
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'busgame-chromium-'));
+// The desktop build, which plays the page's replays headless (BUSGAME_BIN picks another).
+const desktop = process.env.BUSGAME_BIN || path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build/busgame');
 // A phone held sideways: 844x390 points at 3 device pixels a point (2532x1170 pixels).
 const phone = { width: 844, height: 390, touch: true, scale: 3 };
 
@@ -68,6 +72,63 @@ async function noAdShowing(page, timeout = 30000) {
   }
   throw new Error('an ad stayed on screen');
 }
+// Screenshots compared in the page, which decodes PNGs: the share of pixels whose colour differs by
+// more than a few steps, and how many colours (4 bits a channel) the first one has.
+async function comparePictures(page, a, b) {
+  return page.evaluate(async (a64, b64) => {
+    const decode = async (s) => {
+      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${s}`)).blob());
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height), g = c.getContext('2d');
+      g.drawImage(bitmap, 0, 0);
+      return g.getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const [x, y] = [await decode(a64), await decode(b64)];
+    if (x.width !== y.width || x.height !== y.height) return { differing: 1, colours: 0 };
+    let differing = 0;
+    const colours = new Set();
+    for (let i = 0; i < x.data.length; i += 4) {
+      if (Math.max(Math.abs(x.data[i] - y.data[i]), Math.abs(x.data[i + 1] - y.data[i + 1]), Math.abs(x.data[i + 2] - y.data[i + 2])) > 8) differing++;
+      if (i % 64 === 0) colours.add((x.data[i] >> 4) << 8 | (x.data[i + 1] >> 4) << 4 | (x.data[i + 2] >> 4));
+    }
+    return { differing: differing / (x.data.length / 4), colours: colours.size };
+  }, a.toString('base64'), b.toString('base64'));
+}
+// What `start` makes the page download, caught by the browser's own downloads into a folder of ours:
+// { name (as the page gave it), file }.
+async function download(start) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'busgame-download-'));
+  const cdp = await browser.target().createCDPSession();
+  try {
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: folder, eventsEnabled: true });
+    let name = null;
+    const done = new Promise((resolve, reject) => {
+      cdp.on('Browser.downloadWillBegin', (e) => { name = e.suggestedFilename; });
+      cdp.on('Browser.downloadProgress', (e) => {
+        if (e.state === 'completed') resolve(path.join(folder, e.guid));
+        else if (e.state === 'canceled') reject(new Error('the download was cancelled'));
+      });
+    });
+    await start();
+    const file = await Promise.race([done, new Promise((_, reject) => setTimeout(() => reject(new Error('no download began')), 15000))]);
+    return { name, file };
+  } finally {
+    await cdp.detach();
+  }
+}
+// A replay downloaded from the page: its header, then played headless by the desktop build, which
+// answers `lines` after it. Returns { text, frames, answers }.
+function playOnDesktop(file, lines) {
+  const text = fs.readFileSync(file, 'utf8');
+  assert.match(text, /^# busgame replay; play it with: busgame --replay FILE\nreplay 1\nbuild \S+\nseed \d+\n/, 'the replay header');
+  assert.ok(fs.existsSync(desktop), `no desktop build at ${desktop} to play the replay (scripts/test builds it; BUSGAME_BIN picks another)`);
+  const run = spawnSync(desktop, ['--replay', file], { input: lines.join('\n') + '\n', encoding: 'utf8', timeout: 300000 });
+  assert.equal(run.status, 0, `busgame --replay: status ${run.status}\n${run.stdout}${run.stderr}`);
+  assert.doesNotMatch(run.stdout, /could not be played again/, run.stdout);
+  const m = /^replayed (\d+) frames/m.exec(run.stdout);
+  assert.ok(m, run.stdout);
+  return { text, frames: Number(m[1]), answers: run.stdout.slice(m.index).split('\n').slice(1, 1 + lines.length) };
+}
+const framesShown = async (page) => Number(/^frames (\d+)/.exec(await ask(page, 'window stats'))[1]);
 async function bootToMenu(page) {
   await waitFor(page, () => window.Module && Module.calledRun, null, 60000);
   await until(page, 'scene', 'MainMenu 2', 30000);
@@ -266,6 +327,50 @@ await step('tilting the right edge down steers right upright and in both landsca
   await ask(page, 'set var Vehicle.mode 0');
 });
 
+await step('a lost WebGL context is taken back: nothing draws meanwhile, then the level draws as before', async () => {
+  await ask(page, 'set var Time.timeScale 0');  // a still scene, so the pictures can be compared
+  await frames(page, 5);
+  const before = await page.screenshot({ path: path.join(shots, 'gl-before-loss-phone.png') });
+  const [scene, pos, coins] = [await ask(page, 'scene'), await ask(page, 'get pos Player'), await ask(page, 'get save coin int')];
+  const losses = await page.evaluate(() => {
+    window.__gl = document.getElementById('canvas').getContext('webgl2');
+    window.__lose = __gl.getExtension('WEBGL_lose_context');
+    __gl.getError();  // from now on
+    const n = busgame.gl.losses;
+    __lose.loseContext();
+    return n;
+  });
+  await waitFor(page, (n) => busgame.gl.losses > n && __gl.isContextLost(), losses);
+  const drawnWhenLost = await framesShown(page);
+  await frames(page, 10);
+  assert.equal(await framesShown(page), drawnWhenLost, 'nothing is drawn while the context is lost');
+  assert.equal(await ask(page, 'scene'), scene, 'the game goes on meanwhile');
+  // The browser gives the context back only because the page took the loss (preventDefault).
+  const restores = await page.evaluate(() => { const n = busgame.gl.restores; __lose.restoreContext(); return n; });
+  await waitFor(page, (n) => busgame.gl.restores > n, restores, 10000);
+  await frames(page, 10);
+  assert.ok(await framesShown(page) >= drawnWhenLost + 5, 'frames are drawn again');
+  assert.equal(await page.evaluate(() => __gl.getError()), 0, 'no GL error in the new context');
+  assert.deepEqual([await ask(page, 'scene'), await ask(page, 'get pos Player'), await ask(page, 'get save coin int')], [scene, pos, coins],
+    'the game kept its state');
+  const after = await page.screenshot({ path: path.join(shots, 'gl-restored-phone.png') });
+  const cmp = await comparePictures(page, before, after);
+  assert.ok(cmp.colours > 40, `the level before the loss shows ${cmp.colours} colours`);
+  assert.ok(cmp.differing < 0.01, `gl-restored-phone.png differs from gl-before-loss-phone.png in ${(cmp.differing * 100).toFixed(2)}% of its pixels`);
+  await ask(page, 'set var Time.timeScale 1');
+});
+
+await step('this play\'s replay downloads as a file, and the desktop build plays it to the same scene', async () => {
+  const want = [await ask(page, 'scene'), await ask(page, 'get save coin int'), await ask(page, 'get save name string')];
+  const got = await download(() => page.evaluate(() => busgame.downloadReplay()));
+  assert.match(got.name, /^busgame-replay-\d{8}-\d{6}(-\d+)?\.txt$/);
+  fs.copyFileSync(got.file, path.join(shots, 'level-phone.replay.txt'));
+  const r = playOnDesktop(got.file, ['scene', 'get save coin int', 'get save name string']);
+  assert.ok(r.frames > 300, `${r.frames} frames in the replay`);
+  assert.match(r.text, /^finger down /m, 'the fingers on the pads are in it');
+  assert.deepEqual(r.answers, want);
+});
+
 await step('the save survives a killed browser', async () => {
   const syncs = await page.evaluate(() => window.busgame.syncs);
   await ask(page, 'set save coin int 4321');
@@ -286,6 +391,12 @@ await step('exit shows the end screen', async () => {
   await tap(page, 'QuitPanel/yes');
   await waitFor(page, () => getComputedStyle(document.getElementById('end')).display === 'flex', null, 10000);
   await page.screenshot({ path: path.join(shots, 'end-phone.png') });
+  // The player keeps the replay of the play that just ended: it ends in order.
+  const got = await download(() => page.tap('#replay'));
+  const r = playOnDesktop(got.file, ['scene']);
+  assert.match(r.text, /\nend\n$/, 'the replay ends with "end"');
+  assert.ok(r.frames > 10, `${r.frames} frames`);
+  assert.deepEqual(r.answers, ['MainMenu 2']);
 });
 
 await step('the page loads nothing its folder lacks', async () => {

@@ -2,6 +2,7 @@
 // IndexedDB; links, tilt, the name field, the end screen and the test console through the page's
 // script (web/shell.html, web/library_busgame.js).
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <memory>
@@ -25,6 +26,7 @@ void busgame_hide_text_input();
 void busgame_ended();
 int busgame_tilt_available();
 double busgame_tilt();
+void busgame_gl_restored();
 }
 
 namespace bg {
@@ -51,10 +53,15 @@ struct Page {
   std::ostringstream out;
   std::unique_ptr<Console> console;
   std::string answer;
+  std::string replay;  // the replay file of this play, once it ended
   double last = 0;
   float tilt = 0;  // the motion sensor's reading last routed
   bool ended = false;
   bool textShown = false;
+  // The WebGL context: lost (nothing is drawn), given back (its objects are made anew before the
+  // next frame draws).
+  bool glLost = false, glRestored = false;
+  int glRestores = 0;
 };
 Page* g_page = nullptr;
 
@@ -63,6 +70,9 @@ void End() {
   if (p.ended) return;
   p.ended = true;
   emscripten_cancel_main_loop();
+  // The play's replay gets its last line; it stays for the end screen to offer.
+  p.replay = p.app->recordingPath();
+  p.app->StopRecording();
   busgame_hide_text_input();
   busgame_sync_saves();
   busgame_ended();
@@ -82,6 +92,37 @@ void FollowTextEditing(Page& p) {
   }
 }
 
+// The page's canvas lost its WebGL context (a phone in the background or short of memory). Taking
+// the event (the browser's default is to give the context up for good) lets the browser give it
+// back; until then the game goes on and draws nothing.
+EM_BOOL OnGlLost(int, const void*, void*) {
+  g_page->glLost = true;
+  g_page->glRestored = false;
+  return EM_TRUE;
+}
+
+EM_BOOL OnGlRestored(int, const void*, void*) {
+  g_page->glRestored = true;
+  return EM_TRUE;
+}
+
+// Whether this frame may draw: not while the context is lost; once it is back, after every GL object
+// was made anew.
+bool GlReady(Page& p) {
+  if (!p.glLost) return true;
+  if (!p.glRestored) return false;
+  p.glLost = p.glRestored = false;
+  busgame_gl_restored();
+  std::string error;
+  if (!p.window->RestoreGl(&error)) {
+    p.app->engine().log().Error("the WebGL context came back but the game cannot draw in it: " + error);
+    p.glLost = true;  // until the browser gives another one
+    return false;
+  }
+  ++p.glRestores;
+  return true;
+}
+
 void Frame() {
   Page& p = *g_page;
   Engine& engine = p.app->engine();
@@ -99,8 +140,10 @@ void Frame() {
   p.app->Tick(dt);
   if (engine.quitRequested()) return End();
   p.window->ApplyDevice(engine);
-  p.window->Draw(engine);
-  p.window->Present();
+  if (GlReady(p)) {
+    p.window->Draw(engine);
+    p.window->Present();
+  }
   FollowTextEditing(p);
 }
 
@@ -119,6 +162,8 @@ int RunWebPage(App& app, std::unique_ptr<Window> window) {
   app.onEngineCreated.push_back(SetOpener);
   SetOpener(app.engine());
   g_page->last = emscripten_get_now() / 1000.0;
+  emscripten_set_webglcontextlost_callback("#canvas", nullptr, false, OnGlLost);
+  emscripten_set_webglcontextrestored_callback("#canvas", nullptr, false, OnGlRestored);
   emscripten_set_main_loop(Frame, 0, 0);
   return kRunnerKeepsApp;
 }
@@ -144,6 +189,14 @@ EMSCRIPTEN_KEEPALIVE const char* busgame_console(const char* lines) {
   }
   g_page->answer = g_page->out.str();
   return g_page->answer.c_str();
+}
+
+// The replay file this play is writing (in the saves' folder, so it survives a reload), or the one it
+// wrote once it ended; "" when none is written.
+EMSCRIPTEN_KEEPALIVE const char* busgame_replay_path() {
+  if (!g_page) return "";
+  if (!g_page->ended) g_page->replay = g_page->app->recordingPath();
+  return g_page->replay.c_str();
 }
 
 // The HTML input's text while the player types (confirm: the field is done).
