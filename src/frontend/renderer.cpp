@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "frontend/gl.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5_webgl.h>
+#include <webgl/webgl1_ext.h>
+#endif
 #include "platform/camera_view.h"
 #include "platform/media.h"
 
@@ -389,6 +393,9 @@ void Renderer::GatherLamps(Engine& engine, Vec3 focus, FrameLight& light) {
 
 bool Renderer::Init(bool gles, std::string* error) {
   head_ = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+#ifdef __EMSCRIPTEN__
+  multiDraw_ = emscripten_webgl_enable_WEBGL_multi_draw(emscripten_webgl_get_current_context());
+#endif
   // The plain program draws the first frames; the others are linked in the menu's early frames.
   if (!Link(programs_[0][kDay], Surface::Plain, kDay, error)) return false;
   for (Buffer* b : {&static_, &dynamic_, &transparent_, &lines_, &stars_, &sky_}) InitBuffer(*b);
@@ -527,8 +534,12 @@ void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, const Pass& pass,
   }
   glBindVertexArray(static_.vao);
 #ifdef __EMSCRIPTEN__
-  // WebGL2 has no multi-draw without an extension.
-  for (size_t i = 0; i < firsts_.size(); ++i) glDrawArrays(GL_TRIANGLES, firsts_[i], counts_[i]);
+  // WebGL2 draws many ranges in one call only with WEBGL_multi_draw; each call costs the browser a
+  // trip to its GPU process and its checks there.
+  if (multiDraw_)
+    glMultiDrawArraysWEBGL(GL_TRIANGLES, firsts_.data(), counts_.data(), static_cast<GLsizei>(firsts_.size()));
+  else
+    for (size_t i = 0; i < firsts_.size(); ++i) glDrawArrays(GL_TRIANGLES, firsts_[i], counts_[i]);
 #else
   glMultiDrawArrays(GL_TRIANGLES, firsts_.data(), counts_.data(), static_cast<GLsizei>(firsts_.size()));
 #endif

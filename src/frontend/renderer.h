@@ -107,6 +107,7 @@ class Renderer {
   static constexpr int kWarmAfterFrames = 10;
   int cameraFrames_ = 0;
   bool ready_ = false;
+  bool multiDraw_ = false;  // the browser's WEBGL_multi_draw
 };
 
 }  // namespace bg::frontend

@@ -327,36 +327,71 @@ await step('tilting the right edge down steers right upright and in both landsca
   await ask(page, 'set var Vehicle.mode 0');
 });
 
-await step('a lost WebGL context is taken back: nothing draws meanwhile, then the level draws as before', async () => {
-  await ask(page, 'set var Time.timeScale 0');  // a still scene, so the pictures can be compared
-  await frames(page, 5);
-  const before = await page.screenshot({ path: path.join(shots, 'gl-before-loss-phone.png') });
-  const [scene, pos, coins] = [await ask(page, 'scene'), await ask(page, 'get pos Player'), await ask(page, 'get save coin int')];
-  const losses = await page.evaluate(() => {
+// Loses the page's WebGL context and has the browser give it back (`refuse`: offering the new one
+// without these extensions), checking that nothing draws meanwhile, that the game keeps its state and
+// draws again without a GL error; returns a screenshot of the frame after.
+async function loseAndRestore(page, name, refuse = []) {
+  const state = async () => [await ask(page, 'scene'), await ask(page, 'get pos Player'), await ask(page, 'get save coin int')];
+  const was = await state();
+  const losses = await page.evaluate((no) => {
     window.__gl = document.getElementById('canvas').getContext('webgl2');
     window.__lose = __gl.getExtension('WEBGL_lose_context');
+    const get = WebGL2RenderingContext.prototype.getExtension;
+    __gl.getExtension = (n) => (no.includes(n) ? null : get.call(__gl, n));
     __gl.getError();  // from now on
     const n = busgame.gl.losses;
     __lose.loseContext();
     return n;
-  });
+  }, refuse);
   await waitFor(page, (n) => busgame.gl.losses > n && __gl.isContextLost(), losses);
   const drawnWhenLost = await framesShown(page);
   await frames(page, 10);
   assert.equal(await framesShown(page), drawnWhenLost, 'nothing is drawn while the context is lost');
-  assert.equal(await ask(page, 'scene'), scene, 'the game goes on meanwhile');
+  assert.equal(await ask(page, 'scene'), was[0], 'the game goes on meanwhile');
   // The browser gives the context back only because the page took the loss (preventDefault).
   const restores = await page.evaluate(() => { const n = busgame.gl.restores; __lose.restoreContext(); return n; });
   await waitFor(page, (n) => busgame.gl.restores > n, restores, 10000);
   await frames(page, 10);
   assert.ok(await framesShown(page) >= drawnWhenLost + 5, 'frames are drawn again');
   assert.equal(await page.evaluate(() => __gl.getError()), 0, 'no GL error in the new context');
-  assert.deepEqual([await ask(page, 'scene'), await ask(page, 'get pos Player'), await ask(page, 'get save coin int')], [scene, pos, coins],
-    'the game kept its state');
-  const after = await page.screenshot({ path: path.join(shots, 'gl-restored-phone.png') });
-  const cmp = await comparePictures(page, before, after);
-  assert.ok(cmp.colours > 40, `the level before the loss shows ${cmp.colours} colours`);
-  assert.ok(cmp.differing < 0.01, `gl-restored-phone.png differs from gl-before-loss-phone.png in ${(cmp.differing * 100).toFixed(2)}% of its pixels`);
+  assert.deepEqual(await state(), was, 'the game kept its state');
+  return page.screenshot({ path: path.join(shots, name) });
+}
+// The page's draw calls in one frame: [ranges drawn one call each, multi-draw calls].
+async function drawCallsInAFrame(page) {
+  return page.evaluate(() => new Promise((done) => {
+    const gl = document.getElementById('canvas').getContext('webgl2'), md = gl.getExtension('WEBGL_multi_draw');
+    const counts = [0, 0], one = gl.drawArrays, many = md && md.multiDrawArraysWEBGL;
+    gl.drawArrays = function (...a) { counts[0]++; return one.apply(this, a); };
+    if (md) md.multiDrawArraysWEBGL = function (...a) { counts[1]++; return many.apply(this, a); };
+    requestAnimationFrame(() => {
+      counts[0] = counts[1] = 0;
+      requestAnimationFrame(() => {
+        delete gl.drawArrays;
+        if (md) delete md.multiDrawArraysWEBGL;
+        done(counts);
+      });
+    });
+  }));
+}
+
+await step('a lost WebGL context is taken back: nothing draws meanwhile, then the level draws as before, with or without WEBGL_multi_draw', async () => {
+  await ask(page, 'set var Time.timeScale 0');  // a still scene, so the pictures can be compared
+  await frames(page, 5);
+  const before = await page.screenshot({ path: path.join(shots, 'gl-before-loss-phone.png') });
+  const [single, multi] = await drawCallsInAFrame(page);
+  assert.ok(multi > 0 && single < 20, `the town's chunks go in a few multi-draw calls: ${single} draws, ${multi} multi-draws`);
+  // A browser without WEBGL_multi_draw draws each chunk with a call of its own, and the same town.
+  const without = await loseAndRestore(page, 'gl-restored-without-multi-draw-phone.png', ['WEBGL_multi_draw']);
+  const [single2, multi2] = await drawCallsInAFrame(page);
+  assert.ok(multi2 === 0 && single2 > single + 20, `without the extension: ${single2} draws, ${multi2} multi-draws`);
+  const after = await loseAndRestore(page, 'gl-restored-phone.png');
+  assert.deepEqual(await drawCallsInAFrame(page), [single, multi], 'the extension is used again in a context that has it');
+  for (const [name, picture] of [['gl-restored-without-multi-draw-phone.png', without], ['gl-restored-phone.png', after]]) {
+    const cmp = await comparePictures(page, before, picture);
+    assert.ok(cmp.colours > 40, `the level before the loss shows ${cmp.colours} colours`);
+    assert.ok(cmp.differing < 0.01, `${name} differs from gl-before-loss-phone.png in ${(cmp.differing * 100).toFixed(2)}% of its pixels`);
+  }
   await ask(page, 'set var Time.timeScale 1');
 });
 
