@@ -205,12 +205,13 @@ unsigned Compile(unsigned type, const std::string& src, std::string* error) {
 }  // namespace
 
 void SkyDome(const FrameLight& l, std::vector<Vertex>& out) {
-  // Rings from below the horizon (the horizon's colour, under the far end of the streets) up to
-  // the zenith; the gradient comes from the vertex colours alone.
+  // Rings from the horizon up to the zenith; the gradient comes from the vertex colours alone.
+  // Below the horizon the frame is cleared to the horizon's colour already: a dome there would cost
+  // a test of every pixel under the streets for nothing.
   out.clear();
   constexpr int kSegments = 16;
   constexpr float kPi = 3.14159265f;
-  const float rings[] = {-0.5f, 0.0f, 0.08f, 0.25f, 0.55f, 1.0f};  // sine of the elevation
+  const float rings[] = {0.0f, 0.08f, 0.25f, 0.55f, 1.0f};  // sine of the elevation
   auto colour = [&](float e) {
     float t = std::clamp(e, 0.0f, 1.0f);
     t = std::sqrt(t);
