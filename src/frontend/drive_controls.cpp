@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/ui_solid.h"
+
 namespace bg::frontend {
 
 namespace {
@@ -141,7 +143,7 @@ void DriveControls::Draw(Engine& engine, const UiLayout& layout, ImDrawList* dl)
   auto pedal = [&](DrivePart part, bool down, ImU32 tint) {
     ImVec2 a, b;
     rectPx(part, a, b);
-    dl->AddRectFilled(a, b, down ? tint : base, 12 * scale);
+    FillUnderBorder(dl, a, b, down ? tint : base, 12 * scale);
     dl->AddRect(a, b, edge, 12 * scale, 0, 2.5f * scale);
     for (int i = 1; i <= 4; ++i) {  // the ridges of a pedal
       float y = a.y + (b.y - a.y) * i / 5.0f;
@@ -151,7 +153,7 @@ void DriveControls::Draw(Engine& engine, const UiLayout& layout, ImDrawList* dl)
   auto arrow = [&](DrivePart part, bool down, bool pointsLeft) {
     ImVec2 a, b;
     rectPx(part, a, b);
-    dl->AddRectFilled(a, b, down ? lit : base, 14 * scale);
+    FillUnderBorder(dl, a, b, down ? lit : base, 14 * scale);
     dl->AddRect(a, b, edge, 14 * scale, 0, 2.5f * scale);
     float cx = (a.x + b.x) / 2, cy = (a.y + b.y) / 2, s = (b.x - a.x) * 0.28f;
     float dir = pointsLeft ? -1.0f : 1.0f;

@@ -400,7 +400,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       bool hover = btn->interactable && hovered.selectable == btn;
       if (down) c = Shade(c, 0.75f);
       else if (hover) c = Shade(c, 1.15f);
-      dl->AddRectFilled(p0, p1, ToU32(c), round);
+      FillUnderBorder(dl, p0, p1, ToU32(c), round);
       dl->AddRect(p0, p1, ToU32(Shade(c, 0.6f)), round, 0, std::max(1.0f, 2 * scale));
       if (!btn->label.empty() && !HasChildText(btn->gameObject()))
         DrawText(dl, btn->label, r, TextAlign::Center, std::min(30.0f, w->rect.h * 0.45f), LabelColor(c), scale);
@@ -416,7 +416,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       dl->AddCircle(ImVec2(kx, cy), (p1.y - p0.y) * 0.45f, IM_COL32(30, 30, 40, 255), 0, 1.5f);
     } else if (auto* in = dynamic_cast<InputField*>(w)) {
       Color c = in->interactable ? in->color : Disabled(in->color);
-      dl->AddRectFilled(p0, p1, ToU32(c), round * 0.5f);
+      FillUnderBorder(dl, p0, p1, ToU32(c), round * 0.5f);
       bool editing = input.editingField() == in;
       dl->AddRect(p0, p1, editing ? IM_COL32(40, 120, 255, 255) : IM_COL32(90, 90, 100, 255), round * 0.5f, 0,
                   editing ? 2.5f : 1.5f);

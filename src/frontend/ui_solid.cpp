@@ -103,6 +103,13 @@ void BeginSolidShapes(ImDrawList* dl) { dl->AddCallback(&UseSolid, nullptr); }
 
 void EndSolidShapes(ImDrawList* dl) { dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr); }
 
+void FillUnderBorder(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 color, float rounding) {
+  const ImDrawListFlags flags = dl->Flags;
+  dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+  dl->AddRectFilled(a, b, color, rounding);
+  dl->Flags = flags;
+}
+
 void ShutdownSolidShapes() {
   if (g_program) glDeleteProgram(g_program);
   ForgetSolidShapes();

@@ -3,7 +3,7 @@
 // shapes included; in a software driver that fetch is most of the cost of a full-screen panel. A
 // callback in the draw list switches to a colour-only program for the shapes that follow, and the
 // backend's own reset switches back for text.
-struct ImDrawList;
+#include <imgui.h>
 
 namespace bg::frontend {
 
@@ -11,6 +11,10 @@ namespace bg::frontend {
 void BeginSolidShapes(ImDrawList* dl);
 // ...until this.
 void EndSolidShapes(ImDrawList* dl);
+// A rounded rectangle's fill whose edge a border drawn over it covers: without the anti-aliased
+// fringe, a strip of thin triangles along every edge that the software driver shades a 4x4 block at
+// a time.
+void FillUnderBorder(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 color, float rounding);
 // Frees the program (with the GL context current).
 void ShutdownSolidShapes();
 // Forgets the program without freeing it: its context was lost and took it along. The next solid
