@@ -48,9 +48,11 @@ out vec3 vGrid;          // facades: window column and floor (in cells), metres 
 flat out vec4 vCell;     // facades: columns, floors, the door's column, seed
 out vec2 vPat;           // ground patterns: along the dashes or across the stripes, or the slab grid
 flat out float vMat;
+#if LAMPS
 out vec3 vBaseFog;       // the colour as the fog leaves it, for lamps to light
 out vec3 vPos;
 out vec3 vNormal;
+#endif
 void main() {
   gl_Position = uViewProj * vec4(aPos, 1.0);
   if (uSky > 0.5) gl_Position.z = gl_Position.w;
@@ -67,9 +69,13 @@ void main() {
   float d = length(aPos - uEye);
   float fog = uFogRange.y > 0.0 ? clamp((uFogRange.y - d) / (uFogRange.y - uFogRange.x), 0.0, 1.0) : 1.0;
   vColor = vec4(mix(uFogColor, base.rgb * light, fog), base.a);
+#if LAMPS
+  vBaseFog = shines ? vec3(0.0) : base.rgb * fog;
+  vPos = aPos;
+  vNormal = n;
+#endif
   vLight = vec4(light, fog);
   vBase = base;
-  vBaseFog = base.rgb * fog;
   vMat = float(m);
   vec2 halfSize = aHalf * 0.1;
   vGrid = vec3(0.0);
@@ -89,25 +95,28 @@ void main() {
        : m == 3 ? vec2((aFace.x + halfSize.x) / 1.2, 0.0)      // stripes across the crossing
        : m == 6 ? (aFace + halfSize) / 1.25                    // slabs
        : vec2(0.0);
-  vPos = aPos;
-  vNormal = n;
 }
 )";
 
-// KIND 0 plain, 1 facades, 2 ground patterns (dashes, stripes, slabs); LAMPS 1 adds the frame's
-// lamps per pixel (a lamp's pool of light on a long bus side or road piece falls between its
-// corners), drawn only near them; NIGHT 1 lights the facades' windows and doors.
+// KIND 0 plain, 1 facades, 2 ground patterns (dashes, stripes, slabs); NIGHT 1 lights the facades'
+// windows and doors. LAMPS 1 (plain surfaces only) adds the frame's lamps per pixel, as a lamp's
+// light on a long bus side falls between its corners: only what moves takes it (the bus, cars,
+// walkers, and see-through things); the town takes none, as the software driver pays for every
+// pixel on the CPU, and a lamp's light on the streets is its pool, blended on top.
 const char* kFragmentBody = R"(
 uniform vec3 uFogColor;
 out vec4 fragColor;
+#if KIND == 0
+in vec4 vColor;
 #if LAMPS
+in vec3 vBaseFog;
 in vec3 vPos;
 in vec3 vNormal;
 uniform int uLamps;
 uniform vec3 uLampPos[4];
 uniform vec3 uLampColor[4];
 uniform float uLampRange[4];
-vec3 lampLight() {
+void main() {
   vec3 sum = vec3(0.0);
   for (int i = 0; i < uLamps; ++i) {
     vec3 d = uLampPos[i] - vPos;
@@ -115,21 +124,11 @@ vec3 lampLight() {
     float fall = clamp(1.0 - dist / uLampRange[i], 0.0, 1.0);
     sum += uLampColor[i] * (fall * fall * (0.35 + 0.65 * max(dot(vNormal, d / max(dist, 0.001)), 0.0)));
   }
-  return sum;
+  fragColor = vec4(vColor.rgb + vBaseFog * sum, vColor.a);
 }
-#endif
-#if KIND == 0
-in vec4 vColor;
-#if LAMPS
-in vec3 vBaseFog;
-#endif
-void main() {
-#if LAMPS
-  fragColor = vec4(vColor.rgb + vBaseFog * lampLight(), vColor.a);
 #else
-  fragColor = vColor;
+void main() { fragColor = vColor; }
 #endif
-}
 #else
 in vec4 vLight;
 flat in vec4 vBase;
@@ -175,12 +174,7 @@ void main() {
   if ((m == 2 || m == 3) && f.x > 0.5) base = kAsphalt;
   if (m == 6 && min(f.x, f.y) < 0.06) base *= 0.8;
 #endif
-#if LAMPS
-  vec3 light = vLight.rgb + lampLight();
-#else
-  vec3 light = vLight.rgb;
-#endif
-  fragColor = vec4(mix(uFogColor, base * light + emit, vLight.a), vBase.a);
+  fragColor = vec4(mix(uFogColor, base * vLight.rgb + emit, vLight.a), vBase.a);
 }
 #endif
 )";
@@ -273,9 +267,57 @@ FrameLight LightFor(const RenderSettings& rs) {
   return l;
 }
 
+void AppendLightPool(Vec3 lamp, Vec3 color, float range, std::vector<Vertex>& out) {
+  // How much of the light a street sends back: between the asphalt's and the pavements'.
+  constexpr float kStreetShade = 0.4f;
+  const float h = lamp.y - kPoolHeight;
+  if (h <= 0 || h >= range) return;
+  // The lamp's light on the ground r metres from below it, as the shaders light a face, as the
+  // street sends it back.
+  auto shade = [&](float r) {
+    const float dist = std::sqrt(h * h + r * r);
+    const float fall = std::clamp(1 - dist / range, 0.0f, 1.0f);
+    return glm::clamp(color * (fall * fall * (0.35f + 0.65f * h / dist) * kStreetShade), Vec3(0), Vec3(1));
+  };
+  // The pool ends where what it adds no longer shows (under a step of the frame's colours), well
+  // short of where the light stops reaching the ground: the pixels of the faint rim cost as much.
+  auto most = [](Vec3 c) { return std::max({c.x, c.y, c.z}); };
+  float reach = std::sqrt(range * range - h * h);
+  const float faint = 1.5f / 255;
+  if (most(shade(0)) <= faint) return;
+  float lo = 0, hi = reach;
+  for (int i = 0; i < 20; ++i) {
+    const float mid = (lo + hi) / 2;
+    (most(shade(mid)) > faint ? lo : hi) = mid;
+  }
+  reach = hi;
+  auto share = [&](float r) {
+    // Nothing at the rim, so the pool has no edge.
+    const Vec3 c = r >= reach ? Vec3(0) : shade(r);
+    uint8_t b[4];
+    PackColor(Color{c.x, c.y, c.z, 1}, b);
+    return std::array<uint8_t, 4>{b[0], b[1], b[2], b[3]};
+  };
+  // Rings closer together near the rim, where the fall-off bends.
+  constexpr float kRings[] = {0, 0.3f, 0.55f, 0.78f, 1};
+  constexpr int kSegments = 12;
+  constexpr float kPi = 3.14159265f;
+  auto at = [&](size_t ring, int seg) {
+    const float r = kRings[ring] * reach, a = 2 * kPi * seg / kSegments;
+    const auto c = share(r);
+    return Vertex{lamp.x + r * std::cos(a), kPoolHeight, lamp.z + r * std::sin(a), 0, 1, 0, c[0], c[1], c[2], 255};
+  };
+  for (size_t ring = 0; ring + 1 < std::size(kRings); ++ring)
+    for (int seg = 0; seg < kSegments; ++seg) {
+      const Vertex a = at(ring, seg), b = at(ring, seg + 1), c = at(ring + 1, seg + 1), d = at(ring + 1, seg);
+      if (ring > 0) out.insert(out.end(), {a, d, b});
+      out.insert(out.end(), {b, d, c});
+    }
+}
+
 Renderer::~Renderer() {
   if (!ready_) return;
-  for (Buffer* b : {&static_, &dynamic_, &transparent_, &lines_, &stars_, &sky_}) {
+  for (Buffer* b : {&static_, &dynamic_, &transparent_, &lines_, &stars_, &sky_, &pools_}) {
     glDeleteBuffers(1, &b->vbo);
     glDeleteVertexArrays(1, &b->vao);
   }
@@ -297,7 +339,7 @@ bool Renderer::Link(Program& p, Surface kind, int variant, std::string* error) {
   const std::string defines = "#define KIND " + std::to_string(static_cast<int>(kind)) + "\n#define LAMPS " +
                               (variant == kLamps ? "1" : "0") + "\n#define NIGHT " + (variant == kDay ? "0" : "1") +
                               "\n";
-  unsigned vs = Compile(GL_VERTEX_SHADER, head_ + kVertexBody, error);
+  unsigned vs = Compile(GL_VERTEX_SHADER, head_ + defines + kVertexBody, error);
   unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, head_ + defines + kFragmentBody, error) : 0;
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
@@ -338,8 +380,10 @@ bool Renderer::Link(Program& p, Surface kind, int variant, std::string* error) {
 }
 
 Renderer::Program& Renderer::Get(Surface kind, bool lamps, bool night) {
-  // Lamps light only the night; only the facades draw differently by night without them.
-  const int variant = lamps ? kLamps : (night && kind == Surface::Facade ? kNight : kDay);
+  // Lamps light only the night, and only plain surfaces (what moves); only the facades draw
+  // differently by night.
+  const int variant =
+      lamps && kind == Surface::Plain ? kLamps : (night && kind == Surface::Facade ? kNight : kDay);
   Program& p = programs_[static_cast<int>(kind)][variant];
   if (!p.id) {
     // Linked at start-up or in the menu's early frames; a scene shown before that links it here.
@@ -369,13 +413,8 @@ void Renderer::Use(Program& p, const FrameLight& l, const glm::mat4& viewProj, V
   glUniform1fv(p.lampRange, FrameLight::kMaxLamps, l.lampRange);
 }
 
-void Renderer::GatherLamps(Engine& engine, Vec3 focus, FrameLight& light) {
-  struct Lamp {
-    float reach;  // how far its light stops short of the focus
-    Vec3 pos, color;
-    float range;
-  };
-  std::vector<Lamp> found;
+void Renderer::GatherLamps(Engine& engine, Vec3 focus, FrameLight& light, std::vector<Lamp>& found) {
+  found.clear();
   engine.ForEachObject([&](GameObject& o) {
     if (!o.activeInHierarchy()) return;
     for (auto* l : o.GetComponents<PointLight>())
@@ -399,7 +438,7 @@ bool Renderer::Init(bool gles, std::string* error) {
 #endif
   // The plain program draws the first frames; the others are linked in the menu's early frames.
   if (!Link(programs_[0][kDay], Surface::Plain, kDay, error)) return false;
-  for (Buffer* b : {&static_, &dynamic_, &transparent_, &lines_, &stars_, &sky_}) InitBuffer(*b);
+  for (Buffer* b : {&static_, &dynamic_, &transparent_, &lines_, &stars_, &sky_, &pools_}) InitBuffer(*b);
 
   // A fixed star field on a sphere, drawn around the eye at night.
   std::vector<Vertex> stars;
@@ -429,13 +468,12 @@ void Renderer::Warm(int step) {
   struct Case {
     Surface kind;
     bool lamps, night;
-    int state;  // 0 opaque, 1 the sky's (no depth writes), 2 blended
+    int state;  // 0 opaque, 1 the sky's (no depth writes), 2 blended, 3 the lamps' pools
   };
   static constexpr Case kCases[] = {
       {Surface::Plain, false, false, 0},  {Surface::Plain, false, false, 1}, {Surface::Plain, false, false, 2},
       {Surface::Facade, false, false, 0}, {Surface::Ground, false, false, 0}, {Surface::Facade, false, true, 0},
-      {Surface::Plain, true, true, 0},    {Surface::Plain, true, true, 2},    {Surface::Facade, true, true, 0},
-      {Surface::Ground, true, true, 0}};
+      {Surface::Plain, true, true, 0},    {Surface::Plain, true, true, 2},    {Surface::Plain, false, true, 3}};
   if (step < 0 || step >= static_cast<int>(std::size(kCases))) return;
   const Case& c = kCases[step];
   std::vector<Vertex> tri = {Vertex{0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 255}, Vertex{0.001f, 0, 0.5f, 0, 1, 0, 0, 0, 0, 255},
@@ -448,13 +486,19 @@ void Renderer::Warm(int step) {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glDepthMask(c.state == 0 ? GL_TRUE : GL_FALSE);
-  if (c.state == 2) {
+  if (c.state >= 2) {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (c.state == 2) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    else glBlendFunc(GL_ONE, GL_ONE);
+  }
+  if (c.state == 3) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -2);
   }
   Use(Get(c.kind, c.lamps, c.night), l, id, Vec3(0), true, true, false);
   Draw(dynamic_, GL_TRIANGLES);
   glDisable(GL_BLEND);
+  glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   dynamic_.count = 0;
@@ -503,13 +547,7 @@ void Renderer::Draw(Buffer& b, unsigned mode) {
   ++drawCalls_;
 }
 
-bool Renderer::NearLamp(const StaticChunk& ch, const FrameLight& l) {
-  for (int i = 0; i < l.lamps; ++i)
-    if (glm::length(glm::clamp(l.lampPos[i], ch.min, ch.max) - l.lampPos[i]) < l.lampRange[i]) return true;
-  return false;
-}
-
-void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, const Pass& pass, const FrameLight& light) {
+void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, const Pass& pass) {
   // Nearest first, so the depth test spares the pixels behind.
   order_.clear();
   for (const StaticChunk& ch : batches_.staticChunks) {
@@ -520,7 +558,6 @@ void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, const Pass& pass,
     if (ch.kind == Surface::Plain && huge != pass.huge) continue;
     float dist = glm::length(glm::clamp(eye, ch.min, ch.max) - eye);
     if (dist < pass.nearest || dist >= pass.farthest || !BoxInView(viewProj, ch.min, ch.max)) continue;
-    if (pass.lamps >= 0 && NearLamp(ch, light) != (pass.lamps == 1)) continue;
     // Among the large ones the largest last: the ground after the roads on it.
     const float area = (ch.max.x - ch.min.x) * (ch.max.z - ch.min.z);
     order_.push_back({huge ? 1e9f + area : glm::length((ch.min + ch.max) * 0.5f - eye), &ch});
@@ -547,6 +584,34 @@ void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, const Pass& pass,
   ++drawCalls_;
 }
 
+void Renderer::DrawPools(const glm::mat4& viewProj, Vec3 eye, const FrameLight& light) {
+  poolVerts_.clear();
+  for (const Lamp& l : lampList_) {
+    const Vec3 reach(l.range, 0, l.range);
+    const Vec3 lo = Vec3(l.pos.x, kPoolHeight, l.pos.z) - reach, hi = Vec3(l.pos.x, kPoolHeight, l.pos.z) + reach;
+    if (glm::length(glm::clamp(eye, lo, hi) - eye) >= light.fogEnd || !BoxInView(viewProj, lo, hi)) continue;
+    AppendLightPool(l.pos, l.color, l.range, poolVerts_);
+  }
+  if (poolVerts_.empty()) return;
+  Upload(pools_, poolVerts_, true);
+  // Unlit, fading to nothing (black) in the fog, added to what they cover.
+  FrameLight dark = light;
+  dark.sky = Color{0, 0, 0, 1};
+  Use(Get(Surface::Plain, false, light.night), dark, viewProj, eye, true, false, false);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  // Over the pavements' tops and the road below, never hidden by what they lie on.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -2);
+  Draw(pools_, GL_TRIANGLES);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+}
+
 void Renderer::Render(Engine& engine, int width, int height, const Color* cover) {
   drawCalls_ = 0;
   FrameLight light = LightFor(engine.renderSettings());
@@ -566,7 +631,8 @@ void Renderer::Render(Engine& engine, int width, int height, const Color* cover)
   const glm::mat4& proj = cv.proj;
   const glm::mat4& view = cv.view;
   const glm::mat4& viewProj = cv.viewProj;
-  if (light.night) GatherLamps(engine, eye + cam->gameObject().rotation() * Vec3(0, 0, 8), light);
+  lampList_.clear();
+  if (light.night) GatherLamps(engine, eye + cam->gameObject().rotation() * Vec3(0, 0, 8), light, lampList_);
 
   if (!batches_.staticSink) {
     // The town's geometry goes into the driver's buffer chunk by chunk: the driver keeps its own
@@ -598,25 +664,21 @@ void Renderer::Render(Engine& engine, int width, int height, const Color* cover)
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  // Opaque things, those that hide most first: the bus and what moves, the buildings (near ones
-  // with their patterns, far ones, a few pixels high in the fog, plain), then the rest of the town
-  // and last the ground. At night the pieces the lamps reach take the program that adds them,
-  // nearest first as they are the nearest.
+  // Opaque things, those that hide most first: the bus and what moves (lit by the lamps at night),
+  // the buildings (near ones with their patterns, far ones, a few pixels high in the fog, plain),
+  // then the rest of the town and last the ground; then the lamps' pools of light on the streets.
   const bool lamps = light.lamps > 0;
-  auto pass = [&](Surface drawn, bool lamped, Pass p) {
-    Use(Get(drawn, lamped, light.night), light, viewProj, eye, true, true, false);
-    DrawStatic(viewProj, eye, p, light);
+  auto pass = [&](Surface drawn, Pass p) {
+    Use(Get(drawn, false, light.night), light, viewProj, eye, true, true, false);
+    DrawStatic(viewProj, eye, p);
   };
   Use(Get(Surface::Plain, lamps, light.night), light, viewProj, eye, true, true, false);
   Draw(dynamic_, GL_TRIANGLES);
-  for (Surface kind : {Surface::Facade, Surface::Ground}) {
-    if (lamps) pass(kind, true, Pass{kind, 0, kPatternReach, 1});
-    pass(kind, false, Pass{kind, 0, kPatternReach, lamps ? 0 : -1});
-  }
-  for (Surface kind : {Surface::Facade, Surface::Ground}) pass(Surface::Plain, false, Pass{kind, kPatternReach, light.fogEnd, -1});
-  if (lamps) pass(Surface::Plain, true, Pass{Surface::Plain, 0, light.fogEnd, 1});
-  pass(Surface::Plain, false, Pass{Surface::Plain, 0, light.fogEnd, lamps ? 0 : -1});
-  pass(Surface::Plain, lamps, Pass{Surface::Plain, 0, light.fogEnd, -1, true});
+  for (Surface kind : {Surface::Facade, Surface::Ground}) pass(kind, Pass{kind, 0, kPatternReach});
+  for (Surface kind : {Surface::Facade, Surface::Ground}) pass(Surface::Plain, Pass{kind, kPatternReach, light.fogEnd});
+  pass(Surface::Plain, Pass{Surface::Plain, 0, light.fogEnd});
+  pass(Surface::Plain, Pass{Surface::Plain, 0, light.fogEnd, true});
+  if (light.night) DrawPools(viewProj, eye, light);
 
   {
     // The sky dome and the stars at infinity (view without translation), only where nothing was

@@ -29,6 +29,14 @@ struct FrameLight {
 
 // Sky and light for the render settings.
 FrameLight LightFor(const RenderSettings& rs);
+
+// How high above the street a lamp's pool of light lies: over the pavements' tops.
+constexpr float kPoolHeight = 0.12f;
+// A lamp's pool of light on the ground: a disc under it, brightest below it, fading (with the
+// fall-off the lamp lights other surfaces with) to nothing where what it adds no longer shows.
+// Its colours are that light as a street sends it back, to add to the frame; nothing when the lamp
+// hangs higher than its range or below the pool.
+void AppendLightPool(Vec3 lamp, Vec3 color, float range, std::vector<Vertex>& out);
 // The sky's gradient dome round the eye (and the sun by day), to draw without translation.
 void SkyDome(const FrameLight& light, std::vector<Vertex>& out);
 
@@ -63,7 +71,7 @@ class Renderer {
     int viewProj = -1, eye = -1, sunDir = -1, sunColor = -1, ambient = -1, fogColor = -1, fogRange = -1,
         night = -1, lit = -1, sky = -1, lamps = -1, lampPos = -1, lampColor = -1, lampRange = -1;
   };
-  // Programs of a kind of surface: by day, with the frame's lamps, by night without them.
+  // Programs of a kind of surface: by day, with the frame's lamps (plain ones), by night.
   enum Variant { kDay, kLamps, kNight };
   bool Link(Program& p, Surface kind, int variant, std::string* error);
   // The program for a kind of surface, with or without the frame's lamps, by day or night (linked
@@ -77,20 +85,27 @@ class Renderer {
   void InitBuffer(Buffer& b);
   // The warm-up's step-th draw (one a frame; nothing past the last).
   void Warm(int step);
-  // Fills the frame's lamps from the scene's point lights nearest to `focus`.
-  static void GatherLamps(Engine& engine, Vec3 focus, FrameLight& light);
-  static bool NearLamp(const StaticChunk& ch, const FrameLight& light);
-  // Which static chunks one draw takes: of one kind, from `nearest` to `farthest` metres away,
-  // those a lamp reaches (1), those none reaches (0) or either (-1); of the plain ones, the
-  // town-sized ground alone (`huge`) or all but it.
+  struct Lamp {
+    float reach;  // how far its light stops short of the focus
+    Vec3 pos, color;
+    float range;
+  };
+  // Fills the frame's lamps from the scene's point lights nearest to `focus`; `all` gets every
+  // lamp, nearest first.
+  static void GatherLamps(Engine& engine, Vec3 focus, FrameLight& light, std::vector<Lamp>& all);
+  // The pools of light of the lamps in view, blended onto what is drawn.
+  void DrawPools(const glm::mat4& viewProj, Vec3 eye, const FrameLight& light);
+  std::vector<Lamp> lampList_;
+  std::vector<Vertex> poolVerts_;
+  // Which static chunks one draw takes: of one kind, from `nearest` to `farthest` metres away; of
+  // the plain ones, the town-sized ground alone (`huge`) or all but it.
   struct Pass {
     Surface kind;
     float nearest, farthest;
-    int lamps;
     bool huge = false;
   };
   // The chunks of a pass in view, nearest first, in one call.
-  void DrawStatic(const glm::mat4& viewProj, Vec3 eye, const Pass& pass, const FrameLight& light);
+  void DrawStatic(const glm::mat4& viewProj, Vec3 eye, const Pass& pass);
   // Metres within which facades, markings and paving get their patterns.
   static constexpr float kPatternReach = 150;
   std::vector<int> firsts_, counts_;
@@ -98,7 +113,7 @@ class Renderer {
 
   std::string head_;  // the shading language's version line
   Program programs_[3][3];  // by Surface and Variant
-  Buffer static_, dynamic_, transparent_, lines_, stars_, sky_;
+  Buffer static_, dynamic_, transparent_, lines_, stars_, sky_, pools_;
   std::vector<Vertex> skyVerts_;
   SceneBatches batches_;
   int drawCalls_ = 0;

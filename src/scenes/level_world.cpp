@@ -262,7 +262,12 @@ void BuildLevelWorld(Scene& s, GameObject* parent, const LevelWorld& w) {
         Vec2 pole = at(t, lampSide * (r.width * 0.5f + 2.2f));
         Vec2 head = at(t, lampSide * (r.width * 0.5f + 1.2f));
         Piece(s, root, "LampPost", Shape::Cube, Vec3(pole.x, 2.9f, pole.y), Vec3(0.16f, 5.8f, 0.16f), yaw, kLampPost);
-        Piece(s, root, "Lamp", Shape::Cube, Vec3(head.x, 5.75f, head.y), Vec3(2.2f, 0.18f, 0.5f), yaw, kLampHead, "lamp");
+        // Its light at night: a pool on the street below it, and what passes under it.
+        auto* light = Piece(s, root, "Lamp", Shape::Cube, Vec3(head.x, 5.75f, head.y), Vec3(2.2f, 0.18f, 0.5f), yaw,
+                            kLampHead, "lamp")
+                          ->AddComponent<PointLight>();
+        light->range = 14;
+        light->intensity = 2.0f;
       }
       // Now and then a car parked behind the pavement.
       if (b - a > 30 && nearRoute(at((a + b) * 0.5f, 0), r.width) && nextRandom() < 0.45f) {

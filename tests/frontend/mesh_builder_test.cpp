@@ -3,6 +3,7 @@
 #include "support/case_name.h"
 
 #include "frontend/mesh_builder.h"
+#include "frontend/renderer.h"
 
 namespace bg::frontend {
 namespace {
@@ -94,6 +95,51 @@ TEST(ContactShadow, IsADarkDiscOnTheGroundFadingOut) {
   }
   EXPECT_EQ(v[0].a, 128) << "dark in the middle";
   EXPECT_EQ(v[1].a, 0) << "clear at the rim";
+}
+
+// A lamp's pool: a disc on the street under it, as wide as its light shows on the ground, brightest
+// below it and fading to nothing at the rim; none when the lamp hangs out of its own reach.
+TEST(LightPool, IsADiscUnderTheLampFadingToNothingWhereItsLightStops) {
+  const Vec3 lamp(10, 5.75f, -4), colour(1, 0.9f, 0.7f);
+  const float range = 14;
+  std::vector<Vertex> v;
+  AppendLightPool(lamp, colour, range, v);
+  ASSERT_FALSE(v.empty());
+  ASSERT_EQ(v.size() % 3, 0u);
+  // Out to where its light still shows, short of where it stops reaching the ground at all.
+  const float h = lamp.y - kPoolHeight, reach = std::sqrt(range * range - h * h);
+  float widest = 0;
+  for (const Vertex& x : v) {
+    EXPECT_NEAR(x.py, kPoolHeight, 1e-5f);
+    widest = std::max(widest, glm::length(Vec2(x.px - lamp.x, x.pz - lamp.z)));
+    EXPECT_GE(x.r, x.b) << "the lamp's warm colour";
+  }
+  EXPECT_LE(widest, reach);
+  EXPECT_GT(widest, h) << "wider than the lamp is high";
+  int centre = -1, rim = 256;
+  for (const Vertex& x : v) {
+    const float r = glm::length(Vec2(x.px - lamp.x, x.pz - lamp.z));
+    if (r < 1e-3f) centre = x.r;
+    if (r > widest - 1e-3f) rim = std::min<int>(rim, x.r + x.g + x.b);
+  }
+  EXPECT_GT(centre, 25) << "bright below the lamp";
+  EXPECT_EQ(rim, 0) << "nothing at the rim";
+  // Brightness falls from the centre outwards.
+  std::vector<std::pair<float, int>> byRadius;
+  for (const Vertex& x : v) byRadius.push_back({glm::length(Vec2(x.px - lamp.x, x.pz - lamp.z)), x.r});
+  std::sort(byRadius.begin(), byRadius.end());
+  for (size_t i = 1; i < byRadius.size(); ++i) EXPECT_LE(byRadius[i].second, byRadius[i - 1].second + 1);
+
+  // A brighter lamp lights its pool brighter.
+  std::vector<Vertex> bright;
+  AppendLightPool(lamp, colour * 2.0f, range, bright);
+  ASSERT_EQ(bright.size(), v.size());
+  EXPECT_GT(bright[0].r + bright[0].g + bright[0].b, v[0].r + v[0].g + v[0].b);
+
+  std::vector<Vertex> none;
+  AppendLightPool(Vec3(0, 20, 0), colour, range, none);
+  AppendLightPool(Vec3(0, 0, 0), colour, range, none);
+  EXPECT_TRUE(none.empty());
 }
 
 }  // namespace

@@ -88,6 +88,12 @@ TEST_P(TownLevelInWindow, DrivingShowsTheTownsVarietyByDayAndLitWindowsAtNight) 
   EXPECT_GE(DistinctColours(night), 30) << name << "_night.png looks plain";
   EXPECT_GE(LitWindowPixels(night), 400) << name << "_night.png shows few lit windows";
   EXPECT_LT(LitWindowPixels(day), LitWindowPixels(night)) << "windows light up at night, not by day";
+  // The street lamps along the route carry the light whose pools the night draws under them.
+  int litLamps = 0;
+  app->engine().ForEachObject([&](GameObject& o) {
+    if (o.name() == "Lamp" && o.activeInHierarchy() && o.GetComponent<PointLight>()) ++litLamps;
+  });
+  EXPECT_GE(litLamps, 3) << "street lamps that light";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, TownLevelInWindow, ::testing::Range(1, 11),

@@ -242,6 +242,52 @@ TEST_F(WindowTest, MarkingsAndFacadesShowTheirPatternsByDayAndBesideALampAtNight
   }
 }
 
+// A lamp lights a pool on the street below it at night, and by day leaves the street as it is.
+TEST_F(WindowTest, ALampsPoolOfLightShowsOnTheStreetOnlyAtNight) {
+  h.Scene([&](Scene& s) {
+    GameObject* cam = s.CreateObject("MainCam");
+    cam->SetPosition(Vec3(0, 4, -8));
+    cam->LookAt(Vec3(0, 0, 10));
+    cam->AddComponent<Camera>();
+    // A road as long as a town's, so its piece of the town is larger than any lamp's reach.
+    GameObject* road = s.CreateObject("Road");
+    road->SetPosition(Vec3(0, -0.05f, 150));
+    road->SetLocalScale(Vec3(14, 0.1f, 400));
+    auto* mr = road->AddComponent<MeshRenderer>();
+    mr->color = Color{0.22f, 0.22f, 0.24f, 1};
+    mr->isStatic = true;
+    GameObject* lamp = s.CreateObject("Lamp");
+    lamp->SetPosition(Vec3(0, 5.75f, 6));
+    auto* l = lamp->AddComponent<PointLight>();
+    l->range = 14;
+    l->intensity = 1.3f;
+  });
+  for (bool night : {false, true}) {
+    SCOPED_TRACE(night ? "night" : "day");
+    h.engine.renderSettings().skybox = night ? "mat1" : "Day";
+    h.engine.renderSettings().ambient = night ? Color{0, 0, 0, 1} : Color{0.8f, 0.8f, 0.8f, 1};
+    Picture p = Frame();
+    std::string err;
+    EXPECT_TRUE(WritePng(test::ShotDir() + "/window_test_pool_" + (night ? "night" : "day") + ".png", p, &err)) << err;
+    const CameraView v = ViewOf(*Camera::Current(h.engine), p.width, p.height);
+    auto lum = [&](Vec3 w) {
+      auto at = ToScreen(v, w, p.width, p.height);
+      EXPECT_TRUE(at);
+      if (!at) return 0;
+      Rgb px = PixelAt(p, static_cast<int>(at->x), static_cast<int>(at->y));
+      return px.r + px.g + px.b;
+    };
+    const int below = lum(Vec3(0, 0, 6)), edge = lum(Vec3(0, 0, 6 + 10)), beyond = lum(Vec3(0, 0, 6 + 16));
+    if (night) {
+      EXPECT_GT(below, beyond + beyond / 2) << "lit below the lamp";
+      EXPECT_GT(below, edge) << "fading outwards";
+      EXPECT_GE(edge, beyond);
+    } else {
+      EXPECT_LE(std::abs(below - beyond), 30) << "no pool by day";
+    }
+  }
+}
+
 TEST_F(WindowTest, PanelsDrawAtTheirCanvasRectangleScaledToTheWindow) {
   h.Scene([](Scene& s) {
     GameObject* canvas = s.CreateObject("Canvas");
