@@ -375,6 +375,44 @@ async function drawCallsInAFrame(page) {
   }));
 }
 
+await step('on a phone with a notch the game keeps to the safe area: its window, its HUD and its taps', async () => {
+  // A phone held sideways with its notch on the left: the insets the browser reports for it.
+  const insets = { left: 47, right: 47, top: 0, bottom: 21 };
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  try {
+    await frames(page, 5);
+    const box = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+    const safe = [insets.left, insets.top, phone.width - insets.left - insets.right, phone.height - insets.top - insets.bottom];
+    assert.deepEqual(box, safe, 'the canvas fills the safe area');
+    assert.equal(await ask(page, 'get window'), `${safe[2]}x${safe[3]}`, 'the game lays out in it');
+    await page.screenshot({ path: path.join(shots, 'level-notch-phone.png') });
+    // Every shown control of the HUD is inside it, and a tap lands where the control is drawn.
+    for (const object of ['Pause', 'CarHoodCamera', 'Gas', 'Brake', 'Left', 'Right']) {
+      const p = await screenPoint(page, object);
+      assert.ok(p.x > 0 && p.x < safe[2] && p.y > 0 && p.y < safe[3], `${object} at ${p.x},${p.y} in a ${safe[2]}x${safe[3]} window`);
+    }
+    // The camera button at the top, and the steering pad by the notch, held by a finger.
+    const camera = await ask(page, 'get camera'), button = await screenPoint(page, 'CarHoodCamera');
+    await page.touchscreen.tap(insets.left + button.x, insets.top + button.y);
+    await until(page, 'get camera', (c) => c !== camera, 5000);
+    const left = await screenPoint(page, 'Left');
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: insets.left + left.x, y: insets.top + left.y, id: 1 }] });
+    await frames(page, 3);
+    const held = await ask(page, 'get pads');
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await frames(page, 3);
+    assert.equal(held, 'left', 'the finger on the steering pad');
+    await page.touchscreen.tap(insets.left + button.x, insets.top + button.y);  // the camera as it was
+    await until(page, 'get camera', camera, 5000);
+  } finally {
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+    await cdp.detach();
+  }
+  await frames(page, 5);
+  assert.equal(await ask(page, 'get window'), `${phone.width}x${phone.height}`, 'without a notch the game has the whole screen again');
+});
+
 await step('a lost WebGL context is taken back: nothing draws meanwhile, then the level draws as before, with or without WEBGL_multi_draw', async () => {
   await ask(page, 'set var Time.timeScale 0');  // a still scene, so the pictures can be compared
   await frames(page, 5);
