@@ -28,6 +28,7 @@ constexpr Color kGrille{0.12f, 0.12f, 0.14f, 1};
 constexpr Color kBrakeOff{0.55f, 0.06f, 0.05f, 1};
 constexpr Color kBrakeOn{1.0f, 0.12f, 0.08f, 1};
 constexpr Color kBeam{1.0f, 0.95f, 0.75f, 0.09f};
+constexpr Color kDoorway{0.03f, 0.03f, 0.035f, 1};
 
 // A thin panel flat against the body; trim never casts a shadow of its own.
 void Panel(Scene& s, GameObject* parent, const std::string& name, Vec3 at, Vec3 size, Color c) {
@@ -126,6 +127,33 @@ GameObject* DressBus(Scene& s, GameObject* under, const BusBox& b) {
     }
   }
   return trim;
+}
+
+MeshRenderer* HangDoor(Scene& s, GameObject* under, const DoorNames& names, Vec3 at, Vec3 size, Color c) {
+  // The dark way in that an open leaf shows: just inside the closed leaf's outer face, which hides
+  // it, and outside the window band, whose glass would otherwise cover its upper part.
+  Panel(s, under, names.doorway, at + Vec3(size.x / 2 - 0.012f, 0, 0), Vec3(0.004f, size.y - 0.1f, size.z - 0.1f),
+        kDoorway);
+  // The hinge on the leaf's outer face at its rear edge: a turn about +y takes +z towards +x, out.
+  GameObject* hinge = Child(s, under, names.hinge, at + Vec3(size.x / 2, 0, -size.z / 2));
+  hinge->AddComponent<Animator>();
+  MeshRenderer* leaf = Mesh(Child(s, hinge, names.leaf, Vec3(-size.x / 2, 0, size.z / 2)), Shape::Cube, size, c);
+  // A pane on each face of the leaf's upper part (sizes in the leaf's own unit box).
+  for (float face : {-0.55f, 0.55f})
+    Panel(s, &leaf->gameObject(), "DoorPane", Vec3(face, 0.2f, 0), Vec3(0.1f, 0.45f, 0.78f), kGlass);
+  return leaf;
+}
+
+void DoorHinges::OnUpdate() {
+  const Animator* doors = gameObject().GetComponent<Animator>();
+  if (!doors || doors->state().empty()) return;
+  const double t = doors->stateTime();
+  const bool replayed = doors->state() != state_ || t < stateTime_;
+  state_ = doors->state();
+  stateTime_ = t;
+  if (!replayed) return;
+  for (const Weak<Animator>& h : hinges)
+    if (Animator* a = h.get()) a->Play(state_);
 }
 
 void BusLights::OnUpdate() {

@@ -1,6 +1,7 @@
 #pragma once
 // What makes a bus body read as a bus: window bands, windscreen, rear window, wheels, bumpers and
 // lights. Only renderers: no colliders, nothing the game reads.
+#include <string>
 #include <vector>
 
 #include "platform/engine.h"
@@ -34,6 +35,29 @@ class BusLights : public Component {
 
  private:
   float spin_ = 0;  // degrees the wheels have turned
+};
+
+// A door leaf hung on a hinge at its rear edge, so that a door state's turn about the hinge's up
+// axis (platform/animator_poses.h) swings the leaf's front edge out from the body's +x side, and a
+// dark doorway behind it. `at` and `size` are the closed leaf's centre and size in the space of
+// `under`; returns the leaf's renderer. The hinge carries the Animator.
+struct DoorNames {
+  std::string hinge, leaf, doorway;
+};
+MeshRenderer* HangDoor(Scene& s, GameObject* under, const DoorNames& names, Vec3 at, Vec3 size, Color c);
+
+// Plays the door state the game gives this object's Animator on the Animator of every hinge, whose
+// pose is what the front end turns: one switch for the game, one hinge per leaf. For the eye only.
+class DoorHinges : public Component {
+ public:
+  std::vector<Weak<Animator>> hinges;
+
+ protected:
+  void OnUpdate() override;
+
+ private:
+  std::string state_;    // the state last passed on
+  double stateTime_ = 0;  // its time then: a smaller one later means the state was played again
 };
 
 }  // namespace bg

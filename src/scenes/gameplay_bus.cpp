@@ -142,8 +142,10 @@ void BuildBus(GameplayBuild& b) {
   std::vector<MeshRenderer*> doors;
   const float doorZ[3] = {4.2f, 0, -3.8f};
   for (int i = 0; i < 3; ++i) {
-    MeshRenderer* d = Mesh(Child(s, model, "Door[" + std::to_string(i) + "]", Vec3(kBusWidth / 2 + 0.02f, 1.3f, doorZ[i])),
-                           Shape::Cube, Vec3(0.05f, 2.1f, 1.1f), Color{0.2f, 0.25f, 0.3f, 1});
+    const std::string n = "[" + std::to_string(i) + "]";
+    MeshRenderer* d = HangDoor(s, model, {"DoorHinge" + n, "Door" + n, "Doorway" + n},
+                               Vec3(kBusWidth / 2 + 0.02f, 1.3f, doorZ[i]), Vec3(0.05f, 2.1f, 1.1f),
+                               Color{0.6f, 0.62f, 0.66f, 1});
     d->materials = {"DoorFrame", "DoorGlass", "DoorBody", "DoorBody"};
     doors.push_back(d);
   }
@@ -178,6 +180,9 @@ void BuildBus(GameplayBuild& b) {
 
   GameObject* busDoors = Child(s, bus, "BusDoors", Vec3(kBusWidth / 2, 1.3f, 4.2f));
   busDoors->AddComponent<Animator>();
+  // The game plays the doors here; the leaves swing on their own hinges.
+  auto* hinges = busDoors->AddComponent<DoorHinges>();
+  for (MeshRenderer* d : doors) hinges->hinges.emplace_back(d->gameObject().parent()->GetComponent<Animator>());
 
   // Luggage loaded on the bus in level 5: child 0 plays the unloading, child 1 is what is left.
   GameObject* loaded = Child(s, bus, "LoadedLuggage", Vec3(kBusWidth / 2 + 0.6f, 0.4f, -2));

@@ -157,11 +157,11 @@ TEST_F(CamerasInWindow, StopCameraShowsTheDoorsAndTheWalkingPassengers) {
       if (now && !atStop && (app->Step(30), Answer("get camera") == "BusCam")) {
         Picture p = Shot("cameras_stop_l" + l + "_" + std::to_string(stops));
         for (int d = 0; d < 3; ++d) {
-          const std::string door = "Player/Model/Door[" + std::to_string(d) + "]";
+          const std::string door = "Player/Model/DoorHinge[" + std::to_string(d) + "]/Door[" + std::to_string(d) + "]";
           EXPECT_NE(Answer("get screen " + door), "offscreen") << door;
         }
         // The doors' side of the bus is lit: not the near-black of an unlit night.
-        std::istringstream at(Answer("get screen Player/Model/Door[1]"));
+        std::istringstream at(Answer("get screen Player/Model/DoorHinge[1]/Door[1]"));
         int x = 0, y = 0;
         at >> x >> y;
         EXPECT_GT(MeanLuma(p, x - 80, y - 80, x + 80, y + 80), 30);
