@@ -433,15 +433,22 @@ await step('a lost WebGL context is taken back: nothing draws meanwhile, then th
   await ask(page, 'set var Time.timeScale 1');
 });
 
-await step('this play\'s replay downloads as a file, and the desktop build plays it to the same scene', async () => {
+await step('this play\'s replay downloads as a file, and the desktop build plays it to the same state', async () => {
+  await ask(page, 'set var Time.timeScale 0');  // the bus stays where it is asked for
+  await frames(page, 3);
   const want = [await ask(page, 'scene'), await ask(page, 'get save coin int'), await ask(page, 'get save name string')];
+  const bus = (await ask(page, 'get pos Player')).split(' ').map(Number);
   const got = await download(() => page.evaluate(() => busgame.downloadReplay()));
+  await ask(page, 'set var Time.timeScale 1');
   assert.match(got.name, /^busgame-replay-\d{8}-\d{6}(-\d+)?\.txt$/);
   fs.copyFileSync(got.file, path.join(shots, 'level-phone.replay.txt'));
-  const r = playOnDesktop(got.file, ['scene', 'get save coin int', 'get save name string']);
+  const r = playOnDesktop(got.file, ['scene', 'get save coin int', 'get save name string', 'get pos Player']);
   assert.ok(r.frames > 300, `${r.frames} frames in the replay`);
   assert.match(r.text, /^finger down /m, 'the fingers on the pads are in it');
-  assert.deepEqual(r.answers, want);
+  assert.deepEqual(r.answers.slice(0, 3), want);
+  const replayed = r.answers[3].split(' ').map(Number);
+  assert.ok(replayed.length === 3 && Math.hypot(...replayed.map((v, i) => v - bus[i])) < 0.01,
+    `the bus at ${r.answers[3]} on the desktop, at ${bus.join(' ')} in the page`);
 });
 
 await step('the save survives a killed browser', async () => {
