@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/console.h"
 #include "platform/store_file.h"
+#include "support/binary_fixture.h"
 
 namespace bg {
 namespace {
@@ -56,27 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
-struct Executable : ::testing::Test {
-  std::string exe, dir;
-  void SetUp() override {
-    const char* bin = std::getenv("BUSGAME_TEST_BIN");
-    if (!bin) GTEST_SKIP() << "BUSGAME_TEST_BIN is not set (run through ctest)";
-    exe = std::string(bin) + "/busgame";
-    std::string t = (fs::temp_directory_path() / "busgame-limits-XXXXXX").string();
-    dir = ::mkdtemp(t.data());
-  }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
-  }
+// The built executable in a temporary folder, run through a shell line of the test's own.
+struct Executable : test::BinaryFixture {
   int Status(const std::string& shell) {
     int st = std::system(shell.c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
-  std::string Err() {
-    std::stringstream ss;
-    ss << std::ifstream(dir + "/err.txt").rdbuf();
-    return ss.str();
-  }
+  std::string Err() { return Slurp(dir + "/err.txt"); }
 };
 
 TEST_F(Executable, AScriptThatIsADirectoryIsAnError) {
