@@ -1,7 +1,9 @@
 #include "platform/media.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/enabled_set.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -33,30 +35,24 @@ double Animator::stateTime() const { return engine().time().time - stateStart_; 
 
 namespace {
 
-struct LiveCameras {
-  explicit LiveCameras(Engine&) {}
-  std::vector<Weak<Camera>> cameras;
-};
+// In the scene on show or the persistent one, where what renders lives.
+bool InPlayedScene(const Component& c, const Engine& e) {
+  const Scene* s = &c.gameObject().scene();
+  return s == e.activeScene() || s == &e.persistentScene();
+}
 
 }  // namespace
 
-void Camera::OnEnable() { engine().Service<LiveCameras>().cameras.push_back(this); }
+void Camera::OnEnable() { EnabledSet<Camera>::Add(*this); }
 
-void Camera::OnDisable() {
-  std::erase_if(engine().Service<LiveCameras>().cameras, [&](const Weak<Camera>& c) { return !c || c.get() == this; });
-}
+void Camera::OnDisable() { EnabledSet<Camera>::Remove(*this); }
 
 Camera* Camera::Current(const Engine& e) {
-  // Reading the list changes nothing; the engine hands services out only mutable.
-  const auto* live = const_cast<Engine&>(e).FindService<LiveCameras>();
-  if (!live) return nullptr;
   Camera* best = nullptr;
   bool tie = false;
-  for (const Weak<Camera>& w : live->cameras) {
-    Camera* c = w.get();
-    if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    const Scene* s = &c->gameObject().scene();
-    if (s != e.activeScene() && s != &e.persistentScene()) continue;
+  for (Camera* c : EnabledSet<Camera>::Of(e)) {
+    // An object being switched off reads inactive before its cameras hear of it.
+    if (!c->gameObject().activeInHierarchy() || !InPlayedScene(*c, e)) continue;
     if (!best || c->depth > best->depth) {
       best = c;
       tie = false;
@@ -75,32 +71,13 @@ Camera* Camera::Current(const Engine& e) {
   return best;
 }
 
-namespace {
+void Rain::OnEnable() { EnabledSet<Rain>::Add(*this); }
 
-struct LiveRain {
-  explicit LiveRain(Engine&) {}
-  std::vector<Weak<Rain>> rains;
-};
-
-}  // namespace
-
-void Rain::OnEnable() { engine().Service<LiveRain>().rains.push_back(this); }
-
-void Rain::OnDisable() {
-  if (auto* live = engine().FindService<LiveRain>())
-    std::erase_if(live->rains, [&](const Weak<Rain>& r) { return !r || r.get() == this; });
-}
+void Rain::OnDisable() { EnabledSet<Rain>::Remove(*this); }
 
 bool Rain::Falling(const Engine& e) {
-  const auto* live = const_cast<Engine&>(e).FindService<LiveRain>();
-  if (!live) return false;
-  for (const Weak<Rain>& w : live->rains) {
-    const Rain* r = w.get();
-    if (!r || !r->isActiveAndEnabled()) continue;
-    const Scene* s = &r->gameObject().scene();
-    if (s == e.activeScene() || s == &e.persistentScene()) return true;
-  }
-  return false;
+  const auto& all = EnabledSet<Rain>::Of(e);
+  return std::any_of(all.begin(), all.end(), [&](const Rain* r) { return InPlayedScene(*r, e); });
 }
 
 }  // namespace bg
