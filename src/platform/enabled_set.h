@@ -33,4 +33,11 @@ class EnabledSet {
   std::vector<T*> items_;
 };
 
+// In the scene on show or the persistent one, where what is drawn and heard lives (a scene loading
+// in the background is not yet either).
+inline bool InPlayedScene(const Component& c, const Engine& e) {
+  const Scene* s = &c.gameObject().scene();
+  return s == e.activeScene() || s == &e.persistentScene();
+}
+
 }  // namespace bg

@@ -33,16 +33,6 @@ int Animator::GetInteger(const std::string& name) const {
 
 double Animator::stateTime() const { return engine().time().time - stateStart_; }
 
-namespace {
-
-// In the scene on show or the persistent one, where what renders lives.
-bool InPlayedScene(const Component& c, const Engine& e) {
-  const Scene* s = &c.gameObject().scene();
-  return s == e.activeScene() || s == &e.persistentScene();
-}
-
-}  // namespace
-
 void Camera::OnEnable() { EnabledSet<Camera>::Add(*this); }
 
 void Camera::OnDisable() { EnabledSet<Camera>::Remove(*this); }
@@ -70,6 +60,10 @@ Camera* Camera::Current(const Engine& e) {
   });
   return best;
 }
+
+void PointLight::OnEnable() { EnabledSet<PointLight>::Add(*this); }
+
+void PointLight::OnDisable() { EnabledSet<PointLight>::Remove(*this); }
 
 void Rain::OnEnable() { EnabledSet<Rain>::Add(*this); }
 
