@@ -1,9 +1,7 @@
 #include "platform/media.h"
 
-#include <algorithm>
 #include <vector>
 
-#include "platform/enabled_set.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -33,16 +31,32 @@ int Animator::GetInteger(const std::string& name) const {
 
 double Animator::stateTime() const { return engine().time().time - stateStart_; }
 
-void Camera::OnEnable() { EnabledSet<Camera>::Add(*this); }
+namespace {
 
-void Camera::OnDisable() { EnabledSet<Camera>::Remove(*this); }
+struct LiveCameras {
+  explicit LiveCameras(Engine&) {}
+  std::vector<Weak<Camera>> cameras;
+};
+
+}  // namespace
+
+void Camera::OnEnable() { engine().Service<LiveCameras>().cameras.push_back(this); }
+
+void Camera::OnDisable() {
+  std::erase_if(engine().Service<LiveCameras>().cameras, [&](const Weak<Camera>& c) { return !c || c.get() == this; });
+}
 
 Camera* Camera::Current(const Engine& e) {
+  // Reading the list changes nothing; the engine hands services out only mutable.
+  const auto* live = const_cast<Engine&>(e).FindService<LiveCameras>();
+  if (!live) return nullptr;
   Camera* best = nullptr;
   bool tie = false;
-  for (Camera* c : EnabledSet<Camera>::Of(e)) {
-    // An object being switched off reads inactive before its cameras hear of it.
-    if (!c->gameObject().activeInHierarchy() || !InPlayedScene(*c, e)) continue;
+  for (const Weak<Camera>& w : live->cameras) {
+    Camera* c = w.get();
+    if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+    const Scene* s = &c->gameObject().scene();
+    if (s != e.activeScene() && s != &e.persistentScene()) continue;
     if (!best || c->depth > best->depth) {
       best = c;
       tie = false;
@@ -61,17 +75,32 @@ Camera* Camera::Current(const Engine& e) {
   return best;
 }
 
-void PointLight::OnEnable() { EnabledSet<PointLight>::Add(*this); }
+namespace {
 
-void PointLight::OnDisable() { EnabledSet<PointLight>::Remove(*this); }
+struct LiveRain {
+  explicit LiveRain(Engine&) {}
+  std::vector<Weak<Rain>> rains;
+};
 
-void Rain::OnEnable() { EnabledSet<Rain>::Add(*this); }
+}  // namespace
 
-void Rain::OnDisable() { EnabledSet<Rain>::Remove(*this); }
+void Rain::OnEnable() { engine().Service<LiveRain>().rains.push_back(this); }
+
+void Rain::OnDisable() {
+  if (auto* live = engine().FindService<LiveRain>())
+    std::erase_if(live->rains, [&](const Weak<Rain>& r) { return !r || r.get() == this; });
+}
 
 bool Rain::Falling(const Engine& e) {
-  const auto& all = EnabledSet<Rain>::Of(e);
-  return std::any_of(all.begin(), all.end(), [&](const Rain* r) { return InPlayedScene(*r, e); });
+  const auto* live = const_cast<Engine&>(e).FindService<LiveRain>();
+  if (!live) return false;
+  for (const Weak<Rain>& w : live->rains) {
+    const Rain* r = w.get();
+    if (!r || !r->isActiveAndEnabled()) continue;
+    const Scene* s = &r->gameObject().scene();
+    if (s == e.activeScene() || s == &e.persistentScene()) return true;
+  }
+  return false;
 }
 
 }  // namespace bg

@@ -74,9 +74,6 @@ class PointLight : public Component {
   Color color{1, 0.9f, 0.7f, 1};
   float intensity = 1;
   float range = 10;  // m
-  // Kept in EnabledSet<PointLight> while enabled, for the renderer's lamps.
-  void OnEnable() override;
-  void OnDisable() override;
 };
 
 // Rain: while enabled on an active object of a running scene, the front end draws rain falling

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/enabled_set.h"
 #include "platform/input.h"
 
 namespace bg {
@@ -16,6 +15,23 @@ constexpr float kReversePower = 0.6f;   // share of the forward acceleration in 
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 float Sq(float v) { return v * v; }
+
+// Live controllers of an engine in the order they were enabled.
+// What is enabled on an active object now, in the order it became so: each component adds itself in
+// OnEnable and leaves in OnDisable (which always runs before it is destroyed), so nothing here
+// outlives what it names and no one walks the scene to find them.
+struct VehicleRegistry {
+  explicit VehicleRegistry(Engine&) {}
+  std::vector<VehicleController*> live;
+  std::vector<ButtonInput*> inputs;
+  std::vector<DrivingControls*> controls;
+};
+
+template <class T>
+T* FirstOf(Engine& engine, std::vector<T*> VehicleRegistry::*list) {
+  auto* reg = engine.FindService<VehicleRegistry>();
+  return reg && !(reg->*list).empty() ? (reg->*list).front() : nullptr;
+}
 
 // Forward and right unit vectors of an object in the ground plane.
 void GroundAxes(const GameObject& o, Vec3& forward, Vec3& right) {
@@ -110,16 +126,16 @@ DriveCommand MapControls(MobileControlMode mode, const ControlState& s, const Ve
 
 // --- VehicleController ------------------------------------------------------------------------------
 
-VehicleController* VehicleController::Main(Engine& engine) { return EnabledSet<VehicleController>::First(engine); }
+VehicleController* VehicleController::Main(Engine& engine) { return FirstOf(engine, &VehicleRegistry::live); }
 
 void VehicleController::OnEnable() {
-  EnabledSet<VehicleController>::Add(*this);
+  engine().Service<VehicleRegistry>().live.push_back(this);
   engine().Service<PhysicsWorld>().AddStepper(this);
   if (auto* rb = GetComponent<RigidBody>()) rb->controllerDamping = true;
 }
 
 void VehicleController::OnDisable() {
-  EnabledSet<VehicleController>::Remove(*this);
+  if (auto* reg = engine().FindService<VehicleRegistry>()) std::erase(reg->live, this);
   if (auto* w = engine().FindService<PhysicsWorld>()) w->RemoveStepper(this);
   if (auto* rb = GetComponent<RigidBody>()) rb->controllerDamping = false;
   applied_ = {};
@@ -260,12 +276,12 @@ void ButtonInput::OnUpdate() {
   vc->deviceInput = d;
 }
 
-ButtonInput* ButtonInput::Player(Engine& engine) { return EnabledSet<ButtonInput>::First(engine); }
+ButtonInput* ButtonInput::Player(Engine& engine) { return FirstOf(engine, &VehicleRegistry::inputs); }
 
-void ButtonInput::OnEnable() { EnabledSet<ButtonInput>::Add(*this); }
+void ButtonInput::OnEnable() { engine().Service<VehicleRegistry>().inputs.push_back(this); }
 
 void ButtonInput::OnDisable() {
-  EnabledSet<ButtonInput>::Remove(*this);
+  if (auto* reg = engine().FindService<VehicleRegistry>()) std::erase(reg->inputs, this);
   // A button held when the input went away must not stay pressed on the bus.
   if (VehicleController* vc = target()) vc->deviceInput = {};
 }
@@ -292,15 +308,15 @@ void Dashboard::OnUpdate() {
 
 // --- DrivingControls --------------------------------------------------------------------------------
 
-DrivingControls* DrivingControls::Shown(Engine& engine) { return EnabledSet<DrivingControls>::First(engine); }
+DrivingControls* DrivingControls::Shown(Engine& engine) { return FirstOf(engine, &VehicleRegistry::controls); }
 
 void DrivingControls::OnEnable() {
-  EnabledSet<DrivingControls>::Add(*this);
+  engine().Service<VehicleRegistry>().controls.push_back(this);
   Apply();
 }
 
 void DrivingControls::OnDisable() {
-  EnabledSet<DrivingControls>::Remove(*this);
+  if (auto* reg = engine().FindService<VehicleRegistry>()) std::erase(reg->controls, this);
 }
 
 void DrivingControls::Apply() {
