@@ -6,15 +6,17 @@
 #   - frame times (median, 99th percentile, worst) of the bare window, of the menu and of every level
 #     while the autopilot drives it with its briefing closed; the level's worst frame also covers the
 #     way there (menu presses, the background load, the briefing);
-#   - peak memory of the game (resident set, Mesa included).
+#   - peak memory of the game (resident set, Mesa included);
+#   - over all the runs: each figure's median of the runs and its best run, and the goals judged on
+#     the medians.
 # Usage: bench/frontend/frontend_bench.sh [BUILD_DIR]   (default build-bench-frontend)
-#   REPEAT=N runs the whole measurement N times (default 2) to show the noise; JOBS=N compile jobs
+#   REPEAT=N runs the whole measurement N times (default 3) to show the noise; JOBS=N compile jobs
 #   (default 2); DRIVE_FRAMES=N frames measured while driving (default 600, 10 s of game time);
 #   BUILD=0 measures the build directory as it is.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${1:-build-bench-frontend}
-repeat=${REPEAT:-2}
+repeat=${REPEAT:-3}
 drive_frames=${DRIVE_FRAMES:-600}
 if [ "${BUILD:-1}" != 0 ]; then
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUSGAME_BENCH=OFF >/dev/null
@@ -100,9 +102,13 @@ for run in $(seq 1 "$repeat"); do
   done
   m=$(printf '%s\n' "${mini_first[@]}" | sort -n | sed -n 2p)
   g=$(printf '%s\n' "${game_first[@]}" | sort -n | sed -n 2p)
-  echo "first frame: bare window ${m}s, busgame menu ${g}s, ratio $(python3 -c "print(f'{$g/$m:.2f}')")"
+  ratio=$(python3 -c "print(f'{$g/$m:.2f}')")
+  echo "first frame: bare window ${m}s, busgame menu ${g}s, ratio $ratio"
+  echo "first $ratio" >> "$tmp/runs"
 
-  "${pin[@]}" "$dir/src/frontend/frontend_minimal_window" 600 | grep '^frames' | sed 's/^/bare window: /'
+  bare=$("${pin[@]}" "$dir/src/frontend/frontend_minimal_window" 600 | grep '^frames')
+  echo "bare window: $bare"
+  echo "bare $(echo "$bare" | field median_ms)" >> "$tmp/runs"
 
   out=$(/usr/bin/time -f "maxrss_kb %M" "${pin[@]}" "$dir/busgame" --window --memory-store --strict \
     --script "$levels_script" 2>"$tmp/stderr" || true)
@@ -120,13 +126,52 @@ for run in $(seq 1 "$repeat"); do
     drive=$(stats "$tmp/level$n.txt" "$from" $((from + drive_frames)))
     all_worst=$(stats "$tmp/level$n.txt" 0 $((from + drive_frames)) | field worst_ms)
     echo "level $n driving: $drive; worst frame from the menu on (load included) ${all_worst} ms"
+    echo "level $n $(echo "$drive" | field median_ms) $(echo "$drive" | field p99_ms) $all_worst" >> "$tmp/runs"
     fps=$(echo "$drive" | field fps)
     if [ -z "$worst_fps" ] || python3 -c "import sys; sys.exit(0 if $fps < $worst_fps else 1)"; then
       worst_fps=$fps; busiest=$n
     fi
   done
   echo "busiest level: $busiest at $worst_fps fps median"
-  echo "peak memory: $(field maxrss_kb < "$tmp/stderr" | python3 -c "import sys; print(f'{int(sys.stdin.read())/1024:.1f}')") MB"
+  peak=$(field maxrss_kb < "$tmp/stderr" | python3 -c "import sys; print(f'{int(sys.stdin.read())/1024:.1f}')")
+  echo "peak memory: $peak MB"
+  echo "peak $peak" >> "$tmp/runs"
   echo "window stats: $(echo "$out" | grep '^frames' | tail -1)"
 done
+
+# Over the runs. The machine's speed drifts from run to run (other guests on the host slow the bare
+# window as much as the game), so each figure is the median of the runs, with the best run beside
+# it; the goals are judged on the medians.
+python3 - "$tmp/runs" "$repeat" <<'EOF'
+import statistics, sys
+runs = int(sys.argv[2])
+bare, first, peak, levels = [], [], [], {}
+for r in (l.split() for l in open(sys.argv[1]) if l.strip()):
+    if r[0] == "bare": bare.append(float(r[1]))
+    elif r[0] == "first": first.append(float(r[1]))
+    elif r[0] == "peak": peak.append(float(r[1]))
+    elif r[0] == "level": levels.setdefault(int(r[1]), []).append(tuple(map(float, r[2:5])))
+med = statistics.median
+verdict = lambda ok: "met" if ok else "NOT met"
+print(f"== over {runs} run(s): median of the runs (best run)")
+if bare:
+    print(f"bare window: median_ms {med(bare):.2f} ({min(bare):.2f}), fps {1000 / med(bare):.0f} ({1000 / min(bare):.0f})")
+rows = {}
+for n, v in sorted(levels.items()):
+    m, p99, worst = med(x[0] for x in v), med(x[1] for x in v), max(x[2] for x in v)
+    rows[n] = (m, p99, worst)
+    best = min(x[0] for x in v)
+    print(f"level {n}: median_ms {m:.2f} ({best:.2f}), fps {1000 / m:.1f} ({1000 / best:.1f}), "
+          f"p99 {p99 / m:.2f}x the median, worst frame with the load {worst:.2f} ms (of every run)")
+if rows:
+    busiest = max(rows, key=lambda n: rows[n][0])
+    m = rows[busiest][0]
+    print(f"goal, busiest level (level {busiest}) at least 90 fps: {1000 / m:.1f} fps, {verdict(1000 / m >= 90)}")
+    print(f"goal, 99th percentile at most 2x the median, every level: "
+          f"{verdict(all(r[1] <= 2 * r[0] for r in rows.values()))} (highest {max(r[1] / r[0] for r in rows.values()):.2f}x)")
+    print(f"goal, no frame over 50 ms, load included: {verdict(all(r[2] <= 50 for r in rows.values()))} "
+          f"(worst {max(r[2] for r in rows.values()):.2f} ms)")
+if peak: print(f"goal, peak memory at most 150 MB: {max(peak):.1f} MB, {verdict(max(peak) <= 150)}")
+if first: print(f"goal, first menu frame at most 2x the bare window's: {med(first):.2f}x, {verdict(med(first) <= 2)}")
+EOF
 grep -i error "$tmp/all_stderr" >&2 || true
