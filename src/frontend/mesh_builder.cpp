@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 namespace bg::frontend {
 
@@ -40,6 +41,23 @@ LocalMesh MakeCube() {
   Quad4(m, p[1], p[2], p[6], p[5]);  // +x
   Quad4(m, p[3], p[7], p[6], p[2]);  // +y
   Quad4(m, p[0], p[1], p[5], p[4]);  // -y
+  return m;
+}
+
+// The cube with each face cut into a grid, `cuts[axis]` pieces along each axis. Two faces meeting
+// at an edge cut it alike, so the grids join without cracks.
+LocalMesh MakeCutCube(std::array<int, 3> cuts) {
+  LocalMesh m;
+  const LocalMesh whole = MakeCube();
+  auto axisOf = [](Vec3 d) { return std::fabs(d.x) > 0.5f ? 0 : (std::fabs(d.y) > 0.5f ? 1 : 2); };
+  for (size_t f = 0; f + 5 < whole.size(); f += 6) {
+    // Quad4's corners a, b, c, d are the first triangle's three and the second's last.
+    const Vec3 a = whole[f].p, b = whole[f + 1].p, d = whole[f + 5].p;
+    const int nu = cuts[axisOf(b - a)], nv = cuts[axisOf(d - a)];
+    auto at = [&](int i, int j) { return a + (b - a) * (float(i) / nu) + (d - a) * (float(j) / nv); };
+    for (int i = 0; i < nu; ++i)
+      for (int j = 0; j < nv; ++j) Quad4(m, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+  }
   return m;
 }
 
@@ -176,8 +194,26 @@ Material MaterialOf(const std::string& texture) {
   return Material::Plain;
 }
 
-void AppendShape(Shape shape, const glm::mat4& model, const Color& c, std::vector<Vertex>& out, Material material) {
-  const LocalMesh& mesh = Mesh(shape);
+namespace {
+
+// The cube cut into cells at most `cell` metres wide at the model's scale, or the whole one.
+const LocalMesh& CubeIn(const glm::mat4& model, float cell) {
+  if (cell <= 0) return Mesh(Shape::Cube);
+  std::array<int, 3> cuts{};
+  for (int axis = 0; axis < 3; ++axis)
+    cuts[axis] = std::clamp(static_cast<int>(std::ceil(glm::length(Vec3(model[axis])) / cell)), 1, 16);
+  if (cuts == std::array<int, 3>{1, 1, 1}) return Mesh(Shape::Cube);
+  static std::map<std::array<int, 3>, LocalMesh> cut;
+  auto it = cut.find(cuts);
+  if (it == cut.end()) it = cut.emplace(cuts, FaceOutwards(MakeCutCube(cuts), Vec3(0))).first;
+  return it->second;
+}
+
+}  // namespace
+
+void AppendShape(Shape shape, const glm::mat4& model, const Color& c, std::vector<Vertex>& out, Material material,
+                 float cell) {
+  const LocalMesh& mesh = shape == Shape::Cube ? CubeIn(model, cell) : Mesh(shape);
   glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
   uint8_t rgba[4];
   PackColor(c, rgba);

@@ -48,9 +48,10 @@ void PackColor(const Color& c, uint8_t out[4]);
 
 // Appends the shape's triangles, transformed by `model`, in colour `c`. Normals go through the
 // inverse transpose so non-uniform scales keep them right. A facade pattern goes on the side faces
-// of a cube only (its roof and floor stay plain).
+// of a cube only (its roof and floor stay plain). With a `cell` above 0 a cube's faces are cut into
+// pieces at most that many metres wide, so light worked out at the corners falls across them.
 void AppendShape(Shape shape, const glm::mat4& model, const Color& c, std::vector<Vertex>& out,
-                 Material material = Material::Plain);
+                 Material material = Material::Plain, float cell = 0);
 
 // Number of vertices AppendShape adds for a shape (for reserving).
 size_t ShapeVertexCount(Shape shape);

@@ -21,9 +21,10 @@ namespace {
 
 // GLSL 3.30 and GLSL ES 3.00 differ only in the version line and default precision.
 // The software driver shades every pixel on the CPU, and what a pixel costs is mostly the values
-// it interpolates: light and fog are worked out per vertex (the shapes are flat-shaded anyway), a
-// plain surface interpolates one colour, and each pattern gets its own program with only the
-// values it needs (the driver runs every branch of a shader for every pixel).
+// it interpolates: light, the night's lamps and fog are worked out per vertex (the shapes are
+// flat-shaded anyway; what the lamps light is cut into pieces small enough for their light to fall
+// across it), a plain surface interpolates one colour, and each pattern gets its own program with
+// only the values it needs (the driver runs every branch of a shader for every pixel).
 const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -49,9 +50,10 @@ flat out vec4 vCell;     // facades: columns, floors, the door's column, seed
 out vec2 vPat;           // ground patterns: along the dashes or across the stripes, or the slab grid
 flat out float vMat;
 #if LAMPS
-out vec3 vBaseFog;       // the colour as the fog leaves it, for lamps to light
-out vec3 vPos;
-out vec3 vNormal;
+uniform int uLamps;
+uniform vec3 uLampPos[4];
+uniform vec3 uLampColor[4];
+uniform float uLampRange[4];
 #endif
 void main() {
   gl_Position = uViewProj * vec4(aPos, 1.0);
@@ -70,9 +72,16 @@ void main() {
   float fog = uFogRange.y > 0.0 ? clamp((uFogRange.y - d) / (uFogRange.y - uFogRange.x), 0.0, 1.0) : 1.0;
   vColor = vec4(mix(uFogColor, base.rgb * light, fog), base.a);
 #if LAMPS
-  vBaseFog = shines ? vec3(0.0) : base.rgb * fog;
-  vPos = aPos;
-  vNormal = n;
+  if (!shines) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uLamps; ++i) {
+      vec3 d = uLampPos[i] - aPos;
+      float dist = length(d);
+      float fall = clamp(1.0 - dist / uLampRange[i], 0.0, 1.0);
+      sum += uLampColor[i] * (fall * fall * (0.35 + 0.65 * max(dot(n, d / max(dist, 0.001)), 0.0)));
+    }
+    vColor.rgb += base.rgb * fog * sum;
+  }
 #endif
   vLight = vec4(light, fog);
   vBase = base;
@@ -99,36 +108,16 @@ void main() {
 )";
 
 // KIND 0 plain, 1 facades, 2 ground patterns (dashes, stripes, slabs); NIGHT 1 lights the facades'
-// windows and doors. LAMPS 1 (plain surfaces only) adds the frame's lamps per pixel, as a lamp's
-// light on a long bus side falls between its corners: only what moves takes it (the bus, cars,
-// walkers, and see-through things); the town takes none, as the software driver pays for every
-// pixel on the CPU, and a lamp's light on the streets is its pool, blended on top.
+// windows and doors. LAMPS 1 (plain surfaces only, in the vertex shader) adds the frame's lamps:
+// only what moves takes them (the bus, cars, walkers, and see-through things, cut into pieces for
+// it); the town's large faces take none, and a lamp's light on the streets is its pool, blended on
+// top.
 const char* kFragmentBody = R"(
 uniform vec3 uFogColor;
 out vec4 fragColor;
 #if KIND == 0
 in vec4 vColor;
-#if LAMPS
-in vec3 vBaseFog;
-in vec3 vPos;
-in vec3 vNormal;
-uniform int uLamps;
-uniform vec3 uLampPos[4];
-uniform vec3 uLampColor[4];
-uniform float uLampRange[4];
-void main() {
-  vec3 sum = vec3(0.0);
-  for (int i = 0; i < uLamps; ++i) {
-    vec3 d = uLampPos[i] - vPos;
-    float dist = length(d);
-    float fall = clamp(1.0 - dist / uLampRange[i], 0.0, 1.0);
-    sum += uLampColor[i] * (fall * fall * (0.35 + 0.65 * max(dot(vNormal, d / max(dist, 0.001)), 0.0)));
-  }
-  fragColor = vec4(vColor.rgb + vBaseFog * sum, vColor.a);
-}
-#else
 void main() { fragColor = vColor; }
-#endif
 #else
 in vec4 vLight;
 flat in vec4 vBase;
@@ -650,6 +639,7 @@ void Renderer::Render(Engine& engine, int width, int height, const Color* cover)
                       static_cast<GLsizeiptr>(count * sizeof(Vertex)), v);
     };
   }
+  batches_.movingCell = light.lamps > 0 ? kLampCell : 0;
   CollectScene(engine, engine.time().time, eye, batches_);
   Upload(dynamic_, batches_.dynamicOpaque, true);
   Upload(transparent_, batches_.transparent, true);

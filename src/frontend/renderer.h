@@ -32,6 +32,9 @@ FrameLight LightFor(const RenderSettings& rs);
 
 // How high above the street a lamp's pool of light lies: over the pavements' tops.
 constexpr float kPoolHeight = 0.12f;
+// At night the boxes that move are cut into pieces this many metres wide at most, for the lamps'
+// light worked out at their corners to fall across a long side (AppendShape).
+constexpr float kLampCell = 2.5f;
 // A lamp's pool of light on the ground: a disc under it, brightest below it, fading (with the
 // fall-off the lamp lights other surfaces with) to nothing where what it adds no longer shows.
 // Its colours are that light as a street sends it back, to add to the frame; nothing when the lamp

@@ -86,7 +86,8 @@ class Collector {
         sig_ = Mix(sig_, static_cast<uint64_t>(mr->shape));
         sig_ = Mix(sig_, Bits(mr->color.r) ^ (Bits(mr->color.g) << 1) ^ (Bits(mr->color.b) << 2));
       } else {
-        AppendShape(mr->shape, world, mr->color, transparent ? out_.transparent : out_.dynamicOpaque, mat);
+        AppendShape(mr->shape, world, mr->color, transparent ? out_.transparent : out_.dynamicOpaque, mat,
+                    out_.movingCell);
       }
       if (g && mr->castShadow && mr->shape != Shape::Plane && mr->shape != Shape::Quad) g->Add(world);
     }

@@ -36,6 +36,9 @@ struct SceneBatches {
   uint64_t staticSignature = 0;       // changes whenever the static set or a static pose changes
   bool staticRebuilt = false;         // this frame rebuilt staticOpaque
   size_t rendererCount = 0;           // visible mesh renderers this frame
+  // Above 0, the boxes that move are cut into pieces at most this many metres wide (AppendShape):
+  // the night's lamps light them at their corners.
+  float movingCell = 0;
 };
 
 // The pose an animator gives its object on screen, on top of the object's own transform (render

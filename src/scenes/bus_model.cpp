@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/animator_poses.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/builder_kit.h"
 
@@ -146,6 +147,10 @@ MeshRenderer* HangDoor(Scene& s, GameObject* under, const DoorNames& names, Vec3
 
 void DoorHinges::OnUpdate() {
   const Animator* doors = gameObject().GetComponent<Animator>();
+  if (PointLight* l = lamp.get()) {
+    const bool open = doors && doors->state() == kOpenDoor.state;
+    if (l->enabled() != open) l->SetEnabled(open);
+  }
   if (!doors || doors->state().empty()) return;
   const double t = doors->stateTime();
   const bool replayed = doors->state() != state_ || t < stateTime_;

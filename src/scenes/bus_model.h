@@ -47,10 +47,13 @@ struct DoorNames {
 MeshRenderer* HangDoor(Scene& s, GameObject* under, const DoorNames& names, Vec3 at, Vec3 size, Color c);
 
 // Plays the door state the game gives this object's Animator on the Animator of every hinge, whose
-// pose is what the front end turns: one switch for the game, one hinge per leaf. For the eye only.
+// pose is what the front end turns: one switch for the game, one hinge per leaf. The lamp over the
+// doors lights while they stand open, so a stop is lit at night wherever it is; driving, its pool
+// would cover most of the screen around the bus for the software driver to blend. For the eye only.
 class DoorHinges : public Component {
  public:
   std::vector<Weak<Animator>> hinges;
+  Weak<PointLight> lamp;
 
  protected:
   void OnUpdate() override;

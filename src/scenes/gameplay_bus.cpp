@@ -169,12 +169,11 @@ void BuildBus(GameplayBuild& b) {
   looks->BusChairs = chairs;
   bodyMesh->texture = looks->BusTex[0];
 
-  // A lamp over the doors for the night, so a stop is lit wherever it is.
-  {
-    auto* doorLamp = Child(s, bus, "DoorLamp", Vec3(kBusWidth / 2 + 1.2f, 3.2f, 0))->AddComponent<PointLight>();
-    doorLamp->range = 12;
-    doorLamp->intensity = 1.3f;
-  }
+  // A lamp over the doors for the night, lit while they stand open (DoorHinges).
+  auto* doorLamp = Child(s, bus, "DoorLamp", Vec3(kBusWidth / 2 + 1.2f, 3.2f, 0))->AddComponent<PointLight>();
+  doorLamp->range = 12;
+  doorLamp->intensity = 1.3f;
+  doorLamp->SetEnabled(false);
 
   std::vector<GameObject*> seats = Seats(s, bus);
 
@@ -182,6 +181,7 @@ void BuildBus(GameplayBuild& b) {
   busDoors->AddComponent<Animator>();
   // The game plays the doors here; the leaves swing on their own hinges.
   auto* hinges = busDoors->AddComponent<DoorHinges>();
+  hinges->lamp = doorLamp;
   for (MeshRenderer* d : doors) hinges->hinges.emplace_back(d->gameObject().parent()->GetComponent<Animator>());
 
   // Luggage loaded on the bus in level 5: child 0 plays the unloading, child 1 is what is left.

@@ -1,6 +1,6 @@
 // The bus's door leaves as drawn: hung on hinges at their rear edges, they swing out when the game
-// plays "OpenDoor" and shut again on "CloseDoor", on every livery; in the window the picture
-// around a door changes as it opens. Pictures land in <build>/frontend-shots.
+// plays "OpenDoor" and shut again on "CloseDoor", on every livery, and the lamp over them lights
+// only while they stand open; in the window the picture around a door changes as it opens. Pictures land in <build>/frontend-shots.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +46,7 @@ std::string Leaf(int d) { return "Player/Model/DoorHinge[" + std::to_string(d) +
 class DoorSwing : public test::BusFixture, public ::testing::WithParamInterface<int> {
  protected:
   Edges At(int d) { return LeafEdges(*Need(Leaf(d)), *bus, h.engine.time().time); }
+  bool LampLit() { return Need("Player/DoorLamp")->GetComponent<PointLight>()->isActiveAndEnabled(); }
 };
 
 TEST_P(DoorSwing, LeavesSwingOutAboutTheirHingesAndShutAgain) {
@@ -63,7 +64,9 @@ TEST_P(DoorSwing, LeavesSwingOutAboutTheirHingesAndShutAgain) {
     EXPECT_NEAR(closed[d].front.x, kHalfWidth + 0.045f, 0.01f) << "door " << d << " flat on the side";
     EXPECT_NEAR(closed[d].front.z - closed[d].rear.z, 1.1f, 0.01f);
   }
+  EXPECT_FALSE(LampLit()) << "driving, the door lamp is off";
   Enter(Stop(0));
+  EXPECT_FALSE(LampLit()) << "held at the stop, doors still shut";
   ASSERT_TRUE(Need("GateOpenBtn")->GetComponent<Button>()->Click());
   Run(0.4);  // half way
   float halfWay[kDoors];
@@ -79,6 +82,7 @@ TEST_P(DoorSwing, LeavesSwingOutAboutTheirHingesAndShutAgain) {
     EXPECT_NEAR(glm::distance(open.front, open.rear), 1.1f, 0.01f) << "a rigid leaf";
     EXPECT_GT(open.front.y, 0.5f);
   }
+  EXPECT_TRUE(LampLit()) << "the open doors are lit";
   // Shut once the passengers are on.
   Run(2 * 2 + 4);
   ASSERT_TRUE(Need("GateCloseBtn")->GetComponent<Button>()->Click());
@@ -88,6 +92,7 @@ TEST_P(DoorSwing, LeavesSwingOutAboutTheirHingesAndShutAgain) {
     EXPECT_LT(glm::distance(shut.front, closed[d].front), 1e-3f) << "door " << d << " shut again";
     EXPECT_LT(glm::distance(shut.rear, closed[d].rear), 1e-3f) << "door " << d;
   }
+  EXPECT_FALSE(LampLit()) << "shut, the lamp goes out";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBus, DoorSwing, ::testing::Values(1, 2, 3, 4),

@@ -288,6 +288,42 @@ TEST_F(WindowTest, ALampsPoolOfLightShowsOnTheStreetOnlyAtNight) {
   }
 }
 
+// A lamp beside the middle of a long moving box (a bus's side, its corners far out of the lamp's
+// reach) lights that middle at night, and leaves its far ends dark.
+TEST_F(WindowTest, ALampLightsTheMiddleOfALongMovingSideBetweenItsCorners) {
+  h.Scene([&](Scene& s) {
+    GameObject* cam = s.CreateObject("MainCam");
+    cam->SetPosition(Vec3(-14, 2, 0));
+    cam->LookAt(Vec3(0, 1.5f, 0));
+    cam->AddComponent<Camera>();
+    GameObject* side = s.CreateObject("Bus");
+    side->SetPosition(Vec3(0, 1.5f, 0));
+    side->SetLocalScale(Vec3(2.6f, 3, 24));
+    side->AddComponent<MeshRenderer>()->color = Color{0.9f, 0.7f, 0.1f, 1};
+    GameObject* lamp = s.CreateObject("Lamp");
+    lamp->SetPosition(Vec3(-4, 3, 0));
+    auto* l = lamp->AddComponent<PointLight>();
+    l->range = 9;
+    l->intensity = 1.5f;
+  });
+  h.engine.renderSettings().skybox = "mat1";
+  h.engine.renderSettings().ambient = Color{0, 0, 0, 1};
+  Picture p = Frame();
+  std::string err;
+  EXPECT_TRUE(WritePng(test::ShotDir() + "/window_test_lamp_on_a_long_side.png", p, &err)) << err;
+  const CameraView v = ViewOf(*Camera::Current(h.engine), p.width, p.height);
+  auto lum = [&](Vec3 w) {
+    auto at = ToScreen(v, w, p.width, p.height);
+    EXPECT_TRUE(at && at->x >= 0 && at->y >= 0 && at->x < p.width && at->y < p.height);
+    if (!at || at->x < 0 || at->y < 0 || at->x >= p.width || at->y >= p.height) return 0;
+    Rgb px = PixelAt(p, static_cast<int>(at->x), static_cast<int>(at->y));
+    return px.r + px.g + px.b;
+  };
+  const int middle = lum(Vec3(-1.3f, 1.5f, 0)), end = lum(Vec3(-1.3f, 1.5f, 9)), other = lum(Vec3(-1.3f, 1.5f, -9));
+  EXPECT_GT(middle, end + 60) << "lit beside the lamp";
+  EXPECT_GT(middle, other + 60);
+}
+
 TEST_F(WindowTest, PanelsDrawAtTheirCanvasRectangleScaledToTheWindow) {
   h.Scene([](Scene& s) {
     GameObject* canvas = s.CreateObject("Canvas");
