@@ -124,8 +124,13 @@ flat in vec4 vBase;
 #if KIND == 1
 in vec3 vGrid;
 flat in vec4 vCell;
-// Only the lit windows of the night use it: the driver would pay for it on every pixel by day.
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+// Only the lit windows of the night use it: the driver would pay for it on every pixel by day. No
+// sine: the driver works one out per pixel with a long polynomial.
+float hash(highp vec2 p) {
+  highp vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
 #else
 in vec2 vPat;
 flat in float vMat;
