@@ -194,8 +194,8 @@ unsigned Compile(unsigned type, const std::string& src, std::string* error) {
 
 void SkyDome(const FrameLight& l, std::vector<Vertex>& out) {
   // Rings from the horizon up to the zenith; the gradient comes from the vertex colours alone.
-  // Below the horizon the frame is cleared to the horizon's colour already: a dome there would cost
-  // a test of every pixel under the streets for nothing.
+  // Below the horizon is the ground (the frame's background) or, without one, the horizon's colour
+  // the frame is cleared to: a dome there would cost a test of every pixel under the streets.
   out.clear();
   constexpr int kSegments = 16;
   constexpr float kPi = 3.14159265f;
@@ -231,6 +231,52 @@ void SkyDome(const FrameLight& l, std::vector<Vertex>& out) {
     };
     for (int k = 0; k < 12; ++k) out.insert(out.end(), {Vertex{c.x, c.y, c.z, 0, 1, 0, 255, 252, 235, 255}, rim(k), rim(k + 1)});
   }
+}
+
+Color LitGround(const FrameLight& l, const Color& ground) {
+  // As the shaders light a face turned up.
+  const Vec3 light = Vec3(l.ambient.r, l.ambient.g, l.ambient.b) + l.sunColor * std::max(-l.sunDir.y, 0.0f);
+  return Color{std::min(1.0f, ground.r * light.x), std::min(1.0f, ground.g * light.y), std::min(1.0f, ground.b * light.z), 1};
+}
+
+void AppendGroundHaze(const FrameLight& l, const Color& ground, float height, std::vector<Vertex>& out) {
+  // Rings round the eye on the ground, where the fog thickens from nothing to everything, then the
+  // horizon; the ground nearer than the first ring is the background, unfogged. The fog grows
+  // with the distance from the eye, as on the faces the shaders draw.
+  constexpr int kSegments = 16, kRings = 5;
+  constexpr float kPi = 3.14159265f;
+  const Color near = LitGround(l, ground);
+  auto colour = [&](float fog) {
+    const Color c{l.sky.r + (near.r - l.sky.r) * fog, l.sky.g + (near.g - l.sky.g) * fog,
+                  l.sky.b + (near.b - l.sky.b) * fog, 1};
+    uint8_t b[4];
+    PackColor(c, b);
+    return std::array<uint8_t, 4>{b[0], b[1], b[2], b[3]};
+  };
+  // Directions to the ground (radius r along it) and to the horizon (r < 0), at the dome's size.
+  auto at = [&](float r, int seg, std::array<uint8_t, 4> c) {
+    const float a = 2 * kPi * seg / kSegments;
+    Vec3 d = r < 0 ? Vec3(std::cos(a), 0, std::sin(a)) : glm::normalize(Vec3(r * std::cos(a), -height, r * std::sin(a)));
+    d *= 400.0f;
+    return Vertex{d.x, d.y, d.z, 0, 1, 0, c[0], c[1], c[2], c[3]};
+  };
+  const float from = std::max(l.fogStart, height), to = std::max(l.fogEnd, from + 1);
+  struct Ring {
+    float r;
+    std::array<uint8_t, 4> c;
+  };
+  std::array<Ring, kRings + 1> rings;
+  for (int k = 0; k < kRings; ++k) {
+    const float d = from + (to - from) * k / (kRings - 1);
+    rings[k] = {std::sqrt(std::max(0.0f, d * d - height * height)), colour(1.0f - float(k) / (kRings - 1))};
+  }
+  rings[kRings] = {-1, colour(0)};
+  for (int k = 0; k < kRings; ++k)
+    for (int sgm = 0; sgm < kSegments; ++sgm) {
+      const Vertex a = at(rings[k].r, sgm, rings[k].c), b = at(rings[k].r, sgm + 1, rings[k].c);
+      const Vertex c = at(rings[k + 1].r, sgm + 1, rings[k + 1].c), d = at(rings[k + 1].r, sgm, rings[k + 1].c);
+      out.insert(out.end(), {a, b, c, a, c, d});
+    }
 }
 
 FrameLight LightFor(const RenderSettings& rs) {
@@ -546,13 +592,13 @@ void Renderer::DrawStatic(const glm::mat4& viewProj, Vec3 eye, const Pass& pass)
   order_.clear();
   for (const StaticChunk& ch : batches_.staticChunks) {
     if (ch.count == 0 || ch.kind != pass.kind) continue;
-    // A chunk as large as the town (the ground, under everything; a long marking) goes last; the
-    // plain one has a pass of its own, after all the others.
+    // A chunk as large as the town (a long road or marking) goes last; the plain one has a pass of
+    // its own, after all the others.
     bool huge = ch.max.x - ch.min.x > 200 || ch.max.z - ch.min.z > 200;
     if (ch.kind == Surface::Plain && huge != pass.huge) continue;
     float dist = glm::length(glm::clamp(eye, ch.min, ch.max) - eye);
     if (dist < pass.nearest || dist >= pass.farthest || !BoxInView(viewProj, ch.min, ch.max)) continue;
-    // Among the large ones the largest last: the ground after the roads on it.
+    // Among the large ones the largest last.
     const float area = (ch.max.x - ch.min.x) * (ch.max.z - ch.min.z);
     order_.push_back({huge ? 1e9f + area : glm::length((ch.min + ch.max) * 0.5f - eye), &ch});
   }
@@ -610,17 +656,20 @@ void Renderer::Render(Engine& engine, int width, int height, const Color* cover)
   drawCalls_ = 0;
   FrameLight light = LightFor(engine.renderSettings());
   glViewport(0, 0, width, height);
-  const Color clear = cover ? *cover : light.sky;
+  Camera* cam = ready_ ? Camera::Current(engine) : nullptr;
+  const CameraView cv = cam ? ViewOf(*cam, width, height) : CameraView{};
+  // The ground, seen from above, is the frame's background: the horizon's haze over it is drawn
+  // with the sky.
+  const Ground* ground = cam && !cover ? Ground::Current(engine) : nullptr;
+  const float groundHeight = ground ? cv.eye.y - ground->gameObject().position().y : 0;
+  if (groundHeight <= 0) ground = nullptr;
+  const Color clear = cover ? *cover : ground ? LitGround(light, ground->color) : light.sky;
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!ready_) return;
-
-  Camera* cam = Camera::Current(engine);
   if (!cam) return;  // nothing renders: the sky alone, as on a phone
   ++cameraFrames_;
   Warm(cameraFrames_ - kWarmAfterFrames);
   if (cover) return;
-  const CameraView cv = ViewOf(*cam, width, height);
   const Vec3 eye = cv.eye;
   const glm::mat4& proj = cv.proj;
   const glm::mat4& view = cv.view;
@@ -673,20 +722,26 @@ void Renderer::Render(Engine& engine, int width, int height, const Color* cover)
   for (Surface kind : {Surface::Facade, Surface::Ground}) pass(Surface::Plain, Pass{kind, kPatternReach, light.fogEnd});
   pass(Surface::Plain, Pass{Surface::Plain, 0, light.fogEnd});
   pass(Surface::Plain, Pass{Surface::Plain, 0, light.fogEnd, true});
-  if (light.night) DrawPools(viewProj, eye, light);
 
   {
-    // The sky dome and the stars at infinity (view without translation), only where nothing was
-    // drawn.
+    // The sky dome, the ground's haze and the stars at infinity (view without translation), only
+    // where nothing was drawn.
     glm::mat4 sky = proj * glm::mat4(glm::mat3(view));
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     Use(Get(Surface::Plain, false, light.night), light, sky, Vec3(0), false, false, true);
     SkyDome(light, skyVerts_);
+    if (ground) AppendGroundHaze(light, ground->color, groundHeight, skyVerts_);
     Upload(sky_, skyVerts_, true);
     Draw(sky_, GL_TRIANGLES);
     if (light.night && !engine.renderSettings().fog) Draw(stars_, GL_POINTS);
   }
+  // After the haze, which would hide the far ones.
+  if (light.night) DrawPools(viewProj, eye, light);
+
+  // See-through things neither hide what is behind them nor have a back.
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
 
   Use(Get(Surface::Plain, lamps, light.night), light, viewProj, eye, true, true, false);
   glEnable(GL_BLEND);

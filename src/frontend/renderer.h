@@ -42,6 +42,11 @@ constexpr float kLampCell = 2.5f;
 void AppendLightPool(Vec3 lamp, Vec3 color, float range, std::vector<Vertex>& out);
 // The sky's gradient dome round the eye (and the sun by day), to draw without translation.
 void SkyDome(const FrameLight& light, std::vector<Vertex>& out);
+// The colour of a ground of colour `ground` in the frame's light, unfogged.
+Color LitGround(const FrameLight& light, const Color& ground);
+// The fog over a ground `height` metres under the eye, thickening with distance to the horizon,
+// added to `out` as part of the dome.
+void AppendGroundHaze(const FrameLight& light, const Color& ground, float height, std::vector<Vertex>& out);
 
 class Renderer {
  public:
@@ -101,7 +106,7 @@ class Renderer {
   std::vector<Lamp> lampList_;
   std::vector<Vertex> poolVerts_;
   // Which static chunks one draw takes: of one kind, from `nearest` to `farthest` metres away; of
-  // the plain ones, the town-sized ground alone (`huge`) or all but it.
+  // the plain ones, the town-sized ones alone (`huge`) or all but them.
   struct Pass {
     Surface kind;
     float nearest, farthest;

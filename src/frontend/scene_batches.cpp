@@ -174,12 +174,14 @@ class Collector {
   uint64_t sig_ = 1469598103934665603ull;
 };
 
-void AppendRain(Vec3 eye, double time, std::vector<Vertex>& out) {
+void AppendRain(Vec3 eye, double time, float groundY, std::vector<Vertex>& out) {
   // Streaks in a box around the camera, each falling on its own phase and slanted by the wind;
   // positions come from a hash of the index so the pattern needs no state. Long, pale and dense
-  // enough to read as rain at a glance, still one draw of lines.
+  // enough to read as rain at a glance, still one draw of lines. They fall to the ground, which
+  // hides nothing under it.
   constexpr int kDrops = 1400;
-  constexpr float kBox = 26, kHeight = 14, kSpeed = 20, kLength = 1.1f, kWind = 0.18f;
+  constexpr float kBox = 26, kSpeed = 20, kLength = 1.1f, kWind = 0.18f;
+  const float top = eye.y + 7, kHeight = std::max(1.0f, top - std::max(eye.y - 7, groundY + kLength));
   auto hash = [](uint32_t x) {
     x ^= x >> 16;
     x *= 0x7feb352d;
@@ -197,7 +199,7 @@ void AppendRain(Vec3 eye, double time, std::vector<Vertex>& out) {
     if (x > eye.x + kBox / 2) x -= kBox;
     if (z < eye.z - kBox / 2) z += kBox;
     if (z > eye.z + kBox / 2) z -= kBox;
-    float y = eye.y + kHeight / 2 - std::fmod(static_cast<float>(time) * kSpeed + fy * kHeight, kHeight);
+    float y = top - std::fmod(static_cast<float>(time) * kSpeed + fy * kHeight, kHeight);
     out.push_back(Vertex{x, y, z, 0, 1, 0, 200, 210, 230, 210});
     out.push_back(Vertex{x + kWind * kLength, y - kLength, z, 0, 1, 0, 190, 200, 220, 50});
   }
@@ -271,7 +273,10 @@ void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out) {
   if (engine.activeScene()) scan(*engine.activeScene());
   scan(engine.persistentScene());
   col.Finish();
-  if (Rain::Falling(engine)) AppendRain(eye, time, out.lines);
+  if (Rain::Falling(engine)) {
+    const Ground* ground = Ground::Current(engine);
+    AppendRain(eye, time, ground ? ground->gameObject().position().y : -1e9f, out.lines);
+  }
 }
 
 }  // namespace bg::frontend

@@ -103,4 +103,32 @@ bool Rain::Falling(const Engine& e) {
   return false;
 }
 
+namespace {
+
+struct LiveGrounds {
+  explicit LiveGrounds(Engine&) {}
+  std::vector<Weak<Ground>> grounds;  // in the order they were enabled
+};
+
+}  // namespace
+
+void Ground::OnEnable() { engine().Service<LiveGrounds>().grounds.push_back(this); }
+
+void Ground::OnDisable() {
+  if (auto* live = engine().FindService<LiveGrounds>())
+    std::erase_if(live->grounds, [&](const Weak<Ground>& g) { return !g || g.get() == this; });
+}
+
+const Ground* Ground::Current(const Engine& e) {
+  const auto* live = const_cast<Engine&>(e).FindService<LiveGrounds>();
+  if (!live) return nullptr;
+  for (auto it = live->grounds.rbegin(); it != live->grounds.rend(); ++it) {
+    const Ground* g = it->get();
+    if (!g || !g->isActiveAndEnabled()) continue;
+    const Scene* s = &g->gameObject().scene();
+    if (s == e.activeScene() || s == &e.persistentScene()) return g;
+  }
+  return nullptr;
+}
+
 }  // namespace bg

@@ -89,6 +89,21 @@ class Rain : public Component {
   void OnDisable() override;
 };
 
+// The ground: a level plane of one colour at its object's height, under everything and as far as
+// the eye sees. The front end draws it as the frame's background below the horizon, so it costs no
+// pixels where anything stands on it.
+class Ground : public Component {
+ public:
+  Color color{0.36f, 0.55f, 0.3f, 1};
+  // The ground under the engine's running scenes: of the enabled ones on active objects, the one
+  // enabled last (a level's, enabled when the level shows, over a scene's shared one).
+  static const Ground* Current(const Engine& e);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
 enum class Shape { Cube, Sphere, Cylinder, Capsule, Plane, Quad, Wedge };
 
 // Draws a primitive shape scaled by the object's transform.

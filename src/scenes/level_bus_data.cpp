@@ -172,11 +172,11 @@ LevelBusData LoadLevelBusData(int levelNo) {
 
 namespace {
 
-Vec3 Ground(Vec2 p, float y = 0) { return Vec3(p.x, y, p.y); }
+Vec3 OnGround(Vec2 p, float y = 0) { return Vec3(p.x, y, p.y); }
 
 GameObject* Place(Scene& s, GameObject* parent, const std::string& name, const BusPose& p) {
   GameObject* o = s.CreateObject(name, parent);
-  o->SetPose(Ground(p.pos), FromEuler(Vec3(0, p.rot, 0)));
+  o->SetPose(OnGround(p.pos), FromEuler(Vec3(0, p.rot, 0)));
   return o;
 }
 
@@ -249,7 +249,7 @@ std::vector<Weak<GameObject>> Waypoints(Scene& s, GameObject* parent, const std:
   std::vector<Weak<GameObject>> out;
   for (size_t i = 0; i < pts.size(); ++i) {
     GameObject* w = s.CreateObject(name + "[" + std::to_string(i) + "]", parent);
-    w->SetPosition(Ground(pts[i]));
+    w->SetPosition(OnGround(pts[i]));
     out.emplace_back(w);
   }
   return out;
@@ -267,7 +267,7 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
     const PassengerData& p = d.passengers[i];
     std::string name = "Passenger[" + std::to_string(i) + "]";
     GameObject* o = s.CreateObject(name, out.passengersParent);
-    o->SetPose(Ground(p.pos), FromEuler(Vec3(0, p.rot, 0)));
+    o->SetPose(OnGround(p.pos), FromEuler(Vec3(0, p.rot, 0)));
     Look(o, Shape::Capsule, Color{0.2f + 0.1f * static_cast<float>(i % 6), 0.4f, 0.7f, 1}, Vec3(0.5f, 0.9f, 0.5f), 0.9f);
     o->AddComponent<Animator>();
     auto* walk = o->AddComponent<passenger>();
@@ -341,7 +341,7 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
 
   for (size_t i = 0; i < d.roadLights.size(); ++i) {
     GameObject* o = s.CreateObject("RoadLight[" + std::to_string(i) + "]", root);
-    o->SetPosition(Ground(d.roadLights[i]));
+    o->SetPosition(OnGround(d.roadLights[i]));
     o->SetTag("RoadLight");
     auto* body = o->AddComponent<RigidBody>();
     body->isKinematic = true;
@@ -357,11 +357,11 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
     auto* path = pathObj->AddComponent<EditorPath>();
     for (size_t k = 0; k < p.path.size(); ++k) {
       GameObject* w = s.CreateObject("Waypoint[" + std::to_string(k) + "]", pathObj);
-      w->SetPosition(Ground(p.path[k]));
+      w->SetPosition(OnGround(p.path[k]));
     }
     path->Rebuild();
     GameObject* o = s.CreateObject("Pedestrian[" + std::to_string(i) + "]", root);
-    o->SetPosition(Ground(p.path[p.start]));
+    o->SetPosition(OnGround(p.path[p.start]));
     Look(o, Shape::Capsule, Color{0.8f, 0.5f, 0.3f, 1}, Vec3(0.5f, 0.9f, 0.5f), 0.9f);
     o->AddComponent<Animator>();
     auto* trig = o->AddComponent<CapsuleCollider>();
@@ -395,7 +395,7 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
   if (d.luggage) {
     Trigger(s, root, "LoadLuggage", d.luggage->trigger, "LoadLuggage");
     out.dummyLuggage = s.CreateObject("DummyLuggage", root);
-    out.dummyLuggage->SetPosition(Ground(d.luggage->dummy));
+    out.dummyLuggage->SetPosition(OnGround(d.luggage->dummy));
     Look(out.dummyLuggage, Shape::Cube, Color{0.5f, 0.3f, 0.2f, 1}, Vec3(1, 0.7f, 0.6f), 0.35f);
   }
   return out;

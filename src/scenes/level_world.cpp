@@ -179,10 +179,9 @@ void ParkedCar(Scene& s, GameObject* parent, Vec3 pos, float yaw, Color body) {
 
 void BuildLevelWorld(Scene& s, GameObject* parent, const LevelWorld& w) {
   GameObject* root = s.CreateObject("World", parent);
-  Piece(s, root, "Ground", Shape::Cube, Vec3(w.groundCenter.x, -0.55f, w.groundCenter.y),
-        Vec3(w.groundSize.x, 1, w.groundSize.y), 0, w.groundColor)
-      ->GetComponent<MeshRenderer>()
-      ->castShadow = false;
+  GameObject* ground = s.CreateObject("Ground", root);
+  ground->SetLocalPosition(Vec3(w.groundCenter.x, -0.05f, w.groundCenter.y));
+  ground->AddComponent<Ground>()->color = w.groundColor;
 
   // Where the roads cross: each road keeps the distances along it at which another road crosses
   // it and that road's width. Pavements stop at the crossing roads; zebra crossings, lamps and

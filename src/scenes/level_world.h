@@ -43,6 +43,8 @@ struct Shelter {
 };
 
 struct LevelWorld {
+  // The town's extent on the ground. The ground itself reaches the horizon: these are checked as
+  // level data, and place the ground's object at the centre.
   Vec2 groundSize{400, 400};
   Vec2 groundCenter{0, 0};
   Color groundColor{0.36f, 0.55f, 0.3f, 1};

@@ -100,6 +100,46 @@ TEST_F(Batches, RainFallsOnlyWhileARainComponentShows) {
   EXPECT_TRUE(out.lines.empty()) << "destroyed";
 }
 
+// The ground drawn is the one enabled last of those that show: a level's, once it shows, over the
+// scene's shared one.
+TEST_F(Batches, TheGroundDrawnIsTheOneEnabledLastThatShows) {
+  Scene& s = *h.engine.activeScene();
+  EXPECT_EQ(Ground::Current(h.engine), nullptr) << "a scene without one";
+  auto* shared = s.CreateObject("Ground")->AddComponent<Ground>();
+  GameObject* levelRoot = s.CreateObject("LevelRoot");
+  levelRoot->SetActive(false);
+  auto* own = s.CreateObject("Ground", levelRoot)->AddComponent<Ground>();
+  EXPECT_EQ(Ground::Current(h.engine), shared) << "the level hidden";
+  levelRoot->SetActive(true);
+  EXPECT_EQ(Ground::Current(h.engine), own);
+  own->SetEnabled(false);
+  EXPECT_EQ(Ground::Current(h.engine), shared) << "the level's disabled";
+  own->SetEnabled(true);
+  h.engine.Destroy(&own->gameObject());
+  h.Frames(1);
+  EXPECT_EQ(Ground::Current(h.engine), shared) << "the level's destroyed";
+}
+
+// The ground hides nothing under it, so no drop falls below it.
+TEST_F(Batches, RainFallsToTheGroundAndNoFurther) {
+  Scene& s = *h.engine.activeScene();
+  s.CreateObject("Weather")->AddComponent<Rain>();
+  GameObject* ground = s.CreateObject("Ground");
+  ground->SetPosition(Vec3(0, -0.05f, 0));
+  ground->AddComponent<Ground>();
+  for (double t : {0.0, 0.3, 1.7}) {
+    CollectScene(h.engine, t, Vec3(0, 2.5f, 0), out);
+    ASSERT_FALSE(out.lines.empty());
+    float lowest = 1e9f, highest = -1e9f;
+    for (const Vertex& v : out.lines) {
+      lowest = std::min(lowest, v.py);
+      highest = std::max(highest, v.py);
+    }
+    EXPECT_GE(lowest, -0.05f) << "at " << t << " s";
+    EXPECT_GT(highest, 8) << "still falling from above the eye";
+  }
+}
+
 TEST(AnimatorPoses, DeathFallsOverAndSeatedPassengersSitLower) {
   Vec3 up = Vec3(AnimatorPose("death", 1.0, 0, 0) * glm::vec4(0, 1, 0, 0));
   EXPECT_NEAR(up.y, 0, 1e-4f) << "lying down after the fall";

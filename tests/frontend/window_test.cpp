@@ -1,6 +1,7 @@
 // The window under a real (virtual) display: what a scene and its UI look like on screen.
 #include <gtest/gtest.h>
 
+#include "frontend/renderer.h"
 #include "frontend/window.h"
 #include "display.h"
 #include "platform/camera_view.h"
@@ -87,6 +88,46 @@ TEST_F(WindowTest, SkyFillsAnEmptySceneAndTurnsDarkAtNight) {
   h.engine.renderSettings().ambient = Color{0, 0, 0, 1};
   Rgb night = PixelAt(Frame(), 640, 700);
   EXPECT_LT(night.r + night.g + night.b, 90);
+}
+
+// The ground reaches the horizon: near the eye its own colour in the frame's light, further away
+// fading into the sky's colour at the horizon, as the fog fades the town.
+TEST_F(WindowTest, TheGroundIsItsOwnColourNearAndFadesIntoTheSkyAtTheHorizon) {
+  const Color grass{0.36f, 0.55f, 0.3f, 1};
+  h.Scene([&](Scene& s) {
+    GameObject* cam = s.CreateObject("MainCam");
+    cam->SetPosition(Vec3(0, 3, 0));
+    cam->LookAt(Vec3(0, 3, 10));
+    cam->AddComponent<Camera>();
+    GameObject* ground = s.CreateObject("Ground");
+    ground->SetPosition(Vec3(0, -0.05f, 0));
+    ground->AddComponent<Ground>()->color = grass;
+  });
+  auto rgb = [](const Color& c) {
+    uint8_t b[4];
+    PackColor(c, b);
+    return Rgb{b[0], b[1], b[2]};
+  };
+  for (bool night : {false, true}) {
+    SCOPED_TRACE(night ? "night" : "day");
+    h.engine.renderSettings().skybox = night ? "mat1" : "Day";
+    h.engine.renderSettings().ambient = night ? Color{0, 0, 0, 1} : Color{0.8f, 0.8f, 0.8f, 1};
+    const FrameLight light = LightFor(h.engine.renderSettings());
+    const Rgb near = rgb(LitGround(light, grass)), horizon = rgb(light.sky);
+    Picture p = Frame();
+    EXPECT_TRUE(Near(PixelAt(p, 640, 700), near, 2)) << "a few metres away, unfogged";
+    EXPECT_TRUE(Near(PixelAt(p, 640, 362), horizon, 10)) << "just under the horizon, all haze";
+    // Between the two, the haze thickens towards the horizon.
+    int last = -1;
+    for (int y : {700, 420, 380, 370, 365}) {
+      const Rgb c = PixelAt(p, 640, y);
+      const int toSky = std::abs(c.r - horizon.r) + std::abs(c.g - horizon.g) + std::abs(c.b - horizon.b);
+      if (last >= 0) {
+        EXPECT_LE(toSky, last) << "row " << y;
+      }
+      last = toSky;
+    }
+  }
 }
 
 TEST_F(WindowTest, SceneThroughTheCameraShowsGroundAndObjects) {
