@@ -216,35 +216,27 @@ void Mixer::Mix(float* out, int frames) {
 std::vector<VoiceRequest> GatherVoices(Engine& engine) {
   std::vector<VoiceRequest> out;
   const ListenerState& l = engine.listener();
-  std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& c : o.components()) {
-      auto* src = dynamic_cast<AudioSource*>(c.get());
-      if (!src || !src->isActiveAndEnabled() || !src->isPlaying() || src->mute) continue;
-      VoiceRequest r;
-      r.source = src;
-      r.playCount = src->playCount();
-      r.kind = ClassifyClip(src->clip);
-      r.volume = std::clamp(src->volume, 0.0f, 1.0f) * std::clamp(l.volume, 0.0f, 1.0f);
-      r.loop = src->loop;
-      r.ignorePause = src->ignoreListenerPause;
-      if (r.kind == ClipKind::Engine) {
-        for (const GameObject* p = &o; p; p = p->parent())
-          if (auto* vc = p->GetComponent<VehicleController>()) {
-            float speed = 0;
-            if (auto* rb = p->GetComponent<RigidBody>()) speed = glm::length(rb->velocity);
-            r.pitch = vc->engineOn ? std::clamp(speed / std::max(1.0f, vc->maxSpeed), 0.0f, 1.0f) : 0.0f;
-            if (!vc->engineOn) r.volume = 0;
-            break;
-          }
-      }
-      out.push_back(r);
+  for (const AudioSource* src : AudioSource::Running(engine)) {
+    if (!src->isPlaying() || src->mute) continue;
+    VoiceRequest r;
+    r.source = src;
+    r.playCount = src->playCount();
+    r.kind = ClassifyClip(src->clip);
+    r.volume = std::clamp(src->volume, 0.0f, 1.0f) * std::clamp(l.volume, 0.0f, 1.0f);
+    r.loop = src->loop;
+    r.ignorePause = src->ignoreListenerPause;
+    if (r.kind == ClipKind::Engine) {
+      for (const GameObject* p = &src->gameObject(); p; p = p->parent())
+        if (auto* vc = p->GetComponent<VehicleController>()) {
+          float speed = 0;
+          if (auto* rb = p->GetComponent<RigidBody>()) speed = glm::length(rb->velocity);
+          r.pitch = vc->engineOn ? std::clamp(speed / std::max(1.0f, vc->maxSpeed), 0.0f, 1.0f) : 0.0f;
+          if (!vc->engineOn) r.volume = 0;
+          break;
+        }
     }
-    for (auto* ch : o.children()) walk(*ch);
-  };
-  if (engine.activeScene())
-    for (auto* r : engine.activeScene()->roots()) walk(*r);
-  for (auto* r : engine.persistentScene().roots()) walk(*r);
+    out.push_back(r);
+  }
   return out;
 }
 

@@ -455,13 +455,11 @@ void Renderer::Use(Program& p, const FrameLight& l, const glm::mat4& viewProj, V
 
 void Renderer::GatherLamps(Engine& engine, Vec3 focus, FrameLight& light, std::vector<Lamp>& found) {
   found.clear();
-  engine.ForEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto* l : o.GetComponents<PointLight>())
-      if (l->enabled() && l->range > 0)
-        found.push_back({Distance(o.position(), focus) - l->range, o.position(),
-                         Vec3(l->color.r, l->color.g, l->color.b) * l->intensity, l->range});
-  });
+  for (const PointLight* l : PointLight::Running(engine)) {
+    if (l->range <= 0) continue;
+    const Vec3 at = l->gameObject().position();
+    found.push_back({Distance(at, focus) - l->range, at, Vec3(l->color.r, l->color.g, l->color.b) * l->intensity, l->range});
+  }
   std::sort(found.begin(), found.end(), [](const Lamp& a, const Lamp& b) { return a.reach < b.reach; });
   light.lamps = std::min<int>(FrameLight::kMaxLamps, static_cast<int>(found.size()));
   for (int i = 0; i < light.lamps; ++i) {

@@ -6,6 +6,45 @@
 
 namespace bg {
 
+namespace {
+
+// The enabled components of a kind, kept by the components themselves as they are enabled and
+// disabled, so finding the few that matter walks no scene.
+template <class T>
+struct Live {
+  explicit Live(Engine&) {}
+  std::vector<Weak<T>> list;  // in the order they were enabled
+};
+
+template <class T>
+void Enlist(T* c) {
+  c->engine().template Service<Live<T>>().list.push_back(c);
+}
+
+template <class T>
+void Delist(T* c) {
+  if (auto* live = c->engine().template FindService<Live<T>>())
+    std::erase_if(live->list, [&](const Weak<T>& w) { return !w || w.get() == c; });
+}
+
+// The listed ones that are enabled on active objects of the engine's running scenes.
+template <class T>
+std::vector<T*> Running(const Engine& e) {
+  std::vector<T*> out;
+  // Reading the list changes nothing; the engine hands services out only mutable.
+  const auto* live = const_cast<Engine&>(e).FindService<Live<T>>();
+  if (!live) return out;
+  for (const Weak<T>& w : live->list) {
+    T* c = w.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    const Scene* s = &c->gameObject().scene();
+    if (s == e.activeScene() || s == &e.persistentScene()) out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
 void AudioSource::Play() {
   playing_ = true;
   ++playCount_;
@@ -14,10 +53,22 @@ void AudioSource::Play() {
 void AudioSource::Stop() { playing_ = false; }
 
 void AudioSource::OnEnable() {
+  Enlist(this);
   if (playOnEnable) Play();
 }
 
-void AudioSource::OnDisable() { playing_ = false; }
+void AudioSource::OnDisable() {
+  playing_ = false;
+  Delist(this);
+}
+
+std::vector<AudioSource*> AudioSource::Running(const Engine& e) { return bg::Running<AudioSource>(e); }
+
+void PointLight::OnEnable() { Enlist(this); }
+
+void PointLight::OnDisable() { Delist(this); }
+
+std::vector<PointLight*> PointLight::Running(const Engine& e) { return bg::Running<PointLight>(e); }
 
 void Animator::Play(const std::string& state) {
   state_ = state;
@@ -31,32 +82,14 @@ int Animator::GetInteger(const std::string& name) const {
 
 double Animator::stateTime() const { return engine().time().time - stateStart_; }
 
-namespace {
+void Camera::OnEnable() { Enlist(this); }
 
-struct LiveCameras {
-  explicit LiveCameras(Engine&) {}
-  std::vector<Weak<Camera>> cameras;
-};
-
-}  // namespace
-
-void Camera::OnEnable() { engine().Service<LiveCameras>().cameras.push_back(this); }
-
-void Camera::OnDisable() {
-  std::erase_if(engine().Service<LiveCameras>().cameras, [&](const Weak<Camera>& c) { return !c || c.get() == this; });
-}
+void Camera::OnDisable() { Delist(this); }
 
 Camera* Camera::Current(const Engine& e) {
-  // Reading the list changes nothing; the engine hands services out only mutable.
-  const auto* live = const_cast<Engine&>(e).FindService<LiveCameras>();
-  if (!live) return nullptr;
   Camera* best = nullptr;
   bool tie = false;
-  for (const Weak<Camera>& w : live->cameras) {
-    Camera* c = w.get();
-    if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    const Scene* s = &c->gameObject().scene();
-    if (s != e.activeScene() && s != &e.persistentScene()) continue;
+  for (Camera* c : bg::Running<Camera>(e)) {
     if (!best || c->depth > best->depth) {
       best = c;
       tie = false;
@@ -75,60 +108,19 @@ Camera* Camera::Current(const Engine& e) {
   return best;
 }
 
-namespace {
+void Rain::OnEnable() { Enlist(this); }
 
-struct LiveRain {
-  explicit LiveRain(Engine&) {}
-  std::vector<Weak<Rain>> rains;
-};
+void Rain::OnDisable() { Delist(this); }
 
-}  // namespace
+bool Rain::Falling(const Engine& e) { return !bg::Running<Rain>(e).empty(); }
 
-void Rain::OnEnable() { engine().Service<LiveRain>().rains.push_back(this); }
+void Ground::OnEnable() { Enlist(this); }
 
-void Rain::OnDisable() {
-  if (auto* live = engine().FindService<LiveRain>())
-    std::erase_if(live->rains, [&](const Weak<Rain>& r) { return !r || r.get() == this; });
-}
-
-bool Rain::Falling(const Engine& e) {
-  const auto* live = const_cast<Engine&>(e).FindService<LiveRain>();
-  if (!live) return false;
-  for (const Weak<Rain>& w : live->rains) {
-    const Rain* r = w.get();
-    if (!r || !r->isActiveAndEnabled()) continue;
-    const Scene* s = &r->gameObject().scene();
-    if (s == e.activeScene() || s == &e.persistentScene()) return true;
-  }
-  return false;
-}
-
-namespace {
-
-struct LiveGrounds {
-  explicit LiveGrounds(Engine&) {}
-  std::vector<Weak<Ground>> grounds;  // in the order they were enabled
-};
-
-}  // namespace
-
-void Ground::OnEnable() { engine().Service<LiveGrounds>().grounds.push_back(this); }
-
-void Ground::OnDisable() {
-  if (auto* live = engine().FindService<LiveGrounds>())
-    std::erase_if(live->grounds, [&](const Weak<Ground>& g) { return !g || g.get() == this; });
-}
+void Ground::OnDisable() { Delist(this); }
 
 const Ground* Ground::Current(const Engine& e) {
-  const auto* live = const_cast<Engine&>(e).FindService<LiveGrounds>();
-  if (!live) return nullptr;
-  for (auto it = live->grounds.rbegin(); it != live->grounds.rend(); ++it) {
-    const Ground* g = it->get();
-    if (!g || !g->isActiveAndEnabled()) continue;
-    const Scene* s = &g->gameObject().scene();
-    if (s == e.activeScene() || s == &e.persistentScene()) return g;
-  }
-  return nullptr;
+  const auto running = bg::Running<Ground>(e);
+  return running.empty() ? nullptr : running.back();
 }
 
 }  // namespace bg

@@ -21,6 +21,8 @@ class AudioSource : public Component {
   void Play();
   void Stop();
   bool isPlaying() const { return playing_; }
+  // The enabled ones on active objects of the engine's running scenes.
+  static std::vector<AudioSource*> Running(const Engine& e);
   // Increments on every Play, so an observer can tell a restart from a continuing sound.
   uint32_t playCount() const { return playCount_; }
 
@@ -74,6 +76,12 @@ class PointLight : public Component {
   Color color{1, 0.9f, 0.7f, 1};
   float intensity = 1;
   float range = 10;  // m
+  // The enabled ones on active objects of the engine's running scenes.
+  static std::vector<PointLight*> Running(const Engine& e);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // Rain: while enabled on an active object of a running scene, the front end draws rain falling

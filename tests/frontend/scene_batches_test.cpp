@@ -120,6 +120,19 @@ TEST_F(Batches, TheGroundDrawnIsTheOneEnabledLastThatShows) {
   EXPECT_EQ(Ground::Current(h.engine), shared) << "the level's destroyed";
 }
 
+// The lamps that light a night frame: those enabled on shown objects, a lamp shown later included.
+TEST_F(Batches, TheLampsThatLightAreTheEnabledOnesOnShownObjects) {
+  Scene& s = *h.engine.activeScene();
+  GameObject* street = s.CreateObject("Street");
+  street->SetActive(false);
+  auto* lamp = s.CreateObject("Lamp", street)->AddComponent<PointLight>();
+  EXPECT_TRUE(PointLight::Running(h.engine).empty()) << "its street hidden";
+  street->SetActive(true);
+  EXPECT_EQ(PointLight::Running(h.engine), std::vector<PointLight*>{lamp});
+  lamp->SetEnabled(false);
+  EXPECT_TRUE(PointLight::Running(h.engine).empty()) << "switched off";
+}
+
 // The ground hides nothing under it, so no drop falls below it.
 TEST_F(Batches, RainFallsToTheGroundAndNoFurther) {
   Scene& s = *h.engine.activeScene();
