@@ -19,7 +19,6 @@ constexpr Color kTyre{0.07f, 0.07f, 0.08f, 1};
 constexpr Color kHub{0.72f, 0.74f, 0.78f, 1};
 constexpr Color kBumper{0.18f, 0.18f, 0.2f, 1};
 constexpr Color kHeadlight{1.0f, 0.96f, 0.8f, 1};
-constexpr Color kTaillight{0.85f, 0.08f, 0.06f, 1};
 constexpr Color kSign{0.05f, 0.05f, 0.05f, 1};
 constexpr Color kSignText{1.0f, 0.62f, 0.1f, 1};
 constexpr Color kPlate{0.95f, 0.92f, 0.55f, 1};
