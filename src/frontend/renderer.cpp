@@ -192,30 +192,37 @@ unsigned Compile(unsigned type, const std::string& src, std::string* error) {
 
 }  // namespace
 
+namespace {
+
+constexpr float kPi = 3.14159265f;
+// The dome round the eye that the sky and the ground's haze are drawn on: its size and its
+// segments round.
+constexpr float kDomeRadius = 400;
+constexpr int kDomeSegments = 16;
+
+// `from` blended towards `to` by `t`, as a vertex's colour.
+std::array<uint8_t, 4> Blend(const Color& from, const Color& to, float t) {
+  const Color c{from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t, 1};
+  uint8_t b[4];
+  PackColor(c, b);
+  return {b[0], b[1], b[2], b[3]};
+}
+
+}  // namespace
+
 void SkyDome(const FrameLight& l, std::vector<Vertex>& out) {
   // Rings from the horizon up to the zenith; the gradient comes from the vertex colours alone.
   // Below the horizon is the ground (the frame's background) or, without one, the horizon's colour
   // the frame is cleared to: a dome there would cost a test of every pixel under the streets.
   out.clear();
-  constexpr int kSegments = 16;
-  constexpr float kPi = 3.14159265f;
   const float rings[] = {0.0f, 0.08f, 0.25f, 0.55f, 1.0f};  // sine of the elevation
-  auto colour = [&](float e) {
-    float t = std::clamp(e, 0.0f, 1.0f);
-    t = std::sqrt(t);
-    Color c{l.sky.r + (l.zenith.r - l.sky.r) * t, l.sky.g + (l.zenith.g - l.sky.g) * t,
-            l.sky.b + (l.zenith.b - l.sky.b) * t, 1};
-    uint8_t b[4];
-    PackColor(c, b);
-    return std::array<uint8_t, 4>{b[0], b[1], b[2], b[3]};
-  };
   auto at = [&](float e, int seg) {
-    float a = 2 * kPi * seg / kSegments, r = std::sqrt(std::max(0.0f, 1 - e * e)) * 400;
-    auto c = colour(e);
-    return Vertex{r * std::cos(a), e * 400, r * std::sin(a), 0, 1, 0, c[0], c[1], c[2], c[3]};
+    float a = 2 * kPi * seg / kDomeSegments, r = std::sqrt(std::max(0.0f, 1 - e * e)) * kDomeRadius;
+    auto c = Blend(l.sky, l.zenith, std::sqrt(std::clamp(e, 0.0f, 1.0f)));
+    return Vertex{r * std::cos(a), e * kDomeRadius, r * std::sin(a), 0, 1, 0, c[0], c[1], c[2], c[3]};
   };
   for (size_t i = 0; i + 1 < std::size(rings); ++i)
-    for (int sgm = 0; sgm < kSegments; ++sgm) {
+    for (int sgm = 0; sgm < kDomeSegments; ++sgm) {
       Vertex a = at(rings[i], sgm), b = at(rings[i], sgm + 1), c = at(rings[i + 1], sgm + 1), d = at(rings[i + 1], sgm);
       out.insert(out.end(), {a, b, c, a, c, d});
     }
@@ -243,21 +250,14 @@ void AppendGroundHaze(const FrameLight& l, const Color& ground, float height, st
   // Rings round the eye on the ground, where the fog thickens from nothing to everything, then the
   // horizon; the ground nearer than the first ring is the background, unfogged. The fog grows
   // with the distance from the eye, as on the faces the shaders draw.
-  constexpr int kSegments = 16, kRings = 5;
-  constexpr float kPi = 3.14159265f;
+  constexpr int kRings = 5;
   const Color near = LitGround(l, ground);
-  auto colour = [&](float fog) {
-    const Color c{l.sky.r + (near.r - l.sky.r) * fog, l.sky.g + (near.g - l.sky.g) * fog,
-                  l.sky.b + (near.b - l.sky.b) * fog, 1};
-    uint8_t b[4];
-    PackColor(c, b);
-    return std::array<uint8_t, 4>{b[0], b[1], b[2], b[3]};
-  };
+  auto colour = [&](float fog) { return Blend(l.sky, near, fog); };
   // Directions to the ground (radius r along it) and to the horizon (r < 0), at the dome's size.
   auto at = [&](float r, int seg, std::array<uint8_t, 4> c) {
-    const float a = 2 * kPi * seg / kSegments;
+    const float a = 2 * kPi * seg / kDomeSegments;
     Vec3 d = r < 0 ? Vec3(std::cos(a), 0, std::sin(a)) : glm::normalize(Vec3(r * std::cos(a), -height, r * std::sin(a)));
-    d *= 400.0f;
+    d *= kDomeRadius;
     return Vertex{d.x, d.y, d.z, 0, 1, 0, c[0], c[1], c[2], c[3]};
   };
   const float from = std::max(l.fogStart, height), to = std::max(l.fogEnd, from + 1);
@@ -272,7 +272,7 @@ void AppendGroundHaze(const FrameLight& l, const Color& ground, float height, st
   }
   rings[kRings] = {-1, colour(0)};
   for (int k = 0; k < kRings; ++k)
-    for (int sgm = 0; sgm < kSegments; ++sgm) {
+    for (int sgm = 0; sgm < kDomeSegments; ++sgm) {
       const Vertex a = at(rings[k].r, sgm, rings[k].c), b = at(rings[k].r, sgm + 1, rings[k].c);
       const Vertex c = at(rings[k + 1].r, sgm + 1, rings[k + 1].c), d = at(rings[k + 1].r, sgm, rings[k + 1].c);
       out.insert(out.end(), {a, b, c, a, c, d});
@@ -341,7 +341,6 @@ void AppendLightPool(Vec3 lamp, Vec3 color, float range, std::vector<Vertex>& ou
   // Rings closer together near the rim, where the fall-off bends.
   constexpr float kRings[] = {0, 0.3f, 0.55f, 0.78f, 1};
   constexpr int kSegments = 12;
-  constexpr float kPi = 3.14159265f;
   auto at = [&](size_t ring, int seg) {
     const float r = kRings[ring] * reach, a = 2 * kPi * seg / kSegments;
     const auto c = share(r);

@@ -181,7 +181,8 @@ void AppendRain(Vec3 eye, double time, float groundY, std::vector<Vertex>& out) 
   // hides nothing under it.
   constexpr int kDrops = 1400;
   constexpr float kBox = 26, kSpeed = 20, kLength = 1.1f, kWind = 0.18f;
-  const float top = eye.y + 7, kHeight = std::max(1.0f, top - std::max(eye.y - 7, groundY + kLength));
+  constexpr float kReach = 7;  // metres above and below the eye
+  const float top = eye.y + kReach, fall = std::max(1.0f, top - std::max(eye.y - kReach, groundY + kLength));
   auto hash = [](uint32_t x) {
     x ^= x >> 16;
     x *= 0x7feb352d;
@@ -199,7 +200,7 @@ void AppendRain(Vec3 eye, double time, float groundY, std::vector<Vertex>& out) 
     if (x > eye.x + kBox / 2) x -= kBox;
     if (z < eye.z - kBox / 2) z += kBox;
     if (z > eye.z + kBox / 2) z -= kBox;
-    float y = top - std::fmod(static_cast<float>(time) * kSpeed + fy * kHeight, kHeight);
+    float y = top - std::fmod(static_cast<float>(time) * kSpeed + fy * fall, fall);
     out.push_back(Vertex{x, y, z, 0, 1, 0, 200, 210, 230, 210});
     out.push_back(Vertex{x + kWind * kLength, y - kLength, z, 0, 1, 0, 190, 200, 220, 50});
   }

@@ -387,7 +387,7 @@ void AddLevelRoots(BuildState& st, Scene& s) {
   GameplayBuild& b = *st.b;
   GameObject* env = s.CreateObject("Environment");
   GameObject* ground = Child(s, env, "Ground", Vec3(0, -0.05f, 0));
-  ground->AddComponent<Ground>()->color = Color{0.36f, 0.55f, 0.3f, 1};
+  ground->AddComponent<Ground>();
   GameObject* sel = s.CreateObject("LevelSeletion");
   st.selection = sel->AddComponent<LevelSeletion>();
   st.spawn = sel->AddComponent<SpawnPointController>();
