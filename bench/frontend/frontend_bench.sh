@@ -4,7 +4,8 @@
 # clears a 1280x720 window (bench/frontend/minimal_window.cpp), in one run:
 #   - time from process start to the first frame (ours: the first menu frame), both programs;
 #   - frame times (median, 99th percentile, worst) of the bare window, of the menu and of every level
-#     while the autopilot drives it with its briefing closed; the level's worst frame also covers the
+#     while the autopilot drives it with its briefing closed and its intro over (levels 1 and 4 open on
+#     a 10 s intro seen from a camera of its own); the level's worst frame also covers the
 #     way there (menu presses, the background load, the briefing);
 #   - peak memory of the game (resident set, Mesa included);
 #   - over all the runs: each figure's median of the runs and its best run, and the goals judged on
@@ -114,7 +115,7 @@ for run in $(seq 1 "$repeat"); do
     --script "$levels_script" 2>"$tmp/stderr" || true)
   cat "$tmp/stderr" >> "$tmp/all_stderr"
   echo "menu: $(stats "$tmp/menu.txt")"
-  mapfile -t phases < <(echo "$out" | grep -E '^(menu|locked|loading|briefing|driving|stop|end|off) [0-9]+$')
+  mapfile -t phases < <(echo "$out" | grep -E '^(menu|locked|loading|briefing|intro|driving|stop|end|off) [0-9]+$')
   worst_fps=""
   for n in $(seq 1 10); do
     phase=${phases[$((n - 1))]:-none 0}

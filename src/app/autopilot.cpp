@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "menu/MainUIManager.h"
+#include "platform/media.h"
 #include "platform/object_lookup.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
@@ -328,6 +329,13 @@ void Autopilot::GameplayStep(Scene& s, std::optional<PlayResult>& out) {
   auto* vc = bus->GetComponent<VehicleController>();
   auto* body = bus->GetComponent<RigidBody>();
   if (!vc) return;
+  // The intro of some levels: its camera shows and the driving controls are hidden, so a player
+  // watches it before driving.
+  if (const Camera* cam = Camera::Current(app_.engine()); cam && cam->gameObject().name() == "CutScene") {
+    phase_ = "intro";
+    Steer(*vc, 0, 0, 1);
+    return;
+  }
   phase_ = body && body->isKinematic ? "stop" : "driving";
   Drive(*bus, *vc);
 }
