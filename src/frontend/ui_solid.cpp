@@ -1,8 +1,11 @@
 #include "frontend/ui_solid.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "frontend/gl.h"
 
@@ -104,10 +107,38 @@ void BeginSolidShapes(ImDrawList* dl) { dl->AddCallback(&UseSolid, nullptr); }
 void EndSolidShapes(ImDrawList* dl) { dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr); }
 
 void FillUnderBorder(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 color, float rounding) {
-  const ImDrawListFlags flags = dl->Flags;
-  dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
-  dl->AddRectFilled(a, b, color, rounding);
-  dl->Flags = flags;
+  // ImGui fills a rounded rectangle with one fan of long slivers from a corner, and the software
+  // driver shades a 4x4 block once for every triangle that touches it. Here: three rectangles, and
+  // a small fan round each corner's centre.
+  const float w = b.x - a.x, h = b.y - a.y;
+  if (w <= 0 || h <= 0 || (color & IM_COL32_A_MASK) == 0) return;
+  const float r = std::min(rounding, std::min(w, h) * 0.5f - 1);  // as ImGui clamps it
+  if (r < 0.5f) {
+    dl->AddRectFilled(a, b, color);
+    return;
+  }
+  const int n = std::max(2, dl->_CalcCircleAutoSegmentCount(r) / 4);  // segments a corner, as the border's
+  dl->PrimReserve(3 * 6 + 4 * 3 * n, 3 * 4 + 4 * (n + 2));
+  dl->PrimRect(ImVec2(a.x + r, a.y), ImVec2(b.x - r, b.y), color);
+  dl->PrimRect(ImVec2(a.x, a.y + r), ImVec2(a.x + r, b.y - r), color);
+  dl->PrimRect(ImVec2(b.x - r, a.y + r), ImVec2(b.x, b.y - r), color);
+  const ImVec2 uv = dl->_Data->TexUvWhitePixel;
+  const ImVec2 centres[4] = {{a.x + r, a.y + r}, {b.x - r, a.y + r}, {b.x - r, b.y - r}, {a.x + r, b.y - r}};
+  for (int c = 0; c < 4; ++c) {
+    // Clockwise on screen from the left of the top-left corner: each corner turns a quarter on.
+    const float from = IM_PI * (1.0f + 0.5f * static_cast<float>(c));
+    const auto centre = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+    dl->PrimWriteVtx(centres[c], uv, color);
+    for (int i = 0; i <= n; ++i) {
+      const float t = from + 0.5f * IM_PI * static_cast<float>(i) / static_cast<float>(n);
+      dl->PrimWriteVtx(ImVec2(centres[c].x + std::cos(t) * r, centres[c].y + std::sin(t) * r), uv, color);
+    }
+    for (int i = 0; i < n; ++i) {
+      dl->PrimWriteIdx(centre);
+      dl->PrimWriteIdx(static_cast<ImDrawIdx>(centre + 1 + i));
+      dl->PrimWriteIdx(static_cast<ImDrawIdx>(centre + 2 + i));
+    }
+  }
 }
 
 void ShutdownSolidShapes() {

@@ -11,9 +11,9 @@ namespace bg::frontend {
 void BeginSolidShapes(ImDrawList* dl);
 // ...until this.
 void EndSolidShapes(ImDrawList* dl);
-// A rounded rectangle's fill whose edge a border drawn over it covers: without the anti-aliased
-// fringe, a strip of thin triangles along every edge that the software driver shades a 4x4 block at
-// a time.
+// A rounded rectangle's fill whose edge a border drawn over it covers. The software driver shades a
+// 4x4 block once for every triangle touching it, so the fill is made of few, wide triangles: no
+// anti-aliased fringe (the border hides the edge) and no fan of slivers across the whole shape.
 void FillUnderBorder(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 color, float rounding);
 // Frees the program (with the GL context current).
 void ShutdownSolidShapes();
