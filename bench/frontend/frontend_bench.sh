@@ -61,8 +61,9 @@ levels_script="$tmp/levels.txt"
     echo "load MainMenu"
     echo "step 2"
     echo "autopilot $n"
-    # Enough for the way to the level and then DRIVE_FRAMES of driving.
-    echo "render $((drive_frames + 600)) $tmp/level$n.txt"
+    # Enough for the way to the level, the intro of levels 1 and 4, and then DRIVE_FRAMES of driving.
+    case $n in 1 | 4) way=1200 ;; *) way=600 ;; esac
+    echo "render $((drive_frames + way)) $tmp/level$n.txt"
     echo "get autopilot"
     echo "autopilot off"
   done
