@@ -190,10 +190,6 @@ unsigned Compile(unsigned type, const std::string& src, std::string* error) {
   return s;
 }
 
-}  // namespace
-
-namespace {
-
 constexpr float kPi = 3.14159265f;
 // The dome round the eye that the sky and the ground's haze are drawn on: its size and its
 // segments round.
