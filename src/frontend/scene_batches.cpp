@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <tuple>
 
 #include "frontend/renderer.h"
@@ -54,44 +55,78 @@ struct ShadowGroup {
   }
 };
 
+// Where an object is drawn: its parent's placement, its own transform, and the turn an animator or
+// a spin gives it on screen. Worked out only when asked for: the town's static pieces are walked
+// every frame to notice a change, and their matrices are needed only when the merged geometry is
+// built again.
+class Placement {
+ public:
+  Placement(const Placement* parent, const GameObject& object, const glm::mat4* pose)
+      : parent_(parent), object_(object), pose_(pose) {}
+  const glm::mat4& World() const {
+    if (!known_) {
+      world_ = parent_ ? parent_->World() * LocalMatrix(object_) : LocalMatrix(object_);
+      if (pose_) world_ = world_ * *pose_;
+      known_ = true;
+    }
+    return world_;
+  }
+
+ private:
+  const Placement* parent_;
+  const GameObject& object_;
+  const glm::mat4* pose_;
+  mutable bool known_ = false;
+  mutable glm::mat4 world_;
+};
+
 class Collector {
  public:
+  // What a walk gathers: the frame's moving things and the signature of the static set, or the
+  // static pieces alone with their matrices, to merge.
+  enum Mode { kFrame, kStatics };
   // `sunSlant`: how far a shadow falls along the ground per metre of height (from the sun's direction).
-  Collector(double time, SceneBatches& out, Vec2 sunSlant) : time_(time), out_(out), sunSlant_(sunSlant) {}
+  Collector(Mode mode, double time, SceneBatches& out, Vec2 sunSlant)
+      : mode_(mode), time_(time), out_(out), sunSlant_(sunSlant) {}
 
-  void Walk(const GameObject& o, const glm::mat4& parentWorld, ShadowGroup* group) {
+  void Walk(const GameObject& o, const Placement* parent, ShadowGroup* group) {
     if (!o.activeInHierarchy()) return;
-    glm::mat4 world = parentWorld * LocalMatrix(o);
-    if (auto* anim = o.GetComponent<Animator>(); anim && anim->enabled())
-      world = world * AnimatorPose(anim->state(), anim->stateTime(), anim->GetInteger(kGaitParameter), time_);
-    if (IsSpinningPickup(o.tag()))
-      world = world * glm::rotate(glm::mat4(1), static_cast<float>(std::fmod(time_ * 2.0, 2 * kPi)), Vec3(0, 1, 0));
+    const Animator* anim = o.GetComponent<Animator>();
+    const bool animated = anim && anim->enabled(), spins = IsSpinningPickup(o.tag());
+    glm::mat4 pose(1);
+    if (animated) pose = AnimatorPose(anim->state(), anim->stateTime(), anim->GetInteger(kGaitParameter), time_);
+    if (spins) pose = pose * glm::rotate(glm::mat4(1), static_cast<float>(std::fmod(time_ * 2.0, 2 * kPi)), Vec3(0, 1, 0));
+    const Placement at(parent, o, animated || spins ? &pose : nullptr);
 
     ShadowGroup own;
     ShadowGroup* g = group;
-    bool startsGroup = !group && (o.GetComponent<RigidBody>() || o.GetComponent<Animator>());
+    const bool startsGroup = mode_ == kFrame && !group && (anim || o.GetComponent<RigidBody>());
     if (startsGroup) g = &own;
 
     for (auto& c : o.components()) {
       auto* mr = dynamic_cast<MeshRenderer*>(c.get());
       if (!mr || !mr->enabled() || !mr->isActiveAndEnabled()) continue;
+      const bool transparent = mr->color.a < 0.999f, merged = mr->isStatic && !transparent;
+      const Material mat = mr->texture.empty() ? Material::Plain : MaterialOf(mr->texture);
+      if (mode_ == kStatics) {
+        if (merged) statics_.push_back({mr->shape, at.World(), mr->color, mat});
+        continue;
+      }
       ++out_.rendererCount;
-      bool transparent = mr->color.a < 0.999f;
-      Material mat = mr->texture.empty() ? Material::Plain : MaterialOf(mr->texture);
-      if (mr->isStatic && !transparent) {
-        statics_.push_back({mr->shape, world, mr->color, mat});
+      if (merged) {
+        ++staticCount_;
         sig_ = Mix(sig_, static_cast<uint64_t>(mat));
         sig_ = Mix(sig_, reinterpret_cast<uintptr_t>(mr));
         sig_ = Mix(sig_, o.poseVersion());
         sig_ = Mix(sig_, static_cast<uint64_t>(mr->shape));
         sig_ = Mix(sig_, Bits(mr->color.r) ^ (Bits(mr->color.g) << 1) ^ (Bits(mr->color.b) << 2));
       } else {
-        AppendShape(mr->shape, world, mr->color, transparent ? out_.transparent : out_.dynamicOpaque, mat,
+        AppendShape(mr->shape, at.World(), mr->color, transparent ? out_.transparent : out_.dynamicOpaque, mat,
                     out_.movingCell);
       }
-      if (g && mr->castShadow && mr->shape != Shape::Plane && mr->shape != Shape::Quad) g->Add(world);
+      if (g && mr->castShadow && mr->shape != Shape::Plane && mr->shape != Shape::Quad) g->Add(at.World());
     }
-    for (const GameObject* ch : o.children()) Walk(*ch, world, g);
+    for (const GameObject* ch : o.children()) Walk(*ch, &at, g);
 
     if (startsGroup && own.any) {
       Vec3 c = (own.min + own.max) * 0.5f;
@@ -104,74 +139,74 @@ class Collector {
     }
   }
 
-  void Finish() {
-    out_.staticRebuilt = false;
-    sig_ = Mix(sig_, statics_.size());
-    if (sig_ != out_.staticSignature) {
-      // Grouped by ground cell so the renderer can skip the cells out of view: the software driver
-      // transforms every vertex it is given on the main thread.
-      constexpr float kCell = 40;
-      // Within a cell, one chunk per kind of surface, so the renderer can draw each with its own
-      // program.
-      auto cell = [](const StaticEntry& e) {
-        return std::tuple<int, int, Surface>(static_cast<int>(std::floor(e.model[3].x / kCell)),
-                                             static_cast<int>(std::floor(e.model[3].z / kCell)), SurfaceOf(e.material));
-      };
-      std::stable_sort(statics_.begin(), statics_.end(),
-                       [&](const StaticEntry& a, const StaticEntry& b) { return cell(a) < cell(b); });
-      out_.staticOpaque.clear();
-      out_.staticChunks.clear();
-      size_t n = 0;
-      for (auto& e : statics_) n += ShapeVertexCount(e.shape);
-      // With a sink the chunks go to it one at a time and no copy of the whole town is held here.
-      const bool streamed = static_cast<bool>(out_.staticSink);
-      if (streamed) out_.staticSink(nullptr, 0, n);
-      else out_.staticOpaque.reserve(n);
-      std::vector<Vertex> scratch;
-      std::vector<Vertex>& dst = streamed ? scratch : out_.staticOpaque;
-      size_t written = 0;
-      auto closeChunk = [&] {
-        if (out_.staticChunks.empty()) return;
-        StaticChunk& ch = out_.staticChunks.back();
-        const size_t begin = streamed ? 0 : ch.first;
-        ch.count = dst.size() - begin;
-        Vec3 lo(1e30f), hi(-1e30f);
-        for (size_t v = begin; v < dst.size(); ++v) {
-          Vec3 p(dst[v].px, dst[v].py, dst[v].pz);
-          lo = glm::min(lo, p);
-          hi = glm::max(hi, p);
-        }
-        ch.min = lo;
-        ch.max = hi;
-        if (streamed) {
-          out_.staticSink(scratch.data(), scratch.size(), ch.first);
-          scratch.clear();
-        }
-        written += ch.count;
-      };
-      for (size_t i = 0; i < statics_.size(); ++i) {
-        if (i == 0 || cell(statics_[i]) != cell(statics_[i - 1])) {
-          closeChunk();
-          StaticChunk ch;
-          ch.first = written;
-          ch.kind = SurfaceOf(statics_[i].material);
-          out_.staticChunks.push_back(ch);
-        }
-        AppendShape(statics_[i].shape, statics_[i].model, statics_[i].color, dst, statics_[i].material);
+  // Changes whenever the static set or a static piece's pose changes (after a kFrame walk).
+  uint64_t Signature() const { return Mix(sig_, staticCount_); }
+
+  // Merges the static pieces listed by a kStatics walk into the frame's static geometry.
+  void Merge() {
+    // Grouped by ground cell so the renderer can skip the cells out of view: the software driver
+    // transforms every vertex it is given on the main thread.
+    constexpr float kCell = 40;
+    // Within a cell, one chunk per kind of surface, so the renderer can draw each with its own
+    // program.
+    auto cell = [](const StaticEntry& e) {
+      return std::tuple<int, int, Surface>(static_cast<int>(std::floor(e.model[3].x / kCell)),
+                                           static_cast<int>(std::floor(e.model[3].z / kCell)), SurfaceOf(e.material));
+    };
+    std::stable_sort(statics_.begin(), statics_.end(),
+                     [&](const StaticEntry& a, const StaticEntry& b) { return cell(a) < cell(b); });
+    out_.staticOpaque.clear();
+    out_.staticChunks.clear();
+    size_t n = 0;
+    for (auto& e : statics_) n += ShapeVertexCount(e.shape);
+    // With a sink the chunks go to it one at a time and no copy of the whole town is held here.
+    const bool streamed = static_cast<bool>(out_.staticSink);
+    if (streamed) out_.staticSink(nullptr, 0, n);
+    else out_.staticOpaque.reserve(n);
+    std::vector<Vertex> scratch;
+    std::vector<Vertex>& dst = streamed ? scratch : out_.staticOpaque;
+    size_t written = 0;
+    auto closeChunk = [&] {
+      if (out_.staticChunks.empty()) return;
+      StaticChunk& ch = out_.staticChunks.back();
+      const size_t begin = streamed ? 0 : ch.first;
+      ch.count = dst.size() - begin;
+      Vec3 lo(1e30f), hi(-1e30f);
+      for (size_t v = begin; v < dst.size(); ++v) {
+        Vec3 p(dst[v].px, dst[v].py, dst[v].pz);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
       }
-      closeChunk();
-      out_.staticVertexCount = written;
-      out_.staticSignature = sig_;
-      out_.staticRebuilt = true;
+      ch.min = lo;
+      ch.max = hi;
+      if (streamed) {
+        out_.staticSink(scratch.data(), scratch.size(), ch.first);
+        scratch.clear();
+      }
+      written += ch.count;
+    };
+    for (size_t i = 0; i < statics_.size(); ++i) {
+      if (i == 0 || cell(statics_[i]) != cell(statics_[i - 1])) {
+        closeChunk();
+        StaticChunk ch;
+        ch.first = written;
+        ch.kind = SurfaceOf(statics_[i].material);
+        out_.staticChunks.push_back(ch);
+      }
+      AppendShape(statics_[i].shape, statics_[i].model, statics_[i].color, dst, statics_[i].material);
     }
+    closeChunk();
+    out_.staticVertexCount = written;
   }
 
  private:
+  Mode mode_;
   double time_;
   SceneBatches& out_;
   Vec2 sunSlant_;
   std::vector<StaticEntry> statics_;
   uint64_t sig_ = 1469598103934665603ull;
+  size_t staticCount_ = 0;
 };
 
 void AppendRain(Vec3 eye, double time, float groundY, std::vector<Vertex>& out) {
@@ -236,7 +271,9 @@ glm::mat4 AnimatorPose(const std::string& state, double stateTime, int gait, dou
 }
 
 bool IsSpinningPickup(const std::string& tag) {
-  return tag == "star" || tag == "gift" || tag == "dimond" || tag == "coin" || tag == "timer";
+  // Asked of every object in every frame: views compare the lengths first.
+  const std::string_view t = tag;
+  return t == "star" || t == "gift" || t == "dimond" || t == "coin" || t == "timer";
 }
 
 bool BoxInView(const glm::mat4& m, Vec3 lo, Vec3 hi) {
@@ -266,14 +303,24 @@ void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out) {
   // The sun of the render settings, as the renderer lights the scene (a high moon at night).
   const Vec3 sun = LightFor(engine.renderSettings()).sunDir;
   const Vec2 slant = sun.y < -0.1f ? Vec2(sun.x, sun.z) / -sun.y : Vec2(0);
-  Collector col(time, out, glm::clamp(slant, Vec2(-1.5f), Vec2(1.5f)));
-  glm::mat4 id(1);
-  auto scan = [&](const Scene& s) {
-    for (const GameObject* r : s.roots()) col.Walk(*r, id, nullptr);
+  auto walk = [&](Collector& col) {
+    for (const Scene* s : {engine.activeScene(), &engine.persistentScene()})
+      if (s)
+        for (const GameObject* r : s->roots()) col.Walk(*r, nullptr, nullptr);
   };
-  if (engine.activeScene()) scan(*engine.activeScene());
-  scan(engine.persistentScene());
-  col.Finish();
+  const Vec2 sunSlant = glm::clamp(slant, Vec2(-1.5f), Vec2(1.5f));
+  Collector frame(Collector::kFrame, time, out, sunSlant);
+  walk(frame);
+  const uint64_t signature = frame.Signature();
+  out.staticRebuilt = signature != out.staticSignature;
+  if (out.staticRebuilt) {
+    // The static set changed (the level opened, or a piece of it showed, hid or moved): a second
+    // walk lists its pieces with their matrices.
+    Collector statics(Collector::kStatics, time, out, sunSlant);
+    walk(statics);
+    statics.Merge();
+    out.staticSignature = signature;
+  }
   if (Rain::Falling(engine)) {
     const Ground* ground = Ground::Current(engine);
     AppendRain(eye, time, ground ? ground->gameObject().position().y : -1e9f, out.lines);
