@@ -687,7 +687,8 @@ void Renderer::Render(Engine& engine, int width, int height, const Color* cover)
     };
   }
   batches_.movingCell = light.lamps > 0 ? kLampCell : 0;
-  CollectScene(engine, engine.time().time, eye, batches_);
+  const ViewVolume volume{viewProj, light.fogEnd};
+  CollectScene(engine, engine.time().time, eye, batches_, &volume);
   Upload(dynamic_, batches_.dynamicOpaque, true);
   Upload(transparent_, batches_.transparent, true);
   Upload(lines_, batches_.lines, true);

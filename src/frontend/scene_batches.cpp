@@ -86,8 +86,8 @@ class Collector {
   // static pieces alone with their matrices, to merge.
   enum Mode { kFrame, kStatics };
   // `sunSlant`: how far a shadow falls along the ground per metre of height (from the sun's direction).
-  Collector(Mode mode, double time, SceneBatches& out, Vec2 sunSlant)
-      : mode_(mode), time_(time), out_(out), sunSlant_(sunSlant) {}
+  Collector(Mode mode, double time, SceneBatches& out, Vec2 sunSlant, Vec3 eye, const ViewVolume* view)
+      : mode_(mode), time_(time), out_(out), sunSlant_(sunSlant), eye_(eye), view_(view) {}
 
   void Walk(const GameObject& o, const Placement* parent, ShadowGroup* group) {
     if (!o.activeInHierarchy()) return;
@@ -120,7 +120,7 @@ class Collector {
         sig_ = Mix(sig_, o.poseVersion());
         sig_ = Mix(sig_, static_cast<uint64_t>(mr->shape));
         sig_ = Mix(sig_, Bits(mr->color.r) ^ (Bits(mr->color.g) << 1) ^ (Bits(mr->color.b) << 2));
-      } else {
+      } else if (ShapeSeen(at.World())) {
         AppendShape(mr->shape, at.World(), mr->color, transparent ? out_.transparent : out_.dynamicOpaque, mat,
                     out_.movingCell);
       }
@@ -134,9 +134,23 @@ class Collector {
       float rz = std::max(0.2f, (own.max.z - own.min.z) * 0.6f);
       // Pushed away from the sun by a third of the object's height, a little longer that way.
       Vec2 off = sunSlant_ * ((own.max.y - own.min.y) * 0.35f);
-      AppendContactShadow(Vec3(c.x + off.x, 0, c.z + off.y), rx + std::fabs(off.x) * 0.5f, rz + std::fabs(off.y) * 0.5f,
-                          0.45f, own.min.y, out_.transparent);
+      const Vec3 centre(c.x + off.x, own.min.y, c.z + off.y);
+      const Vec3 radius(rx + std::fabs(off.x) * 0.5f, 0.1f, rz + std::fabs(off.y) * 0.5f);
+      if (Seen(centre - radius, centre + radius))
+        AppendContactShadow(Vec3(centre.x, 0, centre.z), radius.x, radius.z, 0.45f, own.min.y, out_.transparent);
     }
+  }
+
+  // Whether something inside the world box lo..hi can show in the view.
+  bool Seen(Vec3 lo, Vec3 hi) const {
+    return !view_ || (glm::length(glm::clamp(eye_, lo, hi) - eye_) < view_->reach && BoxInView(view_->viewProj, lo, hi));
+  }
+  // The same for a shape placed by `model` (shapes fill the unit box): the world box round it
+  // reaches half of each model axis's extent along each world axis.
+  bool ShapeSeen(const glm::mat4& model) const {
+    const Vec3 centre(model[3]);
+    const Vec3 half = 0.5f * (glm::abs(Vec3(model[0])) + glm::abs(Vec3(model[1])) + glm::abs(Vec3(model[2])));
+    return Seen(centre - half, centre + half);
   }
 
   // Changes whenever the static set or a static piece's pose changes (after a kFrame walk).
@@ -204,6 +218,8 @@ class Collector {
   double time_;
   SceneBatches& out_;
   Vec2 sunSlant_;
+  Vec3 eye_;
+  const ViewVolume* view_;
   std::vector<StaticEntry> statics_;
   uint64_t sig_ = 1469598103934665603ull;
   size_t staticCount_ = 0;
@@ -295,7 +311,7 @@ bool IsNightSky(const std::string& skybox) {
   return s == "mat1" || s.find("night") != std::string::npos;
 }
 
-void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out) {
+void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out, const ViewVolume* view) {
   out.dynamicOpaque.clear();
   out.transparent.clear();
   out.lines.clear();
@@ -309,14 +325,14 @@ void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out) {
         for (const GameObject* r : s->roots()) col.Walk(*r, nullptr, nullptr);
   };
   const Vec2 sunSlant = glm::clamp(slant, Vec2(-1.5f), Vec2(1.5f));
-  Collector frame(Collector::kFrame, time, out, sunSlant);
+  Collector frame(Collector::kFrame, time, out, sunSlant, eye, view);
   walk(frame);
   const uint64_t signature = frame.Signature();
   out.staticRebuilt = signature != out.staticSignature;
   if (out.staticRebuilt) {
     // The static set changed (the level opened, or a piece of it showed, hid or moved): a second
     // walk lists its pieces with their matrices.
-    Collector statics(Collector::kStatics, time, out, sunSlant);
+    Collector statics(Collector::kStatics, time, out, sunSlant, eye, nullptr);
     walk(statics);
     statics.Merge();
     out.staticSignature = signature;

@@ -49,9 +49,17 @@ glm::mat4 AnimatorPose(const std::string& state, double stateTime, int gait, dou
 // Pickups turn about their up axis so they read as collectable.
 bool IsSpinningPickup(const std::string& tag);
 
+// What the camera can show: its view and projection, and how far from the eye the fog hides
+// everything.
+struct ViewVolume {
+  glm::mat4 viewProj;
+  float reach;
+};
+
 // Gathers the frame. `time` is game time (for spins and walk cycles), `eye` the camera position
-// (rain falls around it).
-void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out);
+// (rain falls around it). With a `view`, the moving things outside it are left out: the software
+// driver would transform every vertex of them on the main thread only to find them off screen.
+void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out, const ViewVolume* view = nullptr);
 
 // Whether an axis-aligned box is at least partly inside the view volume of `viewProj`.
 bool BoxInView(const glm::mat4& viewProj, Vec3 min, Vec3 max);

@@ -64,6 +64,34 @@ TEST_F(Batches, StaticGeometryIsMergedOnceAndRebuiltOnlyWhenItChanges) {
   EXPECT_FALSE(out.staticRebuilt) << "moving things do not touch the merged geometry";
 }
 
+// The camera 20 m behind the bus, looking along it; the fog hides everything 100 m away.
+TEST_F(Batches, MovingThingsOutOfViewOrPastTheFogAreLeftOut) {
+  const Vec3 eye(0, 2, -20);
+  const ViewVolume view{glm::perspective(glm::radians(60.0f), 16 / 9.0f, 0.3f, 1000.0f) *
+                            glm::lookAt(eye, eye + Vec3(0, 0, 1), Vec3(0, 1, 0)),
+                        100};
+  struct Case {
+    const char* where;
+    Vec3 at;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"ahead", Vec3(0), true},
+      {"beside the eye, its far end in view", Vec3(0, 0, -20), true},
+      {"behind the eye", Vec3(0, 0, -40), false},
+      {"off to the side", Vec3(200, 0, 0), false},
+      {"its near end inside the fog's reach", Vec3(0, 0, 80), true},
+      {"past the fog's reach", Vec3(0, 0, 150), false},
+  };
+  for (const Case& c : cases) {
+    bus->SetLocalPosition(c.at);
+    CollectScene(h.engine, 0, eye, out, &view);
+    EXPECT_EQ(out.dynamicOpaque.empty(), !c.shows) << c.where;
+    EXPECT_EQ(out.transparent.empty(), !c.shows) << c.where << ": its contact shadow";
+    EXPECT_EQ(out.staticVertexCount, 3 * ShapeVertexCount(Shape::Cube)) << c.where << ": the town is merged whatever the view";
+  }
+}
+
 TEST_F(Batches, RigidBodiesCastAContactShadowOfTheirFootprint) {
   Collect();
   ASSERT_FALSE(out.transparent.empty());
