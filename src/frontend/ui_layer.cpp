@@ -210,24 +210,19 @@ ImFont* UiPainter::FontFor(float pixels) const {
   return fonts_.back();
 }
 
-void UiPainter::DrawText(ImDrawList* dl, const std::string& text, const Rect& r, TextAlign align, float size,
-                         unsigned color, float scale) const {
+void UiPainter::DrawText(ImDrawList* dl, ShapesThenText& layers, const std::string& text, const Rect& r,
+                         TextAlign align, float size, unsigned color, float scale) const {
   if (text.empty() || size <= 0) return;
   float px = size * scale;
   ImFont* font = FontFor(px);
   if (!font) return;
-  // Text samples the font atlas; the shapes around it draw untextured.
-  EndSolidShapes(dl);
-  struct Resume {
-    ImDrawList* dl;
-    ~Resume() { BeginSolidShapes(dl); }
-  } resume{dl};
   auto lines = WrapText(font, px, text, std::max(1.0f, r.w));
   float lineH = px * 1.15f;
   float total = lineH * lines.size();
   Vec2 tl(r.x, r.y);
   float y = tl.y + (r.h - total) / 2;
   ImVec2 clipMin(tl.x - 2, tl.y - lineH), clipMax(tl.x + r.w + 2, tl.y + r.h + lineH);
+  layers.Text(ImVec4(clipMin.x, clipMin.y, clipMax.x, clipMax.y));
   for (auto& line : lines) {
     float w = font->CalcTextSizeA(px, 1e9f, 0, line.c_str()).x;
     float x = tl.x;
@@ -358,21 +353,23 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
   const float scale = layout.scale();
   const Tap hovered = HitTest(widgets, DriveLayout::Find(engine), layout, input.pointer());
   Selectable* focus = engine.Service<UiFocus>().current.get();
-  BeginSolidShapes(dl);
-  struct End {
-    ImDrawList* dl;
-    ~End() { EndSolidShapes(dl); }
-  } end{dl};
+  ShapesThenText layers(dl);
   for (size_t i = from; i < to && i < widgets.size(); ++i) {
     Widget* w = widgets[i].widget;
     const Rect r = layout.Place(*w);
     ImVec2 p0(r.x, r.y), p1(r.x + r.w, r.y + r.h);
     float round = std::min(r.w, r.h) * 0.18f;
+    // Where the widget's shapes may reach: its rectangle, with room for a slider's knob and the
+    // focus ring; the whole window under a modal panel's dimming.
+    const float reach = std::max(6 * scale, r.h * 0.5f);
+    const ImVec4 shapes = w->modal ? ImVec4(-1e9f, -1e9f, 1e9f, 1e9f) : ImVec4(p0.x - reach, p0.y - reach, p1.x + reach, p1.y + reach);
+    auto* t = dynamic_cast<Text*>(w);
+    if (!t || w->modal) layers.Shapes(shapes);
     // What a modal panel stops from taking taps is dimmed.
     if (w->modal) dl->AddRectFilled(ImVec2(0, 0), ImVec2(layout.width(), layout.height()), IM_COL32(0, 0, 0, 110));
 
-    if (auto* t = dynamic_cast<Text*>(w)) {
-      DrawText(dl, t->text, r, t->align, t->fontSize, ToU32(t->color), scale);
+    if (t) {
+      DrawText(dl, layers, t->text, r, t->align, t->fontSize, ToU32(t->color), scale);
       continue;
     }
     if (auto* img = dynamic_cast<Image*>(w)) {
@@ -403,7 +400,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       FillUnderBorder(dl, p0, p1, ToU32(c), round);
       dl->AddRect(p0, p1, ToU32(Shade(c, 0.6f)), round, 0, std::max(1.0f, 2 * scale));
       if (!btn->label.empty() && !HasChildText(btn->gameObject()))
-        DrawText(dl, btn->label, r, TextAlign::Center, std::min(30.0f, w->rect.h * 0.45f), LabelColor(c), scale);
+        DrawText(dl, layers, btn->label, r, TextAlign::Center, std::min(30.0f, w->rect.h * 0.45f), LabelColor(c), scale);
     } else if (auto* sl = dynamic_cast<Slider*>(w)) {
       Color c = sl->interactable ? sl->color : Disabled(sl->color);
       float range = sl->maxValue - sl->minValue;
@@ -425,12 +422,13 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       bool empty = in->text.empty();
       std::string shown = empty && !editing ? in->placeholder : in->text;
       if (editing && std::fmod(realTime, 1.0) < 0.5) shown += "|";  // blinking caret
-      DrawText(dl, shown, inner, TextAlign::Left, size, empty && !editing ? IM_COL32(120, 120, 130, 255) : LabelColor(c),
+      DrawText(dl, layers, shown, inner, TextAlign::Left, size, empty && !editing ? IM_COL32(120, 120, 130, 255) : LabelColor(c),
                scale);
     } else {
       if (w->color.a > 0) dl->AddRectFilled(p0, p1, ToU32(w->color), round);
     }
     if (auto* s = dynamic_cast<Selectable*>(w); s && s == focus && s->interactable) {
+      layers.Shapes(shapes);
       // Keyboard focus ring.
       float pad = 3 * scale;
       dl->AddRect(ImVec2(p0.x - pad, p0.y - pad), ImVec2(p1.x + pad, p1.y + pad), IM_COL32(255, 210, 40, 255),

@@ -60,6 +60,8 @@ class UiInput {
   Vec2 pointer_{-1, -1};
 };
 
+class ShapesThenText;
+
 // Draws the widgets into an ImGui draw list.
 class UiPainter {
  public:
@@ -76,9 +78,9 @@ class UiPainter {
   static size_t Cover(const std::vector<ShownWidget>& widgets, const UiLayout& layout, Color* colour);
 
  private:
-  // r in window pixels, size in reference units.
-  void DrawText(ImDrawList* dl, const std::string& text, const Rect& r, TextAlign align, float size, unsigned color,
-                float scale) const;
+  // r in window pixels, size in reference units; the text goes to the text of `layers`' run.
+  void DrawText(ImDrawList* dl, ShapesThenText& layers, const std::string& text, const Rect& r, TextAlign align,
+                float size, unsigned color, float scale) const;
   std::vector<ImFont*> fonts_;
 };
 

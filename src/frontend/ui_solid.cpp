@@ -106,6 +106,34 @@ void BeginSolidShapes(ImDrawList* dl) { dl->AddCallback(&UseSolid, nullptr); }
 
 void EndSolidShapes(ImDrawList* dl) { dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr); }
 
+ShapesThenText::ShapesThenText(ImDrawList* dl) : dl_(dl) { Begin(); }
+
+ShapesThenText::~ShapesThenText() { split_.Merge(dl_); }
+
+void ShapesThenText::Begin() {
+  split_.Split(dl_, 2);
+  split_.SetCurrentChannel(dl_, 1);
+  EndSolidShapes(dl_);
+  split_.SetCurrentChannel(dl_, 0);
+  BeginSolidShapes(dl_);
+  text_.resize(0);
+}
+
+void ShapesThenText::Shapes(const ImVec4& area) {
+  for (const ImVec4& t : text_)
+    if (area.x < t.z && t.x < area.z && area.y < t.w && t.y < area.w) {
+      split_.Merge(dl_);
+      Begin();
+      break;
+    }
+  split_.SetCurrentChannel(dl_, 0);
+}
+
+void ShapesThenText::Text(const ImVec4& area) {
+  split_.SetCurrentChannel(dl_, 1);
+  text_.push_back(area);
+}
+
 void FillUnderBorder(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 color, float rounding) {
   // ImGui fills a rounded rectangle with one fan of long slivers from a corner, and the software
   // driver shades a 4x4 block once for every triangle that touches it. Here: three rectangles, and

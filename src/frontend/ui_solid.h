@@ -11,6 +11,29 @@ namespace bg::frontend {
 void BeginSolidShapes(ImDrawList* dl);
 // ...until this.
 void EndSolidShapes(ImDrawList* dl);
+
+// The shapes and the text of a run of widgets in two channels of a draw list: the shapes,
+// untextured, then the text over them. That is two draw calls for the run where switching the
+// program for every label would take two for each, and a draw call is what a HUD costs the
+// software driver most. Shapes that would cover text of the run start a new run, so what is drawn
+// later still shows on top.
+class ShapesThenText {
+ public:
+  explicit ShapesThenText(ImDrawList* dl);
+  ~ShapesThenText();  // merges the last run into the list; the textured program draws what follows
+  ShapesThenText(const ShapesThenText&) = delete;
+  ShapesThenText& operator=(const ShapesThenText&) = delete;
+  // What is added next is shapes within `area` (window pixels: left, top, right, bottom)...
+  void Shapes(const ImVec4& area);
+  // ...or text within `area`.
+  void Text(const ImVec4& area);
+
+ private:
+  void Begin();
+  ImDrawList* dl_;
+  ImDrawListSplitter split_;
+  ImVector<ImVec4> text_;  // where the run's text lies
+};
 // A rounded rectangle's fill whose edge a border drawn over it covers. The software driver shades a
 // 4x4 block once for every triangle touching it, so the fill is made of few, wide triangles: no
 // anti-aliased fringe (the border hides the edge) and no fan of slivers across the whole shape.
