@@ -222,14 +222,22 @@ void UiPainter::DrawText(ImDrawList* dl, ShapesThenText& layers, const std::stri
   Vec2 tl(r.x, r.y);
   float y = tl.y + (r.h - total) / 2;
   ImVec2 clipMin(tl.x - 2, tl.y - lineH), clipMax(tl.x + r.w + 2, tl.y + r.h + lineH);
-  layers.Text(ImVec4(clipMin.x, clipMin.y, clipMax.x, clipMax.y));
+  // Where each line starts, and so where the text's glyphs lie.
+  std::vector<float> starts;
+  ImVec4 drawn(1e9f, std::round(y) - 1, -1e9f, std::round(y) + total + 1);
   for (auto& line : lines) {
     float w = font->CalcTextSizeA(px, 1e9f, 0, line.c_str()).x;
     float x = tl.x;
     if (align == TextAlign::Center) x += (r.w - w) / 2;
     if (align == TextAlign::Right) x += r.w - w;
-    ImVec4 clip(clipMin.x, clipMin.y, clipMax.x, clipMax.y);
-    dl->AddText(font, px, ImVec2(std::round(x), std::round(y)), color, line.c_str(), nullptr, 0, &clip);
+    starts.push_back(std::round(x));
+    drawn.x = std::min(drawn.x, starts.back() - 1);
+    drawn.z = std::max(drawn.z, starts.back() + w + 1);
+  }
+  layers.Text(drawn);
+  const ImVec4 clip(clipMin.x, clipMin.y, clipMax.x, clipMax.y);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    dl->AddText(font, px, ImVec2(starts[i], std::round(y)), color, lines[i].c_str(), nullptr, 0, &clip);
     y += lineH;
   }
 }
@@ -359,9 +367,9 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
     const Rect r = layout.Place(*w);
     ImVec2 p0(r.x, r.y), p1(r.x + r.w, r.y + r.h);
     float round = std::min(r.w, r.h) * 0.18f;
-    // Where the widget's shapes may reach: its rectangle, with room for a slider's knob and the
-    // focus ring; the whole window under a modal panel's dimming.
-    const float reach = std::max(6 * scale, r.h * 0.5f);
+    // Where the widget's shapes may reach: its rectangle, with room for the focus ring and a
+    // slider's knob; the whole window under a modal panel's dimming.
+    const float reach = 6 * scale + (dynamic_cast<Slider*>(w) ? r.h * 0.5f : 0);
     const ImVec4 shapes = w->modal ? ImVec4(-1e9f, -1e9f, 1e9f, 1e9f) : ImVec4(p0.x - reach, p0.y - reach, p1.x + reach, p1.y + reach);
     auto* t = dynamic_cast<Text*>(w);
     if (!t || w->modal) layers.Shapes(shapes);
