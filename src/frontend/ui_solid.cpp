@@ -100,11 +100,12 @@ void UseSolid(const ImDrawList*, const ImDrawCmd*) {
   glUniformMatrix4fv(g_proj, 1, GL_FALSE, proj);
 }
 
-}  // namespace
-
+// Shapes added after this draw untextured...
 void BeginSolidShapes(ImDrawList* dl) { dl->AddCallback(&UseSolid, nullptr); }
-
+// ...until this: the backend's own program, which samples the font atlas, draws what follows.
 void EndSolidShapes(ImDrawList* dl) { dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr); }
+
+}  // namespace
 
 ShapesThenText::ShapesThenText(ImDrawList* dl) : dl_(dl) { Begin(); }
 

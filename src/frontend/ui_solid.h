@@ -7,16 +7,11 @@
 
 namespace bg::frontend {
 
-// Shapes added after this draw untextured...
-void BeginSolidShapes(ImDrawList* dl);
-// ...until this.
-void EndSolidShapes(ImDrawList* dl);
-
 // The shapes and the text of a run of widgets in two channels of a draw list: the shapes,
 // untextured, then the text over them. That is two draw calls for the run where switching the
-// program for every label would take two for each, and a draw call is what a HUD costs the
-// software driver most. Shapes that would cover text of the run start a new run, so what is drawn
-// later still shows on top.
+// program for every label would take two for each (a browser pays a trip to its GPU process for
+// each call). Shapes that would cover text of the run start a new run, so what is drawn later still
+// shows on top.
 class ShapesThenText {
  public:
   explicit ShapesThenText(ImDrawList* dl);

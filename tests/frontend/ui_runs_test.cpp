@@ -21,6 +21,7 @@ class Runs : public ::testing::Test {
     context_ = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(1280, 720);
+    io.IniFilename = nullptr;  // no layout file left in the working folder
     io.Fonts->AddFontDefault();
     io.Fonts->Build();
     ImGui::NewFrame();
