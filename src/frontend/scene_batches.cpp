@@ -104,7 +104,7 @@ class Collector {
     if (startsGroup) g = &own;
 
     for (auto& c : o.components()) {
-      auto* mr = dynamic_cast<MeshRenderer*>(c.get());
+      auto* mr = ComponentAs<MeshRenderer>(c.get());
       if (!mr || !mr->enabled() || !mr->isActiveAndEnabled()) continue;
       const bool transparent = mr->color.a < 0.999f, merged = mr->isStatic && !transparent;
       const Material mat = mr->texture.empty() ? Material::Plain : MaterialOf(mr->texture);

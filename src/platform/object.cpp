@@ -1,6 +1,7 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdlib>
 #include <map>
@@ -15,6 +16,11 @@
 #include "platform/scheduler.h"
 
 namespace bg {
+
+int NewComponentClassNumber() {
+  static std::atomic<int> next{0};
+  return next++;
+}
 
 namespace {
 uint64_t g_poseCounter = 0;

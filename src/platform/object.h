@@ -31,6 +31,15 @@ std::string_view TypeNameOf() {
 class GameObject;
 class Component;
 
+// Component classes are numbered as they are first added, so what a cast of a component answers
+// can be kept per class (ComponentAs).
+int NewComponentClassNumber();
+template <class T>
+int ComponentClassNumber() {
+  static const int number = NewComponentClassNumber();
+  return number;
+}
+
 // Ends when its owner is destroyed; Weak<T> watches it.
 class Lifetime {
  public:
@@ -92,6 +101,8 @@ class Component {
   // The class name without namespaces ("FinishLine"), for the console and logs: the added type's,
   // given once by AddComponent, so no component writes its own.
   std::string_view TypeName() const { return typeName_; }
+  // The class it was added as (AddComponent); -1 for one made otherwise.
+  int classNumber() const { return classNumber_; }
 
  protected:
   // Handlers the engine calls.
@@ -111,6 +122,7 @@ class Component {
 
   GameObject* object_ = nullptr;
   std::string_view typeName_ = "Component";
+  int classNumber_ = -1;
   bool enabled_ = true;
   bool live_ = false;
   bool created_ = false;
@@ -121,6 +133,24 @@ class Component {
   bool startedSequences_ = false;  // spares the scheduler a look when it goes inactive
   Lifetime lifetime_;
 };
+
+// dynamic_cast<T*>(c), worked out once per class of component: each frame the renderer and the UI
+// ask every object of the scene for components it mostly lacks, and the library's cast walks the
+// class graph every time. AddComponent<C> makes exactly a C, so every component of one class
+// answers alike.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+    if (const int k = c->classNumber(); k >= 0) {
+      thread_local std::vector<signed char> known;  // per class: 0 not asked yet, 1 a T, -1 not one
+      if (static_cast<size_t>(k) >= known.size()) known.resize(static_cast<size_t>(k) + 1, 0);
+      signed char& is = known[static_cast<size_t>(k)];
+      if (is == 0) is = dynamic_cast<T*>(c) ? 1 : -1;
+      return is > 0 ? static_cast<T*>(c) : nullptr;
+    }
+  }
+  return dynamic_cast<T*>(c);
+}
 
 class GameObject {
  public:
@@ -173,6 +203,7 @@ class GameObject {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     raw->Component::typeName_ = TypeNameOf<T>();
+    raw->Component::classNumber_ = ComponentClassNumber<T>();
     Attach(std::move(c));
     return raw;
   }
@@ -180,7 +211,7 @@ class GameObject {
   T* GetComponent() const {
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -188,7 +219,7 @@ class GameObject {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   template <class T>

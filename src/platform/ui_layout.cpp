@@ -18,7 +18,7 @@ void Walk(const GameObject& o, int order, std::vector<ShownWidget>& out) {
   if (!o.activeInHierarchy()) return;
   if (auto* c = o.GetComponent<Canvas>(); c && c->enabled()) order = c->sortOrder;
   for (auto& comp : o.components())
-    if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->isActiveAndEnabled()) out.push_back({w, order});
+    if (auto* w = ComponentAs<Widget>(comp.get()); w && w->isActiveAndEnabled()) out.push_back({w, order});
   for (auto* ch : o.children()) Walk(*ch, order, out);
 }
 
@@ -37,7 +37,7 @@ int CanvasOrderOf(const GameObject& o) {
 
 Widget* WidgetOn(const GameObject& o) {
   for (auto& comp : o.components())
-    if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->enabled()) return w;
+    if (auto* w = ComponentAs<Widget>(comp.get()); w && w->enabled()) return w;
   return nullptr;
 }
 

@@ -202,6 +202,39 @@ struct Probe : Component {
 };
 struct Other : Component {};
 
+// Casts answered per class of component: a base, the class itself, a class apart, and an interface
+// that is not a component, asked in every order.
+struct Shape : Component {};
+struct Square : Shape {};
+struct Tinted {
+  virtual ~Tinted() = default;
+  int tint = 7;
+};
+struct TintedSquare : Square, Tinted {};
+
+TEST_F(Tree, ComponentCastsAnswerAsTheLanguageDoesWhateverWasAskedBefore) {
+  Square* square = a->AddComponent<Square>();
+  Other* other = a->AddComponent<Other>();
+  TintedSquare* tinted = b->AddComponent<TintedSquare>();
+  Shape* shape = b1->AddComponent<Shape>();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(ComponentAs<Shape>(other), nullptr);
+    EXPECT_EQ(ComponentAs<Shape>(square), square);
+    EXPECT_EQ(ComponentAs<Square>(shape), nullptr);
+    EXPECT_EQ(ComponentAs<Square>(tinted), tinted);
+    EXPECT_EQ(ComponentAs<Shape>(tinted), tinted);
+    EXPECT_EQ(ComponentAs<Tinted>(tinted), static_cast<Tinted*>(tinted));
+    EXPECT_EQ(ComponentAs<Tinted>(square), nullptr);
+    EXPECT_EQ(ComponentAs<Tinted>(tinted)->tint, 7);
+  }
+  EXPECT_EQ(a->GetComponent<Shape>(), square);
+  EXPECT_EQ(a->GetComponent<Square>(), square);
+  EXPECT_EQ(b->GetComponent<Tinted>(), static_cast<Tinted*>(tinted));
+  EXPECT_EQ(b1->GetComponent<Square>(), nullptr);
+  EXPECT_EQ(b1->GetComponents<Shape>(), std::vector<Shape*>{shape});
+}
+
 TEST_F(Tree, RemovingAComponentDisablesAndDestroysItAtOnce) {
   std::vector<std::string> calls;
   Probe* p = a->AddComponent<Probe>(&calls);
