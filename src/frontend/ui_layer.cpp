@@ -245,9 +245,19 @@ void UiPainter::DrawText(ImDrawList* dl, ShapesThenText& layers, const std::stri
 namespace {
 
 // The pickup and signal icons of the HUD, drawn as shapes (there are no image files).
-bool DrawIcon(ImDrawList* dl, const std::string& sprite, ImVec2 p0, ImVec2 p1, float degrees = 0) {
+// Where a line `thickness` thick round the rectangle a..b draws, its soft edge included.
+ImVec4 Around(ImVec2 a, ImVec2 b, float thickness) {
+  const float d = thickness / 2 + 1;
+  return ImVec4(a.x - d, a.y - d, b.x + d, b.y + d);
+}
+
+// `area` bounds what it draws, for the layers. Circles take ImGui's own number of segments for their
+// size (round to a third of a pixel), and lines whole pixels, which ImGui draws as one quad a segment.
+bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, const std::string& sprite, ImVec2 p0, ImVec2 p1,
+              float degrees = 0) {
   const ImVec2 c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
   const float r = std::min(p1.x - p0.x, p1.y - p0.y) / 2;
+  auto line = [](float thickness) { return std::max(1.0f, std::round(thickness)); };
   if (sprite == "guide_arrow") {
     // An arrow on a dark disc, pointing up when `degrees` is 0 and turning clockwise.
     const float a = degrees * 3.1415927f / 180, ca = std::cos(a), sa = std::sin(a);
@@ -283,9 +293,11 @@ bool DrawIcon(ImDrawList* dl, const std::string& sprite, ImVec2 p0, ImVec2 p1, f
   }
   if (sprite == "coin") {
     // A gold coin: a darker rim, a raised face, a struck ring and a shine.
-    dl->AddCircleFilled(c, r, IM_COL32(190, 130, 20, 255), 32);
-    dl->AddCircleFilled(c, r * 0.86f, IM_COL32(250, 195, 45, 255), 32);
-    dl->AddCircle(c, r * 0.62f, IM_COL32(200, 140, 25, 255), 32, std::max(1.0f, r * 0.1f));
+    dl->AddCircleFilled(c, r, IM_COL32(190, 130, 20, 255));
+    dl->AddCircleFilled(c, r * 0.86f, IM_COL32(250, 195, 45, 255));
+    layers.Lines(area);
+    dl->AddCircle(c, r * 0.62f, IM_COL32(200, 140, 25, 255), 0, line(r * 0.1f));
+    layers.Shapes(area);
     dl->AddRectFilled(ImVec2(c.x - r * 0.09f, c.y - r * 0.4f), ImVec2(c.x + r * 0.09f, c.y + r * 0.4f),
                       IM_COL32(200, 140, 25, 255));
     dl->AddCircleFilled(ImVec2(c.x - r * 0.4f, c.y - r * 0.4f), r * 0.14f, IM_COL32(255, 240, 190, 230), 12);
@@ -294,7 +306,8 @@ bool DrawIcon(ImDrawList* dl, const std::string& sprite, ImVec2 p0, ImVec2 p1, f
   if (sprite == "tick") {
     // A finished level: a white check mark on a green disc.
     dl->AddCircleFilled(c, r, IM_COL32(40, 170, 70, 255), 24);
-    const float t = std::max(2.0f, r * 0.22f);
+    const float t = line(std::max(2.0f, r * 0.22f));
+    layers.Lines(area);
     dl->AddLine(ImVec2(c.x - r * 0.5f, c.y), ImVec2(c.x - r * 0.12f, c.y + r * 0.4f), IM_COL32(255, 255, 255, 255), t);
     dl->AddLine(ImVec2(c.x - r * 0.12f, c.y + r * 0.4f), ImVec2(c.x + r * 0.55f, c.y - r * 0.45f),
                 IM_COL32(255, 255, 255, 255), t);
@@ -302,9 +315,10 @@ bool DrawIcon(ImDrawList* dl, const std::string& sprite, ImVec2 p0, ImVec2 p1, f
   }
   if (sprite == "timer") {
     dl->AddCircleFilled(c, r, IM_COL32(245, 245, 245, 255));
-    dl->AddCircle(c, r * 0.92f, IM_COL32(40, 90, 200, 255), 0, std::max(1.0f, r * 0.12f));
-    dl->AddLine(c, ImVec2(c.x, c.y - r * 0.65f), IM_COL32(30, 30, 30, 255), std::max(1.0f, r * 0.12f));
-    dl->AddLine(c, ImVec2(c.x + r * 0.45f, c.y), IM_COL32(30, 30, 30, 255), std::max(1.0f, r * 0.12f));
+    layers.Lines(area);
+    dl->AddCircle(c, r * 0.92f, IM_COL32(40, 90, 200, 255), 0, line(r * 0.12f));
+    dl->AddLine(c, ImVec2(c.x, c.y - r * 0.65f), IM_COL32(30, 30, 30, 255), line(r * 0.12f));
+    dl->AddLine(c, ImVec2(c.x + r * 0.45f, c.y), IM_COL32(30, 30, 30, 255), line(r * 0.12f));
     return true;
   }
   if (sprite.rfind("signal", 0) == 0) {
@@ -323,16 +337,20 @@ bool DrawIcon(ImDrawList* dl, const std::string& sprite, ImVec2 p0, ImVec2 p1, f
 }
 
 // A padlock over a locked button: a shackle and a body with a keyhole.
-void DrawPadlock(ImDrawList* dl, ImVec2 p0, ImVec2 p1) {
+void DrawPadlock(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, ImVec2 p0, ImVec2 p1) {
   const ImVec2 c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
   const float r = std::min(p1.x - p0.x, p1.y - p0.y) * 0.28f;
   const ImU32 metal = IM_COL32(200, 200, 205, 255);
+  const float shackle = std::max(2.0f, r * 0.22f);
+  layers.Lines(area);
   dl->PathArcTo(ImVec2(c.x, c.y - r * 0.2f), r * 0.55f, 3.1415927f, 2 * 3.1415927f, 16);
-  dl->PathStroke(metal, 0, std::max(2.0f, r * 0.22f));
-  dl->AddLine(ImVec2(c.x - r * 0.55f, c.y - r * 0.2f), ImVec2(c.x - r * 0.55f, c.y + r * 0.1f), metal, std::max(2.0f, r * 0.22f));
-  dl->AddLine(ImVec2(c.x + r * 0.55f, c.y - r * 0.2f), ImVec2(c.x + r * 0.55f, c.y + r * 0.1f), metal, std::max(2.0f, r * 0.22f));
+  dl->PathStroke(metal, 0, shackle);
+  dl->AddLine(ImVec2(c.x - r * 0.55f, c.y - r * 0.2f), ImVec2(c.x - r * 0.55f, c.y + r * 0.1f), metal, shackle);
+  dl->AddLine(ImVec2(c.x + r * 0.55f, c.y - r * 0.2f), ImVec2(c.x + r * 0.55f, c.y + r * 0.1f), metal, shackle);
+  layers.Shapes(area);
   dl->AddRectFilled(ImVec2(c.x - r * 0.8f, c.y + r * 0.05f), ImVec2(c.x + r * 0.8f, c.y + r * 0.95f), metal, r * 0.15f);
   dl->AddCircleFilled(ImVec2(c.x, c.y + r * 0.42f), r * 0.14f, IM_COL32(60, 60, 65, 255));
+  layers.Lines(area);
   dl->AddLine(ImVec2(c.x, c.y + r * 0.45f), ImVec2(c.x, c.y + r * 0.72f), IM_COL32(60, 60, 65, 255), std::max(1.5f, r * 0.1f));
 }
 
@@ -390,12 +408,13 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       } else if (fill > 0) {
         ImVec2 end(p0.x + (p1.x - p0.x) * fill, p1.y);
         bool round_ = img->sprite.find("round") != std::string::npos || img->sprite.find("circle") != std::string::npos;
-        if (fill >= 1 && DrawIcon(dl, img->sprite, p0, p1, img->rotation)) continue;
+        const ImVec4 own(p0.x - 1, p0.y - 1, p1.x + 1, p1.y + 1);
+        if (fill >= 1 && DrawIcon(dl, layers, own, img->sprite, p0, p1, img->rotation)) continue;
         if (round_ && fill >= 1)
           dl->AddCircleFilled(ImVec2((p0.x + p1.x) / 2, (p0.y + p1.y) / 2), std::min(p1.x - p0.x, p1.y - p0.y) / 2, col);
         else
           dl->AddRectFilled(p0, end, col, img->sprite.empty() ? 0 : round);
-        if (fill >= 1 && img->sprite == "lock") DrawPadlock(dl, p0, p1);
+        if (fill >= 1 && img->sprite == "lock") DrawPadlock(dl, layers, own, p0, p1);
       }
       continue;
     }
@@ -406,7 +425,9 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       if (down) c = Shade(c, 0.75f);
       else if (hover) c = Shade(c, 1.15f);
       FillUnderBorder(dl, p0, p1, ToU32(c), round);
-      dl->AddRect(p0, p1, ToU32(Shade(c, 0.6f)), round, 0, std::max(1.0f, 2 * scale));
+      const float border = std::max(1.0f, 2 * scale);
+      layers.Lines(Around(p0, p1, border));
+      dl->AddRect(p0, p1, ToU32(Shade(c, 0.6f)), round, 0, border);
       if (!btn->label.empty() && !HasChildText(btn->gameObject()))
         DrawText(dl, layers, btn->label, r, TextAlign::Center, std::min(30.0f, w->rect.h * 0.45f), LabelColor(c), scale);
     } else if (auto* sl = dynamic_cast<Slider*>(w)) {
@@ -423,6 +444,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       Color c = in->interactable ? in->color : Disabled(in->color);
       FillUnderBorder(dl, p0, p1, ToU32(c), round * 0.5f);
       bool editing = input.editingField() == in;
+      layers.Lines(Around(p0, p1, 2.5f));
       dl->AddRect(p0, p1, editing ? IM_COL32(40, 120, 255, 255) : IM_COL32(90, 90, 100, 255), round * 0.5f, 0,
                   editing ? 2.5f : 1.5f);
       Rect inner{r.x + 10 * scale, r.y, r.w - 20 * scale, r.h};
@@ -436,11 +458,11 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       if (w->color.a > 0) dl->AddRectFilled(p0, p1, ToU32(w->color), round);
     }
     if (auto* s = dynamic_cast<Selectable*>(w); s && s == focus && s->interactable) {
-      layers.Shapes(shapes);
       // Keyboard focus ring.
-      float pad = 3 * scale;
-      dl->AddRect(ImVec2(p0.x - pad, p0.y - pad), ImVec2(p1.x + pad, p1.y + pad), IM_COL32(255, 210, 40, 255),
-                  round + pad, 0, std::max(2.0f, 3 * scale));
+      const float pad = 3 * scale, ring = std::max(2.0f, 3 * scale);
+      const ImVec2 q0(p0.x - pad, p0.y - pad), q1(p1.x + pad, p1.y + pad);
+      layers.Lines(Around(q0, q1, ring));
+      dl->AddRect(q0, q1, IM_COL32(255, 210, 40, 255), round + pad, 0, ring);
     }
   }
 }

@@ -20,8 +20,12 @@ class ShapesThenText {
   ShapesThenText& operator=(const ShapesThenText&) = delete;
   // What is added next is shapes within `area` (window pixels: left, top, right, bottom)...
   void Shapes(const ImVec4& area);
-  // ...or text within `area`.
+  // ...or text within `area`...
   void Text(const ImVec4& area);
+  // ...or lines (outlines, strokes) within `area`. ImGui draws a line a whole number of pixels thick
+  // from a texture in the font atlas: the colour-only program would fill its quad solid, two pixels
+  // wider and without the soft edge, so lines go with the text.
+  void Lines(const ImVec4& area) { Text(area); }
 
  private:
   void Begin();

@@ -87,5 +87,23 @@ TEST_F(Runs, ShapesOverEarlierTextStartANewRunAndStayOnTop) {
   EXPECT_EQ(Draws(), (std::vector<std::string>{"shapes A", "text a", "shapes B", "text b"}));
 }
 
+// ImGui draws a line a whole number of pixels thick from the font atlas: it must go with the text,
+// whose program samples the atlas, or it shows as a solid quad two pixels too wide.
+TEST_F(Runs, WholePixelLinesDrawWithTheTextFromTheAtlas) {
+  {
+    ShapesThenText runs(dl);
+    runs.Shapes(ImVec4(10, 10, 110, 60));
+    dl->AddRectFilled(ImVec2(10, 10), ImVec2(110, 60), kShapeA);
+    runs.Lines(ImVec4(8, 8, 112, 62));
+    dl->AddRect(ImVec2(10, 10), ImVec2(110, 60), kShapeB, 8, 0, 2);
+  }
+  EXPECT_EQ(Draws(), (std::vector<std::string>{"shapes A", "text B"}));
+  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+  bool fromAtlas = false;
+  for (const ImDrawVert& v : dl->VtxBuffer)
+    if ((v.col | IM_COL32_A_MASK) == kShapeB && (v.uv.x != white.x || v.uv.y != white.y)) fromAtlas = true;
+  EXPECT_TRUE(fromAtlas) << "the line samples its soft edge from the atlas";
+}
+
 }  // namespace
 }  // namespace bg::frontend
