@@ -225,11 +225,12 @@ class Collector {
   size_t staticCount_ = 0;
 };
 
-void AppendRain(Vec3 eye, double time, float groundY, std::vector<Vertex>& out) {
+void AppendRain(Vec3 eye, double time, float groundY, const ViewVolume* view, std::vector<Vertex>& out) {
   // Streaks in a box around the camera, each falling on its own phase and slanted by the wind;
   // positions come from a hash of the index so the pattern needs no state. Long, pale and dense
   // enough to read as rain at a glance, still one draw of lines. They fall to the ground, which
-  // hides nothing under it.
+  // hides nothing under it. With a view, the streaks outside it (most of the box: behind the eye
+  // and off to the sides) are left out; the driver would transform them only to drop them.
   constexpr int kDrops = 1400;
   constexpr float kBox = 26, kSpeed = 20, kLength = 1.1f, kWind = 0.18f;
   constexpr float kReach = 7;  // metres above and below the eye
@@ -252,6 +253,7 @@ void AppendRain(Vec3 eye, double time, float groundY, std::vector<Vertex>& out) 
     if (z < eye.z - kBox / 2) z += kBox;
     if (z > eye.z + kBox / 2) z -= kBox;
     float y = top - std::fmod(static_cast<float>(time) * kSpeed + fy * fall, fall);
+    if (view && !BoxInView(view->viewProj, Vec3(x, y - kLength, z), Vec3(x + kWind * kLength, y, z))) continue;
     out.push_back(Vertex{x, y, z, 0, 1, 0, 200, 210, 230, 210});
     out.push_back(Vertex{x + kWind * kLength, y - kLength, z, 0, 1, 0, 190, 200, 220, 50});
   }
@@ -339,7 +341,7 @@ void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out, cons
   }
   if (Rain::Falling(engine)) {
     const Ground* ground = Ground::Current(engine);
-    AppendRain(eye, time, ground ? ground->gameObject().position().y : -1e9f, out.lines);
+    AppendRain(eye, time, ground ? ground->gameObject().position().y : -1e9f, view, out.lines);
   }
 }
 

@@ -181,6 +181,31 @@ TEST_F(Batches, RainFallsToTheGroundAndNoFurther) {
   }
 }
 
+// With a view, the streaks it cannot show are left out and those it can are the same as without one.
+TEST_F(Batches, RainOutOfViewIsLeftOutAndTheRestIsUnchanged) {
+  h.engine.activeScene()->CreateObject("Weather")->AddComponent<Rain>();
+  const Vec3 eye(3, 2.5f, -7);
+  const ViewVolume view{glm::perspective(glm::radians(60.0f), 16 / 9.0f, 0.3f, 1000.0f) *
+                            glm::lookAt(eye, eye + Vec3(0.3f, -0.2f, 1), Vec3(0, 1, 0)),
+                        100};
+  CollectScene(h.engine, 1.3, eye, out);
+  const std::vector<Vertex> all = out.lines;
+  CollectScene(h.engine, 1.3, eye, out, &view);
+  ASSERT_FALSE(out.lines.empty());
+  EXPECT_LT(out.lines.size(), all.size() / 2) << "most of the box round the eye is out of view";
+  auto same = [](const Vertex& a, const Vertex& b) { return a.px == b.px && a.py == b.py && a.pz == b.pz; };
+  size_t kept = 0;
+  for (size_t i = 0; i + 1 < all.size(); i += 2) {
+    const Vertex &top = all[i], &bottom = all[i + 1];
+    const bool seen = BoxInView(view.viewProj, Vec3(top.px, bottom.py, top.pz), Vec3(bottom.px, top.py, top.pz));
+    if (!seen) continue;
+    ASSERT_LT(kept + 1, out.lines.size()) << "a streak in view is missing";
+    EXPECT_TRUE(same(out.lines[kept], top) && same(out.lines[kept + 1], bottom)) << "streak " << i / 2;
+    kept += 2;
+  }
+  EXPECT_EQ(kept, out.lines.size()) << "only streaks in view are kept";
+}
+
 TEST(AnimatorPoses, DeathFallsOverAndSeatedPassengersSitLower) {
   Vec3 up = Vec3(AnimatorPose("death", 1.0, 0, 0) * glm::vec4(0, 1, 0, 0));
   EXPECT_NEAR(up.y, 0, 1e-4f) << "lying down after the fall";
