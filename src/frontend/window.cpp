@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontend/gl.h"
+#include "frontend/raster_threads.h"
 #include "frontend/ui_solid.h"
 #include "frontend/window_impl.h"
 
@@ -103,6 +104,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   std::string err;
   if (!im.uiGl.Init(gles, &err)) return fail(err);
   if (!im.renderer.Init(gles, &err)) return fail(err);
+  SpreadRasterThreads();
 
   if (o.sound) {
     std::string audioErr;

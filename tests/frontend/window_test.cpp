@@ -1,6 +1,12 @@
 // The window under a real (virtual) display: what a scene and its UI look like on screen.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sched.h>
+
+#include <fstream>
+
+#include "frontend/raster_threads.h"
 #include "frontend/renderer.h"
 #include "frontend/window.h"
 #include "display.h"
@@ -74,6 +80,39 @@ class WindowTest : public ::testing::Test {
   test::Harness h;
   std::unique_ptr<Window> window;
 };
+
+TEST(RasterThreads, AreKnownByTheDriversNames) {
+  const std::pair<const char*, int> cases[] = {{"llvmpipe-0", 0}, {"llvmpipe-12", 12}, {"llvmpipe-", -1},
+                                               {"llvmpipe-1x", -1}, {"busgame", -1}, {"xllvmpipe-1", -1}};
+  for (const auto& [name, number] : cases) EXPECT_EQ(RasterThreadNumber(name), number) << name;
+}
+
+// Each raster thread of the software driver keeps to one core, and the first two to different ones.
+TEST_F(WindowTest, TheDriversRasterThreadsEachKeepToACoreOfTheirOwn) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  if (CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "one core";
+  std::vector<int> coreOf(64, -1);
+  int found = 0;
+  DIR* tasks = opendir("/proc/self/task");
+  ASSERT_NE(tasks, nullptr);
+  while (const dirent* e = readdir(tasks)) {
+    if (e->d_name[0] == '.') continue;
+    std::string name;
+    std::getline(std::ifstream(std::string("/proc/self/task/") + e->d_name + "/comm"), name);
+    const int k = RasterThreadNumber(name);
+    if (k < 0 || k >= 64) continue;
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(std::atoi(e->d_name), sizeof set, &set), 0);
+    EXPECT_EQ(CPU_COUNT(&set), 1) << name;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &set)) coreOf[static_cast<size_t>(k)] = c;
+    ++found;
+  }
+  closedir(tasks);
+  if (found < 2) GTEST_SKIP() << "not the software driver, or one raster thread";
+  EXPECT_NE(coreOf[0], coreOf[1]);
+}
 
 TEST_F(WindowTest, SkyFillsAnEmptySceneAndTurnsDarkAtNight) {
   h.Scene([](Scene& s) { s.CreateObject("MainCam")->AddComponent<Camera>(); });
