@@ -28,6 +28,22 @@ int RasterThreadNumber(const std::string& threadName) {
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 
+std::vector<RasterThread> RasterThreads() {
+  std::vector<RasterThread> found;
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return found;
+  while (const dirent* e = readdir(tasks)) {
+    char* end = nullptr;
+    const long tid = std::strtol(e->d_name, &end, 10);
+    if (end == e->d_name || *end != '\0') continue;
+    std::string name;
+    std::getline(std::ifstream(std::string("/proc/self/task/") + e->d_name + "/comm"), name);
+    if (const int k = RasterThreadNumber(name); k >= 0) found.push_back({static_cast<int>(tid), k});
+  }
+  closedir(tasks);
+  return found;
+}
+
 int SpreadRasterThreads() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
@@ -36,28 +52,19 @@ int SpreadRasterThreads() {
   for (int c = 0; c < CPU_SETSIZE; ++c)
     if (CPU_ISSET(c, &allowed)) cores.push_back(c);
   if (cores.size() < 2) return 0;
-  DIR* tasks = opendir("/proc/self/task");
-  if (!tasks) return 0;
   int placed = 0;
-  while (const dirent* e = readdir(tasks)) {
-    char* end = nullptr;
-    const long tid = std::strtol(e->d_name, &end, 10);
-    if (end == e->d_name || *end != '\0') continue;
-    std::string name;
-    std::getline(std::ifstream(std::string("/proc/self/task/") + e->d_name + "/comm"), name);
-    const int k = RasterThreadNumber(name);
-    if (k < 0) continue;
+  for (const RasterThread& t : RasterThreads()) {
     cpu_set_t one;
     CPU_ZERO(&one);
-    CPU_SET(cores[static_cast<size_t>(k) % cores.size()], &one);
-    if (sched_setaffinity(static_cast<pid_t>(tid), sizeof one, &one) == 0) ++placed;
+    CPU_SET(cores[static_cast<size_t>(t.number) % cores.size()], &one);
+    if (sched_setaffinity(static_cast<pid_t>(t.tid), sizeof one, &one) == 0) ++placed;
   }
-  closedir(tasks);
   return placed;
 }
 
 #else
 
+std::vector<RasterThread> RasterThreads() { return {}; }
 int SpreadRasterThreads() { return 0; }
 
 #endif

@@ -12,6 +12,13 @@ namespace bg::frontend {
 // The raster thread a thread name is ("llvmpipe-3": 3), or -1 for any other thread.
 int RasterThreadNumber(const std::string& threadName);
 
+struct RasterThread {
+  int tid;     // the kernel's thread id
+  int number;  // k of "llvmpipe-k"
+};
+// The process's raster threads, as /proc lists them; none with another driver or off Linux.
+std::vector<RasterThread> RasterThreads();
+
 // Keeps raster thread k to the k-th of the cores the game may use (from the first again when there
 // are more threads than cores). Returns how many threads it placed; none with another driver, or
 // where threads cannot be placed.

@@ -244,15 +244,14 @@ void UiPainter::DrawText(ImDrawList* dl, ShapesThenText& layers, const std::stri
 
 namespace {
 
-// The pickup and signal icons of the HUD, drawn as shapes (there are no image files).
 // Where a line `thickness` thick round the rectangle a..b draws, its soft edge included.
 ImVec4 Around(ImVec2 a, ImVec2 b, float thickness) {
   const float d = thickness / 2 + 1;
   return ImVec4(a.x - d, a.y - d, b.x + d, b.y + d);
 }
 
-// `area` bounds what it draws, for the layers. Circles take ImGui's own number of segments for their
-// size (round to a third of a pixel), and lines whole pixels, which ImGui draws as one quad a segment.
+// The pickup and signal icons of the HUD, drawn as shapes (there are no image files); `area` bounds
+// what they draw, for the layers. Strokes are whole pixels, which ImGui draws as one quad a segment.
 bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, const std::string& sprite, ImVec2 p0, ImVec2 p1,
               float degrees = 0) {
   const ImVec2 c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);

@@ -1,10 +1,7 @@
 // The window under a real (virtual) display: what a scene and its UI look like on screen.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sched.h>
-
-#include <fstream>
 
 #include "frontend/raster_threads.h"
 #include "frontend/renderer.h"
@@ -94,22 +91,15 @@ TEST_F(WindowTest, TheDriversRasterThreadsEachKeepToACoreOfTheirOwn) {
   if (CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "one core";
   std::vector<int> coreOf(64, -1);
   int found = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  ASSERT_NE(tasks, nullptr);
-  while (const dirent* e = readdir(tasks)) {
-    if (e->d_name[0] == '.') continue;
-    std::string name;
-    std::getline(std::ifstream(std::string("/proc/self/task/") + e->d_name + "/comm"), name);
-    const int k = RasterThreadNumber(name);
-    if (k < 0 || k >= 64) continue;
+  for (const RasterThread& t : RasterThreads()) {
+    if (t.number >= 64) continue;
     cpu_set_t set;
-    ASSERT_EQ(sched_getaffinity(std::atoi(e->d_name), sizeof set, &set), 0);
-    EXPECT_EQ(CPU_COUNT(&set), 1) << name;
+    ASSERT_EQ(sched_getaffinity(t.tid, sizeof set, &set), 0);
+    EXPECT_EQ(CPU_COUNT(&set), 1) << "llvmpipe-" << t.number;
     for (int c = 0; c < CPU_SETSIZE; ++c)
-      if (CPU_ISSET(c, &set)) coreOf[static_cast<size_t>(k)] = c;
+      if (CPU_ISSET(c, &set)) coreOf[static_cast<size_t>(t.number)] = c;
     ++found;
   }
-  closedir(tasks);
   if (found < 2) GTEST_SKIP() << "not the software driver, or one raster thread";
   EXPECT_NE(coreOf[0], coreOf[1]);
 }
