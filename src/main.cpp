@@ -1,6 +1,5 @@
 #include "app/app.h"
 #ifdef BUSGAME_HAS_FRONTEND
-#include "app/input_router.h"
 #include "app/window/window_runner.h"
 #include "frontend/input_routes.h"
 #endif

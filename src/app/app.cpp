@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "app/console.h"
-#include "app/input_router.h"
 #include "app/replay.h"
 #include "platform/ui_layout.h"
 #include "platform/vehicle/vehicle.h"
@@ -18,6 +17,7 @@
 #include "platform/assets.h"
 #include "platform/app_focus.h"
 #include "platform/float_text.h"
+#include "platform/input_sink.h"
 #include "platform/store_file.h"
 #include "scenes/scenes.h"
 #include "state/level_rules.h"
@@ -176,8 +176,7 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& error) 
 // --- the app ---------------------------------------------------------------------------------------
 
 App::App(AppOptions options) : options_(std::move(options)) {
-  InputSinkFactory make = CurrentInputSinkFactory();
-  sink_ = make ? make() : MakePlainInputSink();
+  if (InputSinkFactory make = CurrentInputSinkFactory()) sink_ = make();
   if (options_.memoryStore) {
     store_ = std::make_unique<MemoryStore>();
   } else {
@@ -221,7 +220,7 @@ void App::Boot() { engine_->LoadSceneNow(0); }
 
 void App::Restart() {
   Record("restart");
-  sink_->Reset();
+  if (sink_) sink_->Reset();
   device = engine_->device();
   CreateEngine();
   // Before the game starts again (logged to the new engine, which the console reads after it).
@@ -237,7 +236,7 @@ void App::Step(int frames) {
 }
 
 void App::Tick(double seconds) {
-  sink_->BeforeFrame(*engine_);
+  if (sink_) sink_->BeforeFrame(*engine_);
   if (recorder_) recorder_->Frame(seconds);
   engine_->Tick(seconds);
 }
@@ -245,34 +244,29 @@ void App::Tick(double seconds) {
 void App::Route(const InputEvent& e) {
   Record(e.Line());
   Engine& en = *engine_;
-  switch (e.kind) {
-    case InputEvent::Kind::Drive:
-      if (auto* vc = VehicleController::Main(en)) {
-        vc->throttle = e.a;
-        vc->steer = e.b;
-        vc->brake = e.c;
-      }
-      break;
-    case InputEvent::Kind::Tilt: en.Service<VehicleControls>().tilt = e.a; break;
-    case InputEvent::Kind::Focus:
-      en.Service<AppFocus>().Report(e.on);  // the ad network hears it there too
-      break;
-    case InputEvent::Kind::Screen: {
-      Screen& s = en.Service<Screen>();
-      s.width = e.width;
-      s.height = e.height;
-      break;
+  if (auto* d = e.As<input::Drive>()) {
+    if (auto* vc = VehicleController::Main(en)) {
+      vc->throttle = d->throttle;
+      vc->steer = d->steer;
+      vc->brake = d->brake;
     }
-    default: break;
+  } else if (auto* t = e.As<input::Tilt>()) {
+    en.Service<VehicleControls>().tilt = t->g;
+  } else if (auto* f = e.As<input::Focus>()) {
+    en.Service<AppFocus>().Report(f->foreground);  // the ad network hears it there too
+  } else if (auto* s = e.As<input::ScreenSize>()) {
+    Screen& screen = en.Service<Screen>();
+    screen.width = s->width;
+    screen.height = s->height;
   }
-  sink_->Route(en, e);
+  if (sink_) sink_->Route(en, e);
 }
 
 void App::SetInput(std::unique_ptr<InputSink> sink) { sink_ = std::move(sink); }
 
 void App::Tap(Vec2 p) {
-  Route(InputEvent::Pointer(InputEvent::Kind::PointerDown, InputEvent::kMouse, p));
-  Route(InputEvent::Pointer(InputEvent::Kind::PointerUp, InputEvent::kMouse, p));
+  Route(input::Pointer{input::Phase::Down, p});
+  Route(input::Pointer{input::Phase::Up, p});
 }
 
 std::string App::dataDir() const { return fileStore_ ? fileStore_->dir() : ""; }
@@ -324,6 +318,12 @@ void App::RecordCommand(const std::vector<std::string>& command, const std::stri
   if (command[0] == "bus" && (command.size() == 1 || command[1] == "passengers")) return;
   Record(line);
 }
+
+namespace {
+InputSinkFactory g_inputSinkFactory = nullptr;
+}  // namespace
+void SetInputSinkFactory(InputSinkFactory factory) { g_inputSinkFactory = factory; }
+InputSinkFactory CurrentInputSinkFactory() { return g_inputSinkFactory; }
 
 namespace {
 WindowRunner g_windowRunner = nullptr;

@@ -68,8 +68,9 @@ class App {
   void Route(const InputEvent& e);
   // A press and release of the mouse at screen point p (window pixels from the top left).
   void Tap(Vec2 p);
-  // The sink the events go to (the front end's when the program has one).
-  InputSink& input() { return *sink_; }
+  // The router the events go to (the front end's; null in a build without one, where taps, keys
+  // and controllers reach nothing).
+  InputSink* input() { return sink_.get(); }
   void SetInput(std::unique_ptr<InputSink> sink);
 
   // Records this run into `path` from now on: a header with the saved values as they stand and
@@ -110,6 +111,12 @@ class App {
   std::unique_ptr<InputSink> sink_;
   std::unique_ptr<ReplayRecorder> recorder_;
 };
+
+// The router of every app made from now on: the front end's input routes
+// (frontend/input_routes.h), set by the executable and the tests' harness.
+using InputSinkFactory = std::unique_ptr<InputSink> (*)();
+void SetInputSinkFactory(InputSinkFactory factory);
+InputSinkFactory CurrentInputSinkFactory();
 
 class Console;
 // Runs the game in a desktop window until it quits; `console` (may be null) runs a script against the

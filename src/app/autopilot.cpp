@@ -82,7 +82,7 @@ bool Autopilot::Press(const std::string& where) {
 void Autopilot::Steer(VehicleController& vc, float throttle, float steer, float brake) {
   // Through the app's input, as a player's controller would; only changes, to keep recordings small.
   if (vc.throttle != throttle || vc.steer != steer || vc.brake != brake)
-    app_.Route(InputEvent::Values(InputEvent::Kind::Drive, throttle, steer, brake));
+    app_.Route(input::Drive{throttle, steer, brake});
 }
 
 void Autopilot::LeaveFailedPlay() { leaveFailed_ = true; }

@@ -192,12 +192,12 @@ void RegisterAdsCommands(Console& c) {
   c.Register({"foreground"}, "foreground  (the app comes back to the foreground)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "foreground");
-               con.app().Route(InputEvent::FocusChange(true));
+               con.app().Route(input::Focus{true});
              });
   c.Register({"background"}, "background  (the app goes to the background)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "background");
-               con.app().Route(InputEvent::FocusChange(false));
+               con.app().Route(input::Focus{false});
              });
 
   c.Register({"events"}, "events  (analytics events since the last call, one JSON object a line; ends with end)",

@@ -120,7 +120,7 @@ void RegisterCoreCommands(Console& c) {
     Console::ExpectArgs(a, 2, 2, "set screen W H");
     const int w = Console::ParseInt(a[0], "the width"), h = Console::ParseInt(a[1], "the height");
     if (w < 64 || h < 64 || w > 8192 || h > 8192) throw ConsoleError("screen size out of range: " + a[0] + "x" + a[1]);
-    con.app().Route(InputEvent::ScreenSize(w, h));
+    con.app().Route(input::ScreenSize{w, h});
   });
   c.Register({"get", "active"}, "get active OBJECT", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "get active OBJECT");

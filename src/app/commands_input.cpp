@@ -13,7 +13,6 @@ namespace bg {
 namespace {
 
 using Args = std::vector<std::string>;
-using K = InputEvent::Kind;
 
 Vec2 Point(const Args& a, size_t at) {
   return Vec2(static_cast<float>(Console::ParseNumber(a[at], "x")), static_cast<float>(Console::ParseNumber(a[at + 1], "y")));
@@ -30,66 +29,56 @@ void RegisterInputCommands(Console& c) {
     Console::ExpectArgs(a, 2, 2, "tap X Y");
     con.app().Tap(Point(a, 0));
   });
-  for (auto [word, k] : {std::pair{"down", K::PointerDown}, {"move", K::PointerMove}, {"up", K::PointerUp}}) {
-    const K kind = k;  // a lambda cannot capture a structured binding in every compiler we build with
+  for (auto [word, ph] : {std::pair{"down", input::Phase::Down}, {"move", input::Phase::Move}, {"up", input::Phase::Up}}) {
+    const input::Phase phase = ph;  // a lambda cannot capture a structured binding in every compiler we build with
     const std::string usage = std::string("pointer ") + word + " X Y";
-    c.Register({"pointer", word}, usage, [usage, kind](Console& con, const Args& a) {
+    c.Register({"pointer", word}, usage, [usage, phase](Console& con, const Args& a) {
       Console::ExpectArgs(a, 2, 2, usage);
-      con.app().Route(InputEvent::Pointer(kind, InputEvent::kMouse, Point(a, 0)));
+      con.app().Route(input::Pointer{phase, Point(a, 0)});
     });
     const std::string fusage = std::string("finger ") + word + " FINGER X Y";
-    c.Register({"finger", word}, fusage, [fusage, kind](Console& con, const Args& a) {
+    c.Register({"finger", word}, fusage, [fusage, phase](Console& con, const Args& a) {
       Console::ExpectArgs(a, 3, 3, fusage);
       const int id = Console::ParseInt(a[0], "finger");
       // The system's finger numbers (the window keeps 30 bits of them).
       if (id < 0 || id > 0x3fffffff) throw ConsoleError("finger must be 0..1073741823, not " + a[0]);
-      con.app().Route(InputEvent::Pointer(kind, id, Point(a, 1)));
+      con.app().Route(input::Finger{phase, id, Point(a, 1)});
     });
   }
   c.Register({"hover"}, "hover X Y|out  (the pointer over the screen, no button held; in tilt mode it tilts)",
              [](Console& con, const Args& a) {
-               if (a.size() == 1 && a[0] == "out") {
-                 InputEvent e;
-                 e.kind = K::HoverOut;
-                 con.app().Route(e);
-                 return;
-               }
+               if (a.size() == 1 && a[0] == "out") return con.app().Route(input::Hover{false, {}});
                Console::ExpectArgs(a, 2, 2, "hover X Y|out");
-               con.app().Route(InputEvent::Pointer(K::Hover, InputEvent::kMouse, Point(a, 0)));
+               con.app().Route(input::Hover{true, Point(a, 0)});
              });
-  for (auto [word, k] : {std::pair{"down", K::KeyDown}, {"up", K::KeyUp}}) {
-    const K kind = k;
+  for (auto [word, d] : {std::pair{"down", true}, {"up", false}}) {
+    const bool down = d;
     const std::string usage = std::string("key ") + word + " NAME";
-    c.Register({"key", word}, usage, [usage, kind](Console& con, const Args& a) {
+    c.Register({"key", word}, usage, [usage, down](Console& con, const Args& a) {
       Console::ExpectArgs(a, 1, 1, usage);
-      if (!IsKeyName(a[0])) {
-        std::string names;
-        for (const char* const* k = KeyNames(); *k; ++k) names += std::string(names.empty() ? "" : ", ") + *k;
-        throw ConsoleError("no key '" + a[0] + "' (" + names + ")");
-      }
-      con.app().Route(InputEvent::Key(kind, a[0]));
+      if (!IsKeyName(a[0])) throw ConsoleError("no key '" + a[0] + "' (" + KeyNameList() + ")");
+      con.app().Route(input::KeyChange{down, a[0]});
     });
   }
   c.Register({"tilt"}, "tilt G  (the motion sensor's sideways reading, -2..2 g, + tilted right; held until changed)",
              [](Console& con, const Args& a) {
                Console::ExpectArgs(a, 1, 1, "tilt G");
-               con.app().Route(InputEvent::Values(K::Tilt, Value(a[0], "G", -2, 2), 0, 0));
+               con.app().Route(input::Tilt{Value(a[0], "G", -2, 2)});
              });
   c.Register({"text"}, "text TEXT  (typed into the field being edited)", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "text TEXT");
-    con.app().Route(InputEvent::Key(K::Text, a[0]));
+    con.app().Route(input::Text{a[0]});
   });
   c.Register({"pad"}, "pad STEER THROTTLE BRAKE  (a game controller's stick -1..1 and triggers 0..1, held until changed)",
              [](Console& con, const Args& a) {
                Console::ExpectArgs(a, 3, 3, "pad STEER THROTTLE BRAKE");
-               con.app().Route(InputEvent::Values(K::Pad, Value(a[0], "STEER", -1, 1), Value(a[1], "THROTTLE", 0, 1),
-                                                  Value(a[2], "BRAKE", 0, 1)));
+               con.app().Route(input::Pad{Value(a[0], "STEER", -1, 1), Value(a[1], "THROTTLE", 0, 1), Value(a[2], "BRAKE", 0, 1)});
              });
   c.Register({"pad", "press"}, "pad press a|start  (a controller button: a works the door button on screen, start pauses)",
              [](Console& con, const Args& a) {
                Console::ExpectArgs(a, 1, 1, "pad press a|start");
                if (a[0] != "a" && a[0] != "start") throw ConsoleError("the controller button is a or start, not '" + a[0] + "'");
-               con.app().Route(InputEvent::Key(K::PadPress, a[0]));
+               con.app().Route(input::PadButton{a[0]});
              });
 }
 

@@ -97,7 +97,7 @@ void RegisterPhysicsCommands(Console& console) {
                      float steer = Input(args[1], "STEER", -1, 1);
                      float brake = args.size() > 2 ? Input(args[2], "BRAKE", 0, 1) : 0.0f;
                      PlayerVehicle(c);
-                     c.app().Route(InputEvent::Values(InputEvent::Kind::Drive, throttle, steer, brake));
+                     c.app().Route(input::Drive{throttle, steer, brake});
                    });
 
   console.Register({"get", "speed"}, "get speed  (the player's bus, km/h along its heading; negative reversing)",

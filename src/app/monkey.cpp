@@ -138,7 +138,7 @@ void Monkey::DriveRandomly() {
   if (!VehicleController::Main(app_.engine())) return;
   std::uniform_real_distribution<float> u(-1, 1);
   const float throttle = u(rng_), steer = u(rng_), brake = std::max(0.0f, u(rng_));
-  app_.Route(InputEvent::Values(InputEvent::Kind::Drive, throttle, steer, brake));
+  app_.Route(input::Drive{throttle, steer, brake});
   ++stats_.drives;
 }
 

@@ -50,16 +50,16 @@ bool Gamepads::HandleEvent(const SDL_Event& ev, const Route& route) {
       }
       if (pads_.empty() && !(last_ == DriveCommand{})) {
         last_ = {};
-        route(InputEvent::Values(InputEvent::Kind::Pad, 0, 0, 0));
+        route(input::Pad{});
       }
       if (pads_.empty()) horn_ = false;
       return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:
       switch (ev.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: route(InputEvent::Key(InputEvent::Kind::PadPress, "a")); break;
+        case SDL_CONTROLLER_BUTTON_A: route(input::PadButton{"a"}); break;
         case SDL_CONTROLLER_BUTTON_B: horn_ = true; break;
-        case SDL_CONTROLLER_BUTTON_START: route(InputEvent::Key(InputEvent::Kind::PadPress, "start")); break;
+        case SDL_CONTROLLER_BUTTON_START: route(input::PadButton{"start"}); break;
         default: break;
       }
       return true;
@@ -86,7 +86,7 @@ void Gamepads::Update(const Route& route) {
   }
   if (d == last_) return;
   last_ = d;
-  route(InputEvent::Values(InputEvent::Kind::Pad, d.steer, d.throttle, d.brake));
+  route(input::Pad{d.steer, d.throttle, d.brake});
 }
 
 void Gamepads::Release() {

@@ -1,31 +1,11 @@
 #include "frontend/input_routes.h"
 
-#include <optional>
-
 #include "platform/input.h"
 #include "platform/ui_layout.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace bg::frontend {
 
-namespace {
-
-std::optional<bg::Key> KeyOf(const std::string& name) {
-  if (name == "tab") return bg::Key::Tab;
-  if (name == "lshift") return bg::Key::LeftShift;
-  if (name == "rshift") return bg::Key::RightShift;
-  if (name == "return") return bg::Key::Return;
-  if (name == "escape") return bg::Key::Escape;
-  if (name == "space") return bg::Key::Space;
-  // WASD drive like the arrows.
-  if (name == "up" || name == "w") return bg::Key::Up;
-  if (name == "down" || name == "s") return bg::Key::Down;
-  if (name == "left" || name == "a") return bg::Key::Left;
-  if (name == "right" || name == "d") return bg::Key::Right;
-  return std::nullopt;
-}
-
-}  // namespace
 
 bool PressShortcut(Engine& engine, Shortcut s) {
   Button* b = ShortcutButton(engine, s);
@@ -52,49 +32,49 @@ void InputRoutes::BeforeFrame(Engine& engine) {
   ads.Track(engine, engine.time().unscaledTime);
 }
 
-void InputRoutes::Pointer(Engine& engine, const InputEvent& e) {
-  using K = InputEvent::Kind;
+void InputRoutes::Mouse(Engine& engine, const input::Pointer& e) {
   const Vec2 p = e.pos;
-  const double now = engine.time().unscaledTime;
-  if (e.pointer == InputEvent::kMouse) {
-    switch (e.kind) {
-      case K::PointerDown:
-        drive.Refresh(engine);
-        if (ads.PointerDown(engine, p, now)) return;
-        if (drive.PointerDown(engine, p)) return;
-        ui.PointerDown(engine, p);
-        return;
-      case K::PointerMove:
-        ui.PointerMove(engine, p);
-        drive.PointerMove(engine, p);
-        if (!sensorTilt_) drive.Hover(engine, p, true);
-        hover_ = p;
-        hoverInside_ = hoverKnown_ = true;
-        return;
-      default:
-        drive.PointerUp(engine);
-        if (!ads.Covering(engine)) ui.PointerUp(engine, p);
-        return;
-    }
-  }
-  // Driving controls take the finger's number as their pointer.
-  const bool isUi = uiFingerDown_ && uiFinger_ == e.pointer;
-  switch (e.kind) {
-    case K::PointerDown:
+  switch (e.phase) {
+    case input::Phase::Down:
       drive.Refresh(engine);
-      if (ads.PointerDown(engine, p, now)) return;
-      if (drive.PointerDown(engine, p, e.pointer)) return;
-      if (uiFingerDown_) return;  // the UI is being worked by another finger
-      uiFingerDown_ = true;
-      uiFinger_ = e.pointer;
+      if (ads.PointerDown(engine, p, engine.time().unscaledTime)) return;
+      if (drive.PointerDown(engine, p)) return;
       ui.PointerDown(engine, p);
       return;
-    case K::PointerMove:
-      drive.PointerMove(engine, p, e.pointer);
+    case input::Phase::Move:
+      ui.PointerMove(engine, p);
+      drive.PointerMove(engine, p);
+      if (!sensorTilt_) drive.Hover(engine, p, true);
+      hover_ = p;
+      hoverInside_ = hoverKnown_ = true;
+      return;
+    case input::Phase::Up:
+      drive.PointerUp(engine);
+      if (!ads.Covering(engine)) ui.PointerUp(engine, p);
+      return;
+  }
+}
+
+void InputRoutes::Finger(Engine& engine, const input::Finger& e) {
+  const Vec2 p = e.pos;
+  // Driving controls take the finger's number as their pointer.
+  const bool isUi = uiFingerDown_ && uiFinger_ == e.id;
+  switch (e.phase) {
+    case input::Phase::Down:
+      drive.Refresh(engine);
+      if (ads.PointerDown(engine, p, engine.time().unscaledTime)) return;
+      if (drive.PointerDown(engine, p, e.id)) return;
+      if (uiFingerDown_) return;  // the UI is being worked by another finger
+      uiFingerDown_ = true;
+      uiFinger_ = e.id;
+      ui.PointerDown(engine, p);
+      return;
+    case input::Phase::Move:
+      drive.PointerMove(engine, p, e.id);
       if (isUi) ui.PointerMove(engine, p);
       return;
-    default:
-      drive.PointerUp(engine, e.pointer);
+    case input::Phase::Up:
+      drive.PointerUp(engine, e.id);
       if (isUi) {
         uiFingerDown_ = false;
         if (!ads.Covering(engine)) ui.PointerUp(engine, p);
@@ -103,11 +83,11 @@ void InputRoutes::Pointer(Engine& engine, const InputEvent& e) {
   }
 }
 
-void InputRoutes::Key(Engine& engine, const InputEvent& e) {
+void InputRoutes::Key(Engine& engine, const input::KeyChange& e) {
   Keyboard& kb = engine.Service<Keyboard>();
-  const std::string& k = e.word;
-  if (e.kind == InputEvent::Kind::KeyUp) {
-    if (auto key = KeyOf(k)) kb.Release(*key);
+  const std::string& k = e.name;
+  if (!e.down) {
+    if (auto key = KeyboardKeyOf(k)) kb.Release(*key);
     if (k == "h") hornHeld = false;
     return;
   }
@@ -117,7 +97,7 @@ void InputRoutes::Key(Engine& engine, const InputEvent& e) {
     if (k == "return" || k == "escape") ui.Confirm(engine);
     return;
   }
-  if (auto key = KeyOf(k)) kb.Press(*key);
+  if (auto key = KeyboardKeyOf(k)) kb.Press(*key);
   if (k == "h") hornHeld = true;
   if (k == "return") ui.Confirm(engine);
   if (k == "tab" && !kb.GetKey(bg::Key::LeftShift) && !kb.GetKey(bg::Key::RightShift)) ui.MoveFocus(engine, 1);
@@ -125,43 +105,32 @@ void InputRoutes::Key(Engine& engine, const InputEvent& e) {
   if (k == "escape") PressShortcut(engine, Shortcut::Pause);
 }
 
-void InputRoutes::Route(Engine& engine, const InputEvent& e) {
-  using K = InputEvent::Kind;
-  switch (e.kind) {
-    case K::PointerDown:
-    case K::PointerMove:
-    case K::PointerUp: Pointer(engine, e); break;
-    case K::Hover:
-      hover_ = e.pos;
-      hoverInside_ = hoverKnown_ = true;
-      if (!sensorTilt_) drive.Hover(engine, e.pos, true);
-      break;
-    case K::HoverOut:
-      hoverInside_ = false;
-      hoverKnown_ = true;
-      if (!sensorTilt_) drive.Hover(engine, hover_, false);
-      break;
-    case K::KeyDown:
-    case K::KeyUp: Key(engine, e); break;
-    case K::Text: ui.TextTyped(e.word); break;
-    case K::Pad: engine.Service<VehicleControls>().gamepad = DriveCommand{e.b, e.a, e.c}; break;
-    case K::PadPress:
-      if (e.word == "a") PressShortcut(engine, Shortcut::Doors);
-      if (e.word == "start") PressShortcut(engine, Shortcut::Pause);
-      break;
-    case K::Focus:
-      if (!e.on) {
-        engine.Service<Keyboard>().ReleaseAll();
-        drive.Release(engine);
-        uiFingerDown_ = false;
-        engine.Service<VehicleControls>().gamepad = {};
-        hornHeld = false;
-      }
-      break;
-    case K::Tilt: sensorTilt_ = true; break;  // the value is applied by the app
-    case K::Drive:
-    case K::Screen: break;  // applied by the app
+void InputRoutes::Route(Engine& engine, const InputEvent& event) {
+  if (auto* e = event.As<input::Pointer>()) return Mouse(engine, *e);
+  if (auto* e = event.As<input::Finger>()) return Finger(engine, *e);
+  if (auto* e = event.As<input::KeyChange>()) return Key(engine, *e);
+  if (auto* e = event.As<input::Hover>()) {
+    if (e->inside) hover_ = e->pos;
+    hoverInside_ = e->inside;
+    hoverKnown_ = true;
+    if (!sensorTilt_) drive.Hover(engine, hover_, e->inside);
+  } else if (auto* e = event.As<input::Text>()) {
+    ui.TextTyped(e->text);
+  } else if (auto* e = event.As<input::Pad>()) {
+    engine.Service<VehicleControls>().gamepad = DriveCommand{e->throttle, e->steer, e->brake};
+  } else if (auto* e = event.As<input::PadButton>()) {
+    if (e->name == "a") PressShortcut(engine, Shortcut::Doors);
+    if (e->name == "start") PressShortcut(engine, Shortcut::Pause);
+  } else if (auto* e = event.As<input::Focus>(); e && !e->foreground) {
+    engine.Service<Keyboard>().ReleaseAll();
+    drive.Release(engine);
+    uiFingerDown_ = false;
+    engine.Service<VehicleControls>().gamepad = {};
+    hornHeld = false;
+  } else if (event.As<input::Tilt>()) {
+    sensorTilt_ = true;  // the value is applied by the app
   }
+  // Drive and ScreenSize are applied by the app.
 }
 
 }  // namespace bg::frontend

@@ -26,8 +26,9 @@ class InputRoutes : public InputSink {
   bool hornHeld = false;  // the horn key
 
  private:
-  void Pointer(Engine& engine, const InputEvent& e);
-  void Key(Engine& engine, const InputEvent& e);
+  void Mouse(Engine& engine, const input::Pointer& e);
+  void Finger(Engine& engine, const input::Finger& e);
+  void Key(Engine& engine, const input::KeyChange& e);
   // The finger that works the UI (one at a time; the others hold driving controls).
   bool uiFingerDown_ = false;
   int uiFinger_ = 0;
@@ -38,7 +39,7 @@ class InputRoutes : public InputSink {
   bool sensorTilt_ = false;
 };
 
-// The factory the executable installs (the app's SetInputSinkFactory).
+// The factory the executable (and the tests) install: the app's SetInputSinkFactory.
 std::unique_ptr<InputSink> MakeInputRoutes();
 
 // Presses the button of a shortcut (Escape, a controller's buttons) that a tap could press now;

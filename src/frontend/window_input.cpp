@@ -38,38 +38,37 @@ const char* KeyName(SDL_Keycode k) {
 // The player's input in an SDL event, if it carries one. `editing`: a text field takes the keys,
 // and held keys repeat only then (backspace deletes on).
 std::optional<InputEvent> FromSdl(const SDL_Event& ev, int width, int height, bool editing) {
-  using K = InputEvent::Kind;
+  using input::Phase;
   switch (ev.type) {
     case SDL_WINDOWEVENT:
       if (ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST && ev.window.event != SDL_WINDOWEVENT_FOCUS_GAINED)
         return std::nullopt;
-      return InputEvent::FocusChange(ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+      return input::Focus{ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED};
     case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_DIDENTERFOREGROUND: return InputEvent::FocusChange(ev.type == SDL_APP_DIDENTERFOREGROUND);
+    case SDL_APP_DIDENTERFOREGROUND: return input::Focus{ev.type == SDL_APP_DIDENTERFOREGROUND};
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      K kind = ev.type == SDL_FINGERDOWN ? K::PointerDown : ev.type == SDL_FINGERMOTION ? K::PointerMove : K::PointerUp;
+      const Phase phase = ev.type == SDL_FINGERDOWN ? Phase::Down : ev.type == SDL_FINGERMOTION ? Phase::Move : Phase::Up;
       // Each finger is its own pointer, numbered as the system numbers it.
-      return InputEvent::Pointer(kind, static_cast<int>(ev.tfinger.fingerId & 0x3fffffff),
-                                 Vec2(ev.tfinger.x * static_cast<float>(width), ev.tfinger.y * static_cast<float>(height)));
+      return input::Finger{phase, static_cast<int>(ev.tfinger.fingerId & 0x3fffffff),
+                           Vec2(ev.tfinger.x * static_cast<float>(width), ev.tfinger.y * static_cast<float>(height))};
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       // Fingers come as finger events; SDL's mouse copies of them are not a second input.
       if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
-      return InputEvent::Pointer(ev.type == SDL_MOUSEBUTTONDOWN ? K::PointerDown : K::PointerUp, InputEvent::kMouse,
-                                 Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+      return input::Pointer{ev.type == SDL_MOUSEBUTTONDOWN ? Phase::Down : Phase::Up,
+                            Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y))};
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
-      return InputEvent::Pointer(K::PointerMove, InputEvent::kMouse,
-                                 Vec2(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
-    case SDL_TEXTINPUT: return InputEvent::Key(K::Text, ev.text.text);
+      return input::Pointer{Phase::Move, Vec2(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))};
+    case SDL_TEXTINPUT: return input::Text{ev.text.text};
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const std::string name = KeyName(ev.key.keysym.sym);
       if (name.empty() || (ev.type == SDL_KEYDOWN && ev.key.repeat && !editing)) return std::nullopt;
-      return InputEvent::Key(ev.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp, name);
+      return input::KeyChange{ev.type == SDL_KEYDOWN, name};
     }
     default: return std::nullopt;
   }
@@ -81,30 +80,29 @@ UiLayout Window::Impl::Layout(Engine& engine) {
   int w = 0, h = 0;
   SDL_GetWindowSize(win, &w, &h);
   const Screen& s = engine.Service<Screen>();
-  if (s.width != w || s.height != h) Route(engine, InputEvent::ScreenSize(w, h));
+  if (s.width != w || s.height != h) Route(engine, input::ScreenSize{w, h});
   return UiLayout::Of(engine);
 }
 
 void Window::Impl::Route(Engine& engine, const InputEvent& e) {
-  if (e.kind == InputEvent::Kind::Focus) {
+  const auto* focus = e.As<input::Focus>();
+  if (focus) {
     // A desktop sends focus-gained at start-up: only changes are the app's news.
-    if (engine.Service<AppFocus>().foreground() == e.on) return;
-    if (!e.on && pads) pads->Release();
+    if (engine.Service<AppFocus>().foreground() == focus->foreground) return;
+    if (!focus->foreground && pads) pads->Release();
   }
   if (router) return router(e);
   // No game attached: what the app's router would do first.
-  if (e.kind == InputEvent::Kind::Focus) {
-    engine.Service<AppFocus>().Report(e.on);
-  }
-  if (e.kind == InputEvent::Kind::Screen) {
+  if (focus) engine.Service<AppFocus>().Report(focus->foreground);
+  if (const auto* size = e.As<input::ScreenSize>()) {
     Screen& s = engine.Service<Screen>();
-    s.width = e.width;
-    s.height = e.height;
+    s.width = size->width;
+    s.height = size->height;
   }
   routes->Route(engine, e);
 }
 
-void Window::ReportFocus(Engine& engine, bool foreground) { Route(engine, InputEvent::FocusChange(foreground)); }
+void Window::ReportFocus(Engine& engine, bool foreground) { Route(engine, input::Focus{foreground}); }
 
 void Window::Push(InputEvent input) { impl_->pushed.push_back(std::move(input)); }
 
@@ -124,9 +122,9 @@ bool Window::PollEvents(Engine& engine) {
       continue;
     }
     if (auto in = FromSdl(ev, width(), height(), im.routes->ui.editing())) {
-      if (in->kind == InputEvent::Kind::PointerMove && in->pointer == InputEvent::kMouse) {
+      if (const auto* mouse = in->As<input::Pointer>(); mouse && mouse->phase == input::Phase::Move) {
         im.hoverSent = im.hoverInside = true;  // a move is also where the pointer hovers
-        im.hoverAt = in->pos;
+        im.hoverAt = mouse->pos;
       }
       route(*in);
     }
@@ -143,7 +141,7 @@ bool Window::PollEvents(Engine& engine) {
     const bool inside = (SDL_GetWindowFlags(im.win) & SDL_WINDOW_MOUSE_FOCUS) != 0;
     const Vec2 at(static_cast<float>(mx), static_cast<float>(my));
     if (!im.hoverSent || inside != im.hoverInside || (inside && at != im.hoverAt)) {
-      route(InputEvent::Pointer(inside ? InputEvent::Kind::Hover : InputEvent::Kind::HoverOut, InputEvent::kMouse, at));
+      route(input::Hover{inside, at});
       im.hoverSent = true;
       im.hoverInside = inside;
       im.hoverAt = at;

@@ -1,7 +1,5 @@
 #include "platform/input_event.h"
 
-#include <algorithm>
-
 #include "platform/float_text.h"
 
 namespace bg {
@@ -21,80 +19,72 @@ std::string Word(const std::string& s) {
   return out + '"';
 }
 
-constexpr const char* kKeyNames[] = {"tab", "lshift", "rshift", "return", "escape", "space", "up",        "down",
-                                     "left", "right", "w",      "a",      "s",      "d",     "backspace", "h",
-                                     nullptr};
-
-}  // namespace
-
-const char* const* KeyNames() { return kKeyNames; }
-
-bool IsKeyName(const std::string& name) {
-  for (const char* const* k = kKeyNames; *k; ++k)
-    if (name == *k) return true;
-  return false;
-}
-
-std::string InputEvent::Line() const {
-  auto at = [&] { return Num(pos.x) + " " + Num(pos.y); };
-  auto pointerLine = [&](const char* what) {
-    if (pointer == kMouse) return std::string("pointer ") + what + " " + at();
-    return std::string("finger ") + what + " " + std::to_string(pointer) + " " + at();
-  };
-  switch (kind) {
-    case Kind::PointerDown: return pointerLine("down");
-    case Kind::PointerMove: return pointerLine("move");
-    case Kind::PointerUp: return pointerLine("up");
-    case Kind::Hover: return "hover " + at();
-    case Kind::HoverOut: return "hover out";
-    case Kind::KeyDown: return "key down " + word;
-    case Kind::KeyUp: return "key up " + word;
-    case Kind::Text: return "text " + Word(word);
-    case Kind::Pad: return "pad " + Num(a) + " " + Num(b) + " " + Num(c);
-    case Kind::PadPress: return "pad press " + word;
-    case Kind::Drive: return "drive " + Num(a) + " " + Num(b) + " " + Num(c);
-    case Kind::Tilt: return "tilt " + Num(a);
-    case Kind::Focus: return on ? "foreground" : "background";
-    case Kind::Screen: return "set screen " + std::to_string(width) + " " + std::to_string(height);
+const char* PhaseWord(input::Phase p) {
+  switch (p) {
+    case input::Phase::Down: return "down";
+    case input::Phase::Move: return "move";
+    case input::Phase::Up: return "up";
   }
   return "";
 }
 
-InputEvent InputEvent::Pointer(Kind k, int pointer, Vec2 p) {
-  InputEvent e;
-  e.kind = k;
-  e.pointer = pointer;
-  e.pos = p;
-  return e;
+std::string At(Vec2 p) { return Num(p.x) + " " + Num(p.y); }
+
+template <class... F>
+struct Overload : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overload(F...) -> Overload<F...>;
+
+constexpr KeyName kKeys[] = {
+    {"tab", Key::Tab},   {"lshift", Key::LeftShift}, {"rshift", Key::RightShift}, {"return", Key::Return},
+    {"escape", Key::Escape}, {"space", Key::Space},  {"up", Key::Up},             {"down", Key::Down},
+    {"left", Key::Left}, {"right", Key::Right},      {"w", Key::Up},              {"a", Key::Left},
+    {"s", Key::Down},    {"d", Key::Right},          {"backspace", std::nullopt}, {"h", std::nullopt},
+    {nullptr, std::nullopt}};
+
+const KeyName* Find(const std::string& name) {
+  for (const KeyName* k = kKeys; k->name; ++k)
+    if (name == k->name) return k;
+  return nullptr;
 }
 
-InputEvent InputEvent::Key(Kind k, std::string name) {
-  InputEvent e;
-  e.kind = k;
-  e.word = std::move(name);
-  return e;
+}  // namespace
+
+const KeyName* KeyTable() { return kKeys; }
+bool IsKeyName(const std::string& name) { return Find(name) != nullptr; }
+std::optional<Key> KeyboardKeyOf(const std::string& name) {
+  const KeyName* k = Find(name);
+  return k ? k->key : std::nullopt;
+}
+std::string KeyNameList() {
+  std::string names;
+  for (const KeyName* k = kKeys; k->name; ++k) names += std::string(names.empty() ? "" : ", ") + k->name;
+  return names;
 }
 
-InputEvent InputEvent::Values(Kind k, float a, float b, float c) {
-  InputEvent e;
-  e.kind = k;
-  e.a = a, e.b = b, e.c = c;
-  return e;
-}
-
-InputEvent InputEvent::FocusChange(bool foreground) {
-  InputEvent e;
-  e.kind = Kind::Focus;
-  e.on = foreground;
-  return e;
-}
-
-InputEvent InputEvent::ScreenSize(int width, int height) {
-  InputEvent e;
-  e.kind = Kind::Screen;
-  e.width = width;
-  e.height = height;
-  return e;
+std::string InputEvent::Line() const {
+  using namespace input;
+  return std::visit(
+      Overload{
+          [](const Pointer& e) { return std::string("pointer ") + PhaseWord(e.phase) + " " + At(e.pos); },
+          [](const Finger& e) {
+            return std::string("finger ") + PhaseWord(e.phase) + " " + std::to_string(e.id) + " " + At(e.pos);
+          },
+          [](const Hover& e) { return e.inside ? "hover " + At(e.pos) : std::string("hover out"); },
+          [](const KeyChange& e) { return std::string(e.down ? "key down " : "key up ") + e.name; },
+          [](const Text& e) { return "text " + Word(e.text); },
+          [](const Pad& e) { return "pad " + Num(e.steer) + " " + Num(e.throttle) + " " + Num(e.brake); },
+          [](const PadButton& e) { return "pad press " + e.name; },
+          [](const Drive& e) { return "drive " + Num(e.throttle) + " " + Num(e.steer) + " " + Num(e.brake); },
+          [](const Tilt& e) { return "tilt " + Num(e.g); },
+          [](const Focus& e) { return std::string(e.foreground ? "foreground" : "background"); },
+          [](const ScreenSize& e) {
+            return "set screen " + std::to_string(e.width) + " " + std::to_string(e.height);
+          },
+      },
+      what);
 }
 
 }  // namespace bg

@@ -1,59 +1,107 @@
 #pragma once
-// One thing a player did, as the game receives it: a pointer (the mouse or a finger) going down,
-// moving or up at a window position, the pointer over the window (tilt follows it), a key, typed
-// text, a game controller's sticks and buttons, the vehicle inputs, the app going to the background
-// or coming back, the screen changing size, the motion sensor's tilt. Every source of input (the window, the console, the
-// autopilot, the monkey, a replay) hands these to one router; the text form is the console's own
-// command that makes the same event, so a recording reads as a script.
+// One thing a player did, as the game receives it: the mouse or a finger going down, moving or up at
+// a window position, the pointer over the window (tilt follows it), a key, typed text, a game
+// controller's sticks and buttons, the vehicle inputs, the app going to the background or coming
+// back, the screen changing size, the motion sensor's tilt. Every source of input (the window, the
+// console, the autopilot, the monkey, a replay) hands these to one router; the text form is the
+// console's own command that makes the same event, so a recording reads as a script.
 #include <optional>
 #include <string>
+#include <variant>
 
+#include "platform/input.h"
 #include "platform/math.h"
 
 namespace bg {
 
-struct InputEvent {
-  enum class Kind {
-    PointerDown,  // pointer, pos
-    PointerMove,  // pointer, pos
-    PointerUp,    // pointer, pos
-    Hover,        // pos; the pointer over the window (no button held)
-    HoverOut,     // the pointer left the window
-    KeyDown,      // word: a key name (KeyNames())
-    KeyUp,        // word
-    Text,         // word: UTF-8 text typed into the field being edited
-    Pad,          // a, b, c: a game controller's steer -1..1, throttle 0..1, brake 0..1
-    PadPress,     // word: a controller button, "a" (the door button on screen) or "start" (pause)
-    Drive,        // a, b, c: the bus's throttle -1..1, steer -1..1, brake 0..1
-    Tilt,         // a: the motion sensor's sideways reading in g (+ tilted right)
-    Focus,        // on: true = the app is in the foreground
-    Screen,       // width, height: the screen size the UI is laid out for, in pixels
-  };
-  static constexpr int kMouse = -1;  // `pointer` of the mouse; fingers are 0..9
+namespace input {
 
-  Kind kind = Kind::PointerDown;
-  int pointer = kMouse;
+enum class Phase : uint8_t { Down, Move, Up };
+
+// The mouse's button (or its motion): "pointer down X Y".
+struct Pointer {
+  Phase phase = Phase::Down;
+  Vec2 pos{0, 0};  // window pixels from the top left
+};
+// One finger, numbered as the system numbers it (0..2^30-1): "finger down ID X Y".
+struct Finger {
+  Phase phase = Phase::Down;
+  int id = 0;
   Vec2 pos{0, 0};
-  std::string word;
-  float a = 0, b = 0, c = 0;
-  bool on = false;
+};
+// The pointer over the window with no button held ("hover X Y"), or gone from it ("hover out").
+struct Hover {
+  bool inside = true;
+  Vec2 pos{0, 0};  // unused when outside
+};
+// A key by its name (KeyTable()): "key down escape".
+struct KeyChange {
+  bool down = true;
+  std::string name;
+};
+// UTF-8 text typed into the field being edited.
+struct Text {
+  std::string text;
+};
+// A game controller's stick and triggers, held until changed.
+struct Pad {
+  float steer = 0;     // -1..1, + right
+  float throttle = 0;  // 0..1
+  float brake = 0;     // 0..1
+};
+// A controller button: "a" (the door button on screen) or "start" (pause).
+struct PadButton {
+  std::string name;
+};
+// The bus's inputs set directly (the autopilot, the monkey, `drive`).
+struct Drive {
+  float throttle = 0;  // -1..1
+  float steer = 0;     // -1..1
+  float brake = 0;     // 0..1
+};
+// The motion sensor's sideways reading.
+struct Tilt {
+  float g = 0;  // in g, + tilted right
+};
+// The app came to the foreground (true) or went to the background.
+struct Focus {
+  bool foreground = true;
+};
+// The screen size the UI is laid out for, in pixels.
+struct ScreenSize {
   int width = 0, height = 0;
+};
+
+}  // namespace input
+
+struct InputEvent {
+  using Any = std::variant<input::Pointer, input::Finger, input::Hover, input::KeyChange, input::Text, input::Pad,
+                           input::PadButton, input::Drive, input::Tilt, input::Focus, input::ScreenSize>;
+
+  template <class T>
+  InputEvent(T e) : what(std::move(e)) {}  // NOLINT: every event type is an InputEvent
+
+  template <class T>
+  const T* As() const { return std::get_if<T>(&what); }
 
   // The console line that makes this event ("pointer down 640 360", "finger up 1 200 600",
   // "key down escape", "drive 0.5 -0.25 0", "background", "set screen 720 1280"). Numbers are
   // written as the shortest text that reads back as the same float.
   std::string Line() const;
 
-  static InputEvent Pointer(Kind k, int pointer, Vec2 p);
-  static InputEvent Key(Kind k, std::string name);
-  static InputEvent Values(Kind k, float a, float b, float c);
-  static InputEvent FocusChange(bool foreground);
-  static InputEvent ScreenSize(int width, int height);
+  Any what;
 };
 
-// Key names of KeyDown/KeyUp events: tab, lshift, rshift, return, escape, space, up, down, left,
-// right, w, a, s, d, backspace, h (the horn).
-const char* const* KeyNames();
+// The key names of key events, with the keyboard key each holds (WASD drive like the arrows;
+// backspace edits text and h is the horn, neither a keyboard key of the game's).
+struct KeyName {
+  const char* name;
+  std::optional<Key> key;
+};
+const KeyName* KeyTable();  // ends with a null name
 bool IsKeyName(const std::string& name);
+std::optional<Key> KeyboardKeyOf(const std::string& name);
+// "tab, lshift, ..." for messages.
+std::string KeyNameList();
 
 }  // namespace bg

@@ -11,7 +11,13 @@
 namespace bg::frontend {
 namespace {
 
-using K = InputEvent::Kind;
+// A key ("escape") or a controller's button ("start", "a").
+enum class K { KeyDown, PadPress };
+
+InputEvent Event(K kind, const char* word) {
+  if (kind == K::KeyDown) return input::KeyChange{true, word};
+  return input::PadButton{word};
+}
 
 struct KeyCase {
   const char* name;
@@ -49,8 +55,7 @@ class ShortcutKey : public ::testing::TestWithParam<KeyCase> {
     return b;
   }
   void Send() {
-    InputEvent e = InputEvent::Key(GetParam().kind, GetParam().word);
-    routes.Route(h.engine, e);
+    routes.Route(h.engine, Event(GetParam().kind, GetParam().word));
   }
 
   test::Harness h;
@@ -105,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKey, ShortcutKey,
 class GameShortcuts : public test::GameplayFixture {
  protected:
   void Send(K kind, const char* word) {
-    routes.Route(h.engine, InputEvent::Key(kind, word));
+    routes.Route(h.engine, Event(kind, word));
     h.Frames(2);  // the pause shows its panel a frame after the press
   }
   InputRoutes routes;

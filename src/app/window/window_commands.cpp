@@ -50,7 +50,7 @@ long PeakRssKb() {
 }  // namespace
 
 void AttachWindow(App& app, Window& window) {
-  auto* routes = dynamic_cast<frontend::InputRoutes*>(&app.input());
+  auto* routes = dynamic_cast<frontend::InputRoutes*>(app.input());
   if (!routes) {
     auto own = std::make_unique<frontend::InputRoutes>();
     routes = own.get();

@@ -130,7 +130,7 @@ void Frame() {
   // The motion sensor, once it reports, is the tilt (the pointer's stand-in is for desktops).
   if (busgame_tilt_available()) {
     const float tilt = static_cast<float>(busgame_tilt());
-    if (tilt != p.tilt) p.app->Route(InputEvent::Values(InputEvent::Kind::Tilt, tilt, 0, 0));
+    if (tilt != p.tilt) p.app->Route(input::Tilt{tilt});
     p.tilt = tilt;
   }
   double now = emscripten_get_now() / 1000.0;
