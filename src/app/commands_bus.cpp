@@ -71,7 +71,9 @@ void RegisterBusCommands(Console& c) {
                if (RewardController::Instance) line += " counter=" + std::to_string(RewardController::Instance->Counter);
                con.Print(line);
              });
-  c.Register({"get", "guide"}, "get guide  - the route guide's target and the bus's distance to it in metres (ParkingPoint[0] 184.2), or none",
+  c.Register({"get", "guide"},
+             "get guide  - the route guide's target, the straight and the along-the-route distance to it in metres and the "
+             "degrees between the arrow and the road ahead (ParkingPoint[0] 184.2 route 230.5 angle 12), or none",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "get guide");
                RouteGuide* g = RunningBus().gameObject().GetComponent<RouteGuide>();
@@ -80,8 +82,8 @@ void RegisterBusCommands(Console& c) {
                  con.Print("none");
                  return;
                }
-               char buf[32];
-               std::snprintf(buf, sizeof buf, "%.1f", g->distance());
+               char buf[96];
+               std::snprintf(buf, sizeof buf, "%.1f route %.1f angle %.0f", g->distance(), g->routeDistance(), g->roadAngle());
                con.Print(t->name() + " " + buf);
              });
   c.Register({"bus", "passengers"}, "bus passengers  - each passenger of the level: index, name, state, then end",

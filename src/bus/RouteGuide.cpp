@@ -1,5 +1,6 @@
 #include "bus/RouteGuide.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -12,8 +13,34 @@
 namespace bg {
 
 namespace {
+
 Vec2 Flat(Vec3 v) { return Vec2(v.x, v.z); }
+
+// Degrees clockwise (seen from above, +z towards +x) from unit direction a to unit direction b.
+float Clockwise(Vec2 a, Vec2 b) {
+  const float cross = a.y * b.x - a.x * b.y;
+  return glm::degrees(std::atan2(cross, glm::dot(a, b)));
+}
+
+// A distance as the hints say it: whole tens of metres.
+int Tens(float metres) { return static_cast<int>(std::lround(metres / 10)) * 10; }
+
+// How far behind the bus (along the route) the target may lie and still be ahead: the bus may
+// overshoot a stop by a few metres before it holds.
+constexpr float kBehind = 15;
+
 }  // namespace
+
+std::string RouteGuide::TurnText(const RouteTurn& turn, float metres) {
+  const char* way = std::abs(turn.degrees) > 150 ? "U-turn" : turn.left() ? "left" : "right";
+  if (metres < 10) return std::string(way) + " now";
+  return std::string(way) + " in " + std::to_string(Tens(metres)) + " m";
+}
+
+std::string RouteGuide::StopText(float metres) {
+  if (metres < 10) return "Slow down: stop here";
+  return "Slow down: stop in " + std::to_string(Tens(metres)) + " m";
+}
 
 GameObject* RouteGuide::FindTarget() const {
   PlayerBusManager* pbm = PlayerBusManager::Instance;
@@ -43,6 +70,63 @@ void RouteGuide::Show(bool on) {
   if (GameObject* m = Marker.get()) m->SetActive(on);
   if (Image* a = Arrow.get()) a->gameObject().SetActive(on);
   if (Text* d = Distance.get()) d->gameObject().SetActive(on);
+  if (!on) {
+    if (GameObject* o = TurnHint.get()) o->SetActive(false);
+    if (GameObject* o = StopHint.get()) o->SetActive(false);
+    nextTurn_ = nullptr;
+  }
+}
+
+void RouteGuide::Follow(Vec2 bus, Vec2 target, Vec2 fwd) {
+  Vec2 aim = target, road = fwd;
+  routeDistance_ = distance_;
+  onRoute_ = false;
+  if (!route.empty()) {
+    // Follow the bus along the route from where it was, so a stretch of the route that passes
+    // close by (the other side of a block, a street driven twice) is not taken for its place.
+    RoutePath::Place here;
+    if (along_ >= 0) here = route.Project(bus, along_ - kBehind, along_ + 40);
+    if (along_ < 0 || here.offset > kOffRoute / 2) here = route.Project(bus);
+    along_ = here.along;
+    onRoute_ = here.offset <= kOffRoute;
+    RoutePath::Place t = route.Project(target, along_ - kBehind);
+    if (t.offset > kOffRoute) t = route.Project(target);
+    targetAlong_ = t.along;
+    road = route.DirectionAt(along_);
+    if (t.offset <= kOffRoute && targetAlong_ >= along_ - kBehind) {
+      const float left = std::max(0.0f, targetAlong_ - along_);
+      routeDistance_ = onRoute_ ? left : here.offset + left;
+      // On a straight the arrow aims at the next corner; in a bend, just ahead round it.
+      const RouteTurn* turn = route.NextTurn(along_);
+      float aimAlong = std::min(targetAlong_, turn ? turn->start : route.length());
+      if (route.TurnAt(along_)) aimAlong = along_;
+      aimAlong = std::max(aimAlong, along_ + kLookAhead);
+      aim = route.PointAt(aimAlong);
+      if (glm::length(aim - bus) < 1) aim = bus + road;
+    }
+  }
+  const Vec2 to = aim - bus;
+  if (glm::length(to) > 1e-3f) {
+    const Vec2 dir = glm::normalize(to);
+    if (glm::length(fwd) > 1e-4f) bearing_ = Clockwise(glm::normalize(fwd), dir);
+    roadAngle_ = std::abs(Clockwise(road, dir));
+  }
+}
+
+void RouteGuide::ShowHints(bool targetIsStop) {
+  nextTurn_ = nullptr;
+  if (!route.empty() && onRoute_) {
+    const RouteTurn* turn = route.NextTurn(along_);
+    if (turn && turn->start <= targetAlong_ && turn->start - along_ <= kTurnHintRange) {
+      nextTurn_ = turn;
+      turnDistance_ = turn->start - along_;
+    }
+  }
+  if (GameObject* o = TurnHint.get()) o->SetActive(nextTurn_ != nullptr);
+  if (Text* t = TurnHintText.get(); t && nextTurn_) t->text = TurnText(*nextTurn_, turnDistance_);
+  const bool stopNear = targetIsStop && (route.empty() || onRoute_) && routeDistance_ <= kStopHintRange;
+  if (GameObject* o = StopHint.get()) o->SetActive(stopNear);
+  if (Text* t = StopHintText.get(); t && stopNear) t->text = StopText(routeDistance_);
 }
 
 void RouteGuide::OnUpdate() {
@@ -55,20 +139,14 @@ void RouteGuide::OnUpdate() {
   }
   Show(true);
   const Vec3 at = target->position();
-  const Vec2 to = Flat(at) - Flat(bus->position());
-  distance_ = glm::length(to);
-  Vec2 fwd = Flat(bus->forward());
-  if (glm::length(fwd) > 1e-4f && distance_ > 1e-3f) {
-    fwd = glm::normalize(fwd);
-    const Vec2 dir = to / distance_;
-    // Clockwise seen from above is towards +x from +z.
-    const float cross = fwd.y * dir.x - fwd.x * dir.y;
-    bearing_ = glm::degrees(std::atan2(cross, glm::dot(fwd, dir)));
-  }
+  const Vec2 here = Flat(bus->position());
+  distance_ = glm::length(Flat(at) - here);
+  Follow(here, Flat(at), Flat(bus->forward()));
+  ShowHints(target != Finish.get());
   if (Image* a = Arrow.get()) a->rotation = bearing_;
   if (Text* d = Distance.get()) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f m", distance_);
+    std::snprintf(buf, sizeof buf, "%.0f m", routeDistance_);
     d->text = buf;
   }
   if (GameObject* m = Marker.get()) {

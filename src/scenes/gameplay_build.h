@@ -10,6 +10,7 @@
 
 #include "platform/engine.h"
 #include "scenes/level_data.h"
+#include "scenes/level_world.h"
 
 namespace bg {
 
@@ -45,6 +46,10 @@ struct GameplayBuild {
   GameObject* allSounds = nullptr;     // "AllSounds": the level's sounds, cleared on completion
 
   GameObject* bus = nullptr;  // the player's bus, set by BuildBus
+
+  // The played level's town as its step read it (empty when it failed): the guide and the map
+  // show its streets and route.
+  LevelWorld playedWorld;
 };
 
 // Adds the player's bus and everything it carries (gameplay_bus.cpp).

@@ -77,6 +77,11 @@ GameObject* Display(Scene& s, GameObject* canvas, const std::string& name, const
   return o;
 }
 
+// The guide's column on the left of the HUD, under the pickups: the turn hint, the map and its
+// button, and (level 7) the fuel gauge; the stop hint and the speed at the bottom centre.
+constexpr Rect kTurnHintRect{20, 112, 220, 34};
+constexpr Rect kStopHintRect{420, 526, 440, 44};
+
 // Bus interior and doors: seats are where seated passengers sit.
 constexpr float kBusLength = 11, kBusWidth = 2.6f, kBusHeight = 3.1f;
 
@@ -352,6 +357,23 @@ void BuildBus(GameplayBuild& b) {
     t->fontSize = 30;
     dist->SetActive(false);
     guide->Distance = t;
+    guide->route = RoutePath(b.playedWorld.route);
+    // The hints: the next turn at the top of the map's column, the stop above the speed.
+    auto hint = [&](const char* name, Rect r, float size, Weak<GameObject>& panel, Weak<Text>& text) {
+      GameObject* o = Child(s, hud, name);
+      auto* bg = o->AddComponent<Image>();
+      bg->rect = r;
+      bg->color = Color{0.05f, 0.07f, 0.12f, 0.75f};
+      auto* label = Child(s, o, "Text")->AddComponent<Text>();
+      label->rect = r;
+      label->fontSize = size;
+      label->color = Color{1.0f, 0.85f, 0.25f, 1};
+      o->SetActive(false);
+      panel = o;
+      text = label;
+    };
+    hint("turnHint", kTurnHintRect, 24, guide->TurnHint, guide->TurnHintText);
+    hint("stopHint", kStopHintRect, 26, guide->StopHint, guide->StopHintText);
   }
 
   BuildLevelContent(b, lc, pbm, seats);

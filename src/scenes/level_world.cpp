@@ -351,7 +351,8 @@ void BuildPlayedLevelWorld(GameplayBuild& b) {
   if (!root || !doc) return;  // the file itself could not be read; already reported
   const std::string file = i < static_cast<int>(b.levelFiles.size()) ? b.levelFiles[static_cast<size_t>(i)] : "";
   try {
-    BuildLevelWorld(b.scene, b.environment ? b.environment : root, ParseLevelWorld(*doc, file));
+    b.playedWorld = ParseLevelWorld(*doc, file);
+    BuildLevelWorld(b.scene, b.environment ? b.environment : root, b.playedWorld);
   } catch (const std::exception& e) {
     b.scene.engine().log().Error(e.what());
     if (i < static_cast<int>(b.levelErrors.size()) && b.levelErrors[static_cast<size_t>(i)].empty())

@@ -58,7 +58,7 @@ TEST_F(BusConsole, GetGuideNamesTheTargetAndTheDistance) {
   Run("teleport PlayerPos[2]");
   Run("step");
   // The start marker lies 12 m into the first street, the stop 200 m: 188 m to go.
-  EXPECT_EQ(Run("get guide"), "ParkingPoint[0] 188.0\n");
+  EXPECT_EQ(Run("get guide"), "ParkingPoint[0] 188.0 route 188.0 angle 0\n");
   EXPECT_EQ(Run("get guide extra"), "error: usage: get guide");
 }
 

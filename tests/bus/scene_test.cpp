@@ -275,6 +275,38 @@ TEST_F(Guide, MarkerHoversOverTheTargetAndTheArrowTurnsWithTheBus) {
   EXPECT_NEAR(arrow->rotation, 90, 0.5);
 }
 
+// Level 1's route runs north up its first street and turns east at the first junction.
+TEST_F(Guide, TellsTheTurnAheadAndTheStopAheadAlongTheRoute) {
+  Play(1);
+  const RoutePath& route = guide()->route;
+  ASSERT_FALSE(route.turns().empty());
+  const RouteTurn first = route.turns().front();
+  auto placeAt = [&](float along) {
+    const Vec2 p = route.PointAt(along), d = route.DirectionAt(along);
+    bus()->SetPose(Vec3(p.x, 0, p.y), LookRotation(Vec3(d.x, 0, d.y)));
+    h.Frames(1);
+  };
+  placeAt(first.start - 40);
+  EXPECT_TRUE(Shown("turnHint"));
+  EXPECT_EQ(TextOf("turnHint/Text"), "right in 40 m");
+  EXPECT_LT(guide()->roadAngle(), 5) << "on the straight the arrow points down the street";
+  placeAt(first.start - 300);
+  EXPECT_FALSE(Shown("turnHint")) << "too far off to tell yet";
+  // Round the corner the arrow leads round it, not at the far end of the next street.
+  placeAt((first.start + first.end) / 2);
+  EXPECT_LT(guide()->roadAngle(), 30);
+  EXPECT_GT(guide()->bearing(), 5) << "it leans to the right, into the bend";
+  // The first stop lies on the street after the turn: the distance is the way round the corner.
+  const float stopAlong = guide()->targetAlong();
+  placeAt(stopAlong - 60);
+  EXPECT_TRUE(Shown("stopHint"));
+  EXPECT_EQ(TextOf("stopHint/Text"), "Slow down: stop in 60 m");
+  EXPECT_EQ(TextOf("guideDistance"), "60 m");
+  placeAt(first.start - 10);
+  EXPECT_NEAR(guide()->routeDistance(), stopAlong - first.start + 10, 0.5);
+  EXPECT_GT(guide()->routeDistance(), guide()->distance() + 5) << "the way by the streets is longer than the straight line";
+}
+
 TEST_F(Guide, TheMarkerIsInTheChaseCameraFrom150Metres) {
   Play(3);
   GameObject* stop = StopAt(0);
