@@ -6,6 +6,7 @@
 #include "app/console.h"
 #include "bus/PlayerBusManager.h"
 #include "bus/RewardController.h"
+#include "bus/DriveJudge.h"
 #include "bus/RouteGuide.h"
 #include "bus/passenger.h"
 #include "bus/passenger_Drop.h"
@@ -85,6 +86,15 @@ void RegisterBusCommands(Console& c) {
                char buf[96];
                std::snprintf(buf, sizeof buf, "%.1f route %.1f angle %.0f", g->distance(), g->routeDistance(), g->roadAngle());
                con.Print(t->name() + " " + buf);
+             });
+  c.Register({"get", "drive"},
+             "get drive  - what the judge of the drive counted in this play: redLights N pavement N fastStops N hardBrakes N "
+             "contacts N stops N",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "get drive");
+               DriveJudge* j = RunningBus().gameObject().GetComponent<DriveJudge>();
+               if (!j) throw ConsoleError("the bus has no judge of the drive");
+               con.Print(j->record().Line());
              });
   c.Register({"bus", "passengers"}, "bus passengers  - each passenger of the level: index, name, state, then end",
              [](Console& con, const std::vector<std::string>& args) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bus/CrashReaction.h"
+#include "bus/DriveJudge.h"
 #include "bus/PlayerBusManager.h"
 #include "bus/RewardController.h"
 #include "bus/RouteGuide.h"
@@ -81,6 +82,7 @@ GameObject* Display(Scene& s, GameObject* canvas, const std::string& name, const
 // button, and (level 7) the fuel gauge; the stop hint and the speed at the bottom centre.
 constexpr Rect kTurnHintRect{20, 112, 220, 34};
 constexpr Rect kStopHintRect{420, 526, 440, 44};
+constexpr Rect kDriveMessageRect{440, 400, 400, 54};
 
 // Bus interior and doors: seats are where seated passengers sit.
 constexpr float kBusLength = 11, kBusWidth = 2.6f, kBusHeight = 3.1f;
@@ -374,6 +376,26 @@ void BuildBus(GameplayBuild& b) {
     };
     hint("turnHint", kTurnHintRect, 24, guide->TurnHint, guide->TurnHintText);
     hint("stopHint", kStopHintRect, 26, guide->StopHint, guide->StopHintText);
+  }
+
+  // The judge of the drive, with the played town's streets and its message mid-screen, under the
+  // road messages' line.
+  auto* judge = bus->AddComponent<DriveJudge>();
+  judge->Bus = bus;
+  {
+    std::vector<DriveJudge::Street> streets;
+    for (const RoadSegment& r : b.playedWorld.roads) streets.push_back({r.from, r.to, r.width});
+    judge->SetStreets(streets);
+    GameObject* msg = Child(s, hud, "driveMessage");
+    auto* bg = msg->AddComponent<Image>();
+    bg->rect = kDriveMessageRect;
+    bg->color = Color{0.55f, 0.08f, 0.06f, 0.8f};
+    auto* t = Child(s, msg, "Text")->AddComponent<Text>();
+    t->rect = kDriveMessageRect;
+    t->fontSize = 30;
+    msg->SetActive(false);
+    judge->Message = msg;
+    judge->MessageText = t;
   }
 
   BuildLevelContent(b, lc, pbm, seats);

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/autopilot.h"
+#include "bus/DriveJudge.h"
 #include "bus/RouteGuide.h"
 #include "platform/engine.h"
 
@@ -35,6 +36,7 @@ TEST_P(GuideAlongTheRoute, PointsDownTheRoadAndCountsDownTheDistance) {
   std::string target;
   float lowest = 0;
   std::optional<PlayResult> r;
+  DriveRecord record;
   const int frames = static_cast<int>(800 / app.frameTime());
   for (int i = 0; i < frames && !r; ++i) {
     r = pilot.Update();
@@ -42,6 +44,7 @@ TEST_P(GuideAlongTheRoute, PointsDownTheRoadAndCountsDownTheDistance) {
     app.Step();
     GameObject* bus = app.engine().FindWithTag("Player");
     RouteGuide* g = bus ? bus->GetComponent<RouteGuide>() : nullptr;
+    if (auto* j = bus ? bus->GetComponent<DriveJudge>() : nullptr) record = j->record();
     if (!g || !g->target() || pilot.phase() != "driving") continue;
     ++f.driving;
     if (g->roadAngle() <= 30) ++f.aligned;
@@ -64,6 +67,9 @@ TEST_P(GuideAlongTheRoute, PointsDownTheRoadAndCountsDownTheDistance) {
   RecordProperty("figures", figures);
   EXPECT_GE(share, 0.95) << figures;
   EXPECT_LE(f.worstRise, 5) << figures;
+  // The autopilot drives as a careful driver does: the judge finds nothing to count.
+  EXPECT_EQ(record.faults(), 0) << record.Line();
+  EXPECT_GT(record.stops, 0) << record.Line();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, GuideAlongTheRoute, ::testing::Range(1, 11),
