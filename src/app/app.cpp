@@ -237,7 +237,10 @@ void App::Step(int frames) {
 
 void App::Tick(double seconds) {
   if (sink_) sink_->BeforeFrame(*engine_);
-  if (recorder_) recorder_->Frame(seconds);
+  if (recorder_) {
+    recorder_->Frame(seconds);
+    ReportRecordingFailure();
+  }
   engine_->Tick(seconds);
 }
 
@@ -285,6 +288,7 @@ bool App::StartRecording(const std::string& path, const std::vector<std::string>
   }
   rec->Header(options_.seed, watches, ints, strings);
   recorder_ = std::move(rec);
+  ReportRecordingFailure();
   // The game's readings of the wall clock, so a replay reads the same times.
   auto keepReadings = [this](Engine& e) {
     e.Service<WallClock>().onRead = [this](int64_t t) { Record("clock " + std::to_string(t)); };
@@ -294,9 +298,17 @@ bool App::StartRecording(const std::string& path, const std::vector<std::string>
   return true;
 }
 
-void App::StopRecording() {
-  if (recorder_) recorder_->Close();
+void App::StopRecording(const std::string& ending) {
+  if (recorder_) {
+    recorder_->Close(ending);
+    ReportRecordingFailure();
+  }
   recorder_.reset();
+}
+
+void App::ReportRecordingFailure() {
+  const std::string why = recorder_->TakeFailure();
+  if (!why.empty()) engine_->log().Error(why);
 }
 
 std::string App::recordingPath() const { return recorder_ && recorder_->open() ? recorder_->path() : ""; }

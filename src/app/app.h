@@ -76,8 +76,8 @@ class App {
   // Records this run into `path` from now on: a header with the saved values as they stand and
   // `watches` (what a replay reports: "plays", "monkey"). False with a reason.
   bool StartRecording(const std::string& path, const std::vector<std::string>& watches, std::string& error);
-  // Ends the recording in order ("end").
-  void StopRecording();
+  // Ends the recording with ENDING ("end": in order; "signal SIGTERM": stopped by that signal).
+  void StopRecording(const std::string& ending = "end");
   // The recording's file ("" when not recording).
   std::string recordingPath() const;
   // A line of the frame in progress, when recording.
@@ -102,6 +102,8 @@ class App {
 
  private:
   void CreateEngine();
+  // A recording that stopped on a failed write says so in the log, once.
+  void ReportRecordingFailure();
   AppOptions options_;
   std::unique_ptr<SaveStore> store_;
   FileStore* fileStore_ = nullptr;  // store_ when it is the file-backed one

@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <tuple>
 
 #include "app/app.h"
 #include "app/autopilot.h"
@@ -124,11 +125,26 @@ void ReplayRecorder::Write(const std::string& text) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       // A full disk: the recording stops here rather than holding the game up.
-      Close();
+      Fail(n < 0 ? std::strerror(errno) : "nothing was written");
       return;
     }
     done += static_cast<size_t>(n);
   }
+}
+
+void ReplayRecorder::Fail(const std::string& why) {
+  if (fd_ < 0) return;
+  if (g_signalFd == fd_) g_signalFd = -1;
+  ::close(fd_);
+  fd_ = -1;
+  pending_.clear();
+  failure_ = "the replay '" + path_ + "' cannot be written (" + why + "); this run is no longer recorded";
+}
+
+std::string ReplayRecorder::TakeFailure() {
+  std::string out;
+  out.swap(failure_);
+  return out;
 }
 
 void ReplayRecorder::Header(uint32_t seed, const std::vector<std::string>& watches,
@@ -165,21 +181,37 @@ void ReplayRecorder::Frame(double seconds) {
   Write(out);
 }
 
-void ReplayRecorder::Close() {
+void ReplayRecorder::Close(const std::string& ending) {
   if (fd_ < 0) return;
-  const int fd = fd_;
-  pending_ += "end\n";
+  pending_ += ending + "\n";
   std::string out;
   out.swap(pending_);
   Write(out);
-  if (fd_ >= 0) {
-    if (g_signalFd == fd_) g_signalFd = -1;
-    ::close(fd_);
-    fd_ = -1;
-  } else if (g_signalFd == fd) {
-    g_signalFd = -1;
-  }
+  if (fd_ < 0) return;  // the write failed and closed it
+  if (g_signalFd == fd_) g_signalFd = -1;
+  ::close(fd_);
+  fd_ = -1;
 }
+
+namespace {
+
+// Whether the recording holds a frame line: read until the first one (after the header).
+bool HoldsAFrame(const std::filesystem::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;  // unreadable: not ours to judge empty
+  char buf[65536];
+  std::string carry = "\n";  // the file's start counts as a line start
+  bool found = false;
+  for (ssize_t n; !found && (n = ::read(fd, buf, sizeof buf)) > 0;) {
+    carry.append(buf, static_cast<size_t>(n));
+    found = carry.find("\nframe\n") != std::string::npos || carry.find("\nframe ") != std::string::npos;
+    carry.erase(0, carry.size() > 8 ? carry.size() - 8 : 0);
+  }
+  ::close(fd);
+  return found;
+}
+
+}  // namespace
 
 std::string NewReplayPath(const std::string& dataDir, int keep, std::string& error) {
   namespace fs = std::filesystem;
@@ -197,11 +229,13 @@ std::string NewReplayPath(const std::string& dataDir, int keep, std::string& err
         it->is_regular_file(ec))
       old.push_back(it->path());
   }
-  // Oldest first: by when each was last written (a run still going writes on), then by name.
-  std::vector<std::pair<fs::file_time_type, fs::path>> byAge;
-  for (const fs::path& p : old) byAge.emplace_back(fs::last_write_time(p, ec), p);
+  // First those that hold no frame (a launch that crashed or found the disk full before its first
+  // frame: nothing to play), then the oldest: by when each was last written (a run still going
+  // writes on), then by name.
+  std::vector<std::tuple<bool, fs::file_time_type, fs::path>> byAge;
+  for (const fs::path& p : old) byAge.emplace_back(HoldsAFrame(p), fs::last_write_time(p, ec), p);
   std::sort(byAge.begin(), byAge.end());
-  for (size_t i = 0; i < old.size(); ++i) old[i] = byAge[i].second;
+  for (size_t i = 0; i < old.size(); ++i) old[i] = std::get<2>(byAge[i]);
   while (!old.empty() && static_cast<int>(old.size()) >= keep) {
     fs::remove(old.front(), ec);
     old.erase(old.begin());

@@ -42,14 +42,19 @@ class ReplayRecorder {
   void Line(const std::string& line);
   // The frame's lines and its frame line, in one write.
   void Frame(double seconds);
-  // "end" and the file closed.
-  void Close();
+  // ENDING ("end", "signal SIGTERM") and the file closed.
+  void Close(const std::string& ending = "end");
+  // Why the recording stopped early (a full disk, a failed write), once: "" afterwards and before.
+  // After a failed write nothing more is written, not even the ending (it could not be either).
+  std::string TakeFailure();
 
  private:
   void Write(const std::string& text);
+  void Fail(const std::string& why);
   int fd_ = -1;
   std::string path_;
   std::string pending_;
+  std::string failure_;
   double lastFrame_ = -1;
 };
 

@@ -152,6 +152,77 @@ TEST_F(ReplayBinary, TheDataFolderKeepsTheLastFive) {
   EXPECT_EQ(Replays(data).size(), 5u);
 }
 
+// A replay that cannot be written (a full disk, a file size limit) stops recording, says so once,
+// and the run goes on answering; what was written before plays back.
+struct FullDisk {
+  const char* name;
+  const char* shell;  // run before the game, {dir} the test's folder
+  const char* file;   // the recording
+};
+
+class FullDiskRun : public ReplayBinary, public ::testing::WithParamInterface<FullDisk> {};
+
+TEST_P(FullDiskRun, StopsRecordingAndPlaysOn) {
+  std::string file = GetParam().file;
+  for (size_t at; (at = file.find("{dir}")) != std::string::npos;) file.replace(at, 5, dir);
+  std::ofstream(dir + "/in.txt") << "step 1\nstep 3000\nset save coin int 7\nlog\nget save coin int\n";
+  const std::string cmd = std::string("sh -c '") + GetParam().shell + " exec " + exe +
+                          " --headless --memory-store --record " + file + "' < " + dir + "/in.txt > " + dir +
+                          "/out.txt 2> " + dir + "/err.txt";
+  const int raw = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(raw)) << "the run died with signal " << WTERMSIG(raw);
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  const std::string out = Slurp(dir + "/out.txt");
+  const std::string said = "the replay '" + file + "' cannot be written (";
+  const size_t at = out.find(said);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find(said, at + 1), std::string::npos) << "said once: " << out;
+  EXPECT_NE(out.find("; this run is no longer recorded\n"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - 2), "7\n") << "the game answers on: " << out;
+  if (file.rfind(dir, 0) == 0) {
+    int st = 0;
+    const std::string replayed = Run("--replay " + file, "", st);
+    EXPECT_EQ(st, 0) << replayed << Slurp(dir + "/err.txt");
+    EXPECT_EQ(replayed.rfind("replayed ", 0), 0u) << replayed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullDiskRun,
+    ::testing::Values(FullDisk{"dev_full", "", "/dev/full"},
+                      // Full after some frames: writes beyond 8 KB fail (EFBIG, the signal ignored).
+                      FullDisk{"filling_up", "ulimit -f 8; trap \"\" XFSZ;", "{dir}/rec.txt"}),
+    [](const auto& i) { return test::CaseName(i.param.name); });
+
+// A launch that left a replay without a frame (it crashed, or the disk was full) makes way before
+// any real one does.
+TEST_F(ReplayBinary, AReplayWithoutAFrameNeverPushesOutARealOne) {
+  const std::string data = dir + "/data";
+  int st = 0;
+  for (int i = 0; i < 4; ++i) {
+    Run("--headless --data-dir " + data, "set save runs int " + std::to_string(i) + "\nstep 2\n", st);
+    ASSERT_EQ(st, 0);
+  }
+  // Newer than the real ones: empty, and header only.
+  const auto later = fs::file_time_type::clock::now() + std::chrono::hours(1);
+  const std::string emptyOnes[] = {"replay-29990101-000000.txt", "replay-29990101-000001.txt", "replay-29990101-000002.txt"};
+  for (const std::string& name : emptyOnes) {
+    std::ofstream(data + "/replays/" + name) << (name.back() == '1' ? "replay 1\nseed 1\nstart\n" : "");
+    fs::last_write_time(data + "/replays/" + name, later);
+  }
+  Run("--headless --data-dir " + data, "set save runs int 9\nstep 2\n", st);
+  ASSERT_EQ(st, 0);
+  std::vector<int> runs;
+  for (const fs::path& p : Replays(data)) {
+    const std::string text = Slurp(p.string());
+    for (int i : {0, 1, 2, 3, 9})
+      if (text.find("\nset save runs int " + std::to_string(i) + "\n") != std::string::npos) runs.push_back(i);
+  }
+  std::sort(runs.begin(), runs.end());
+  EXPECT_EQ(runs, (std::vector<int>{0, 1, 2, 3, 9})) << "every real one is kept";
+  EXPECT_EQ(Replays(data).size(), 5u);
+}
+
 struct BadOption {
   const char* name;
   const char* args;  // {dir} is the test's folder
