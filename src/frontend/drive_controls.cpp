@@ -129,13 +129,13 @@ void DriveControls::Update(Engine& engine) {
   bi->right = Held(DrivePart::Right);
 }
 
-void DriveControls::Draw(Engine& engine, const UiLayout& layout, ImDrawList* dl) const {
-  if (!d_.shown) return;
-  const DriveLayout::Groups& g = d_.groups;
+void DriveControls::Draw(Engine& engine, const DriveLayout& controls, const UiLayout& layout, ImDrawList* dl) const {
+  if (!controls.shown) return;
+  const DriveLayout::Groups& g = controls.groups;
   auto& vc = engine.Service<VehicleControls>();
   const float scale = layout.scale();
   auto rectPx = [&](DrivePart part, ImVec2& a, ImVec2& b) {
-    Rect r = d_.ScreenRect(layout, part);
+    Rect r = controls.ScreenRect(layout, part);
     a = ImVec2(r.x, r.y);
     b = ImVec2(r.x + r.w, r.y + r.h);
   };
@@ -162,28 +162,28 @@ void DriveControls::Draw(Engine& engine, const UiLayout& layout, ImDrawList* dl)
   };
   // Pads the scene builds itself are drawn with its widgets; a held one lights up here.
   auto held = [&](int i, DrivePart part) {
-    if (!d_.pads[i] || !Held(part)) return;
+    if (!controls.pads[i] || !Held(part)) return;
     ImVec2 a, b;
     rectPx(part, a, b);
     dl->AddRectFilled(a, b, IM_COL32(255, 255, 255, 90), 0.18f * std::min(b.x - a.x, b.y - a.y));
   };
   if (g.pedals) {
-    if (!d_.pads[2]) pedal(DrivePart::Brake, Held(DrivePart::Brake), IM_COL32(220, 60, 50, 220));
-    if (!d_.pads[3]) pedal(DrivePart::Gas, Held(DrivePart::Gas), IM_COL32(60, 200, 80, 220));
+    if (!controls.pads[2]) pedal(DrivePart::Brake, Held(DrivePart::Brake), IM_COL32(220, 60, 50, 220));
+    if (!controls.pads[3]) pedal(DrivePart::Gas, Held(DrivePart::Gas), IM_COL32(60, 200, 80, 220));
     held(2, DrivePart::Brake);
     held(3, DrivePart::Gas);
   }
   if (g.steerButtons) {
-    if (!d_.pads[0]) arrow(DrivePart::Left, Held(DrivePart::Left), true);
-    if (!d_.pads[1]) arrow(DrivePart::Right, Held(DrivePart::Right), false);
+    if (!controls.pads[0]) arrow(DrivePart::Left, Held(DrivePart::Left), true);
+    if (!controls.pads[1]) arrow(DrivePart::Right, Held(DrivePart::Right), false);
     held(0, DrivePart::Left);
     held(1, DrivePart::Right);
   }
   const DrivePart round = g.joystick ? DrivePart::Stick : DrivePart::Wheel;
-  Vec2 c = d_.ScreenCentre(layout, round);
+  Vec2 c = controls.ScreenCentre(layout, round);
   ImVec2 centre(c.x, c.y);
   if (g.wheel) {
-    float r = d_.ScreenRadius(layout, DrivePart::Wheel);
+    float r = controls.ScreenRadius(layout, DrivePart::Wheel);
     dl->AddCircle(centre, r * 0.92f, IM_COL32(25, 25, 30, 230), 48, r * 0.16f);
     dl->AddCircle(centre, r * 0.92f, edge, 48, 2);
     float a = glm::radians(vc.wheelAngle);
@@ -198,7 +198,7 @@ void DriveControls::Draw(Engine& engine, const UiLayout& layout, ImDrawList* dl)
                         IM_COL32(255, 200, 40, 255));
   }
   if (g.joystick) {
-    float r = d_.ScreenRadius(layout, DrivePart::Stick);
+    float r = controls.ScreenRadius(layout, DrivePart::Stick);
     dl->AddCircleFilled(centre, r, base, 40);
     dl->AddCircle(centre, r, edge, 40, 2.5f * scale);
     ImVec2 knob(centre.x + vc.stick.x * r * 0.7f, centre.y - vc.stick.y * r * 0.7f);

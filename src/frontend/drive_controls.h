@@ -33,7 +33,8 @@ class DriveControls {
   void Update(Engine& engine);
   void Release(Engine& engine);  // lets go of everything (focus lost, canvas hidden)
 
-  void Draw(Engine& engine, const UiLayout& layout, ImDrawList* dl) const;
+  // Draws `controls` (this frame's, which may be newer than the routes' copy) with what is held.
+  void Draw(Engine& engine, const DriveLayout& controls, const UiLayout& layout, ImDrawList* dl) const;
 
  private:
   struct Press {

@@ -116,6 +116,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
 
 Window::~Window() = default;
 
+void Window::UpdateAudio(Engine& engine) {
+  Impl& im = *impl_;
+  if (im.audioOk) im.audio.Update(engine, im.routes->hornHeld || im.pads->hornHeld());
+}
+
 int Window::width() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(impl_->win, &w, &h);
@@ -157,7 +162,8 @@ bool Window::RestoreGl(std::string* error) {
 
 void Window::ApplyDevice(Engine& engine) {
   Impl& im = *impl_;
-  const Device& d = engine.device();
+  Device& d = engine.device();
+  SDL_GL_GetDrawableSize(im.win, &d.screenWidth, &d.screenHeight);
   if (d.neverSleep != im.screenSaverOff) {
     im.screenSaverOff = d.neverSleep;
     if (d.neverSleep) SDL_DisableScreenSaver();

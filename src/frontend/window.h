@@ -36,6 +36,9 @@ class Window {
   // Handles the window's events, then the pushed inputs, each through Route; keeps held driving
   // controls and game controllers going. Returns false once the window was closed.
   bool PollEvents(Engine& engine);
+  // The engine's Screen follows the window, so every layout (input, drawing, console presses) is
+  // the window's: a new size is routed as an input like any other (and so recorded).
+  void RouteScreenSize(Engine& engine);
   // Routes one input into the game: to the attached router (the app's, which records it and hands
   // it to `routes`), else straight into the window's own routes (input_routes.h: pointer and fingers
   // to a covering ad, the on-screen driving controls or the UI; keys to a text field being edited,
@@ -46,14 +49,17 @@ class Window {
   void Attach(InputRoutes& routes, std::function<void(const InputEvent&)> router);
   // Queues an input as if it came from the window; routed at the next PollEvents.
   void Push(InputEvent input);
-  // Draws the frame (scene, UI, controls, ads) into the back buffer.
+  // Draws the frame (scene, UI, controls, ads) into the back buffer; changes nothing of the game.
   void Draw(Engine& engine);
+  // Sound follows the game's voices and the horn (every frame, drawn or not).
+  void UpdateAudio(Engine& engine);
   void Present();
   // The back buffer as drawn by the last Draw (call before Present).
   Picture ReadPixels() const;
   // Draw, read, present and write a PNG.
   bool Screenshot(Engine& engine, const std::string& path, std::string* error);
-  // Device settings the window honours: screen sleep, cursor.
+  // The device's state both ways: the drawable size into the engine's Device, and the settings the
+  // window honours out of it (screen sleep, cursor).
   void ApplyDevice(Engine& engine);
   void Resize(int width, int height);
   // The app went to the background or came back (focus, a hidden page): app-state reports.

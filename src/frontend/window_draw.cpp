@@ -47,24 +47,23 @@ void Window::Draw(Engine& engine) {
   Impl& im = *impl_;
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(im.win, &dw, &dh);
-  engine.device().screenWidth = dw;
-  engine.device().screenHeight = dh;
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   ImDrawList* dl = ImGui::GetForegroundDrawList();
   CanvasFit fit = im.Fit();
-  const UiLayout layout = im.Layout(engine);
+  const UiLayout layout = UiLayout::Of(engine);
   double now = im.RealTime();
-  DriveControls& drive = im.routes->drive;
-  drive.Refresh(engine);
+  const DriveControls& drive = im.routes->drive;
+  // The controls as the scene has them now (the routes find them again before the next update).
+  const DriveLayout controls = DriveLayout::Find(engine);
   auto widgets = ShownWidgets(engine);
-  std::erase_if(widgets, [&](const ShownWidget& x) { return drive.Hides(x.widget); });
+  std::erase_if(widgets, [&](const ShownWidget& x) { return controls.Hides(x.widget); });
   // The driving controls draw over their own canvas and under the canvases above it (the HUD's
   // panels), as the hit test has it.
   size_t split = widgets.size();
-  if (drive.shown()) {
+  if (controls.shown) {
     split = 0;
-    while (split < widgets.size() && widgets[split].canvasOrder <= drive.layout().canvasOrder) ++split;
+    while (split < widgets.size() && widgets[split].canvasOrder <= controls.canvasOrder) ++split;
   }
   // A full-screen panel (the menu's) hides the world and everything under it: the software driver
   // would shade every pixel of them for nothing. Its colour clears the frame instead.
@@ -81,7 +80,7 @@ void Window::Draw(Engine& engine) {
     DrawBootTitle(dl, fit, im.painter, ww, wh);
   }
   if (from < split) im.painter.Draw(engine, widgets, from, split, layout, im.routes->ui, now, dl);
-  if (!covered || cover < split) drive.Draw(engine, layout, dl);
+  if (!covered || cover < split) drive.Draw(engine, controls, layout, dl);
   im.painter.Draw(engine, widgets, std::max(from, split), widgets.size(), layout, im.routes->ui, now, dl);
   // The ad's close follows the game's real time, as it does headless.
   im.routes->ads.Draw(engine, fit, im.painter.FontFor(36 * fit.scale), engine.time().unscaledTime, dl);
@@ -90,7 +89,6 @@ void Window::Draw(Engine& engine) {
   // The font texture is on the GPU after the first frame; the CPU copies are not needed again.
   if (ImGui::GetIO().Fonts->TexPixelsAlpha8 || ImGui::GetIO().Fonts->TexPixelsRGBA32) ImGui::GetIO().Fonts->ClearTexData();
   im.lastScene = engine.activeScene() ? engine.activeScene()->name() : "";
-  if (im.audioOk) im.audio.Update(engine, im.routes->hornHeld || im.pads->hornHeld());
 }
 
 }  // namespace bg::frontend

@@ -55,9 +55,6 @@ struct Window::Impl {
     SDL_GetWindowSize(win, &w, &h);
     return FitCanvas(w, h);
   }
-  // The engine's Screen follows the window, so every layout (input, drawing, console presses) is
-  // the window's; a new size is an input like any other (window_input.cpp).
-  UiLayout Layout(Engine& engine);
   // One input: to the router, or applied here as the app would (window_input.cpp).
   void Route(Engine& engine, const InputEvent& e);
 

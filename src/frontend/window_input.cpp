@@ -76,12 +76,11 @@ std::optional<InputEvent> FromSdl(const SDL_Event& ev, int width, int height, bo
 
 }  // namespace
 
-UiLayout Window::Impl::Layout(Engine& engine) {
+void Window::RouteScreenSize(Engine& engine) {
   int w = 0, h = 0;
-  SDL_GetWindowSize(win, &w, &h);
+  SDL_GetWindowSize(impl_->win, &w, &h);
   const Screen& s = engine.Service<Screen>();
-  if (s.width != w || s.height != h) Route(engine, input::ScreenSize{w, h});
-  return UiLayout::Of(engine);
+  if (s.width != w || s.height != h) impl_->Route(engine, input::ScreenSize{w, h});
 }
 
 void Window::Impl::Route(Engine& engine, const InputEvent& e) {
@@ -110,7 +109,6 @@ void Window::Route(Engine& engine, const InputEvent& in) { impl_->Route(engine, 
 
 bool Window::PollEvents(Engine& engine) {
   Impl& im = *impl_;
-  im.Layout(engine);
   auto route = [&](const InputEvent& e) { im.Route(engine, e); };
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {

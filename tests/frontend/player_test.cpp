@@ -46,7 +46,8 @@ class GameInWindowPlayer : public test::WindowGame {
   }
   // Where the window draws a widget now.
   Rect OnScreen(const std::string& path) {
-    window->PollEvents(engine());  // the layout follows the window's size
+    window->PollEvents(engine());
+    window->RouteScreenSize(engine());  // the layout follows the window's size
     GameObject* o = Find(path);
     EXPECT_NE(o, nullptr) << path;
     Widget* w = o ? o->GetComponent<Widget>() : nullptr;
@@ -83,15 +84,16 @@ class GameInWindowPlayer : public test::WindowGame {
     auto* net = engine().FindService<ads_sdk::AdNetwork>();
     if (!net || !net->onScreen()) return;
     window->PollEvents(engine());
+    window->RouteScreenSize(engine());
     const Rect r = UiLayout::Of(engine()).Place(AdOverlay::kClose);
     Vec2 c(r.x + r.w / 2, r.y + r.h / 2);
     Run("tap " + std::to_string(static_cast<int>(c.x)) + " " + std::to_string(static_cast<int>(c.y)));
   }
   Picture Shot(const std::string& name) {
-    window->PollEvents(engine());
-    window->Draw(engine());
-    Picture p = window->ReadPixels();
-    window->Present();
+    Picture p;
+    GameFrame frame(*app, *window);
+    frame.drawn = [&] { p = window->ReadPixels(); };
+    frame.Run(Advance::None);
     std::string err;
     EXPECT_TRUE(WritePng(test::ShotDir() + "/" + name + ".png", p, &err)) << err;
     return p;

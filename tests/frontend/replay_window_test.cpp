@@ -38,6 +38,7 @@ class ReplayInWindow : public test::WindowGame {
   // the window's event loop.
   void Click(const std::string& name) {
     window->PollEvents(engine());
+    window->RouteScreenSize(engine());
     Vec2 at;
     GameObject* o = Find(name);
     ASSERT_NE(o, nullptr) << name;
@@ -65,6 +66,7 @@ class ReplayInWindow : public test::WindowGame {
         Answer("tap " + std::to_string(static_cast<int>(r.x + r.w / 2)) + " " + std::to_string(static_cast<int>(r.y + r.h / 2)));
       }
       window->PollEvents(engine());
+      window->RouteScreenSize(engine());
       app->Step(1);
       if (i % 20 == 0) {
         window->Draw(engine());

@@ -11,6 +11,7 @@
 #include "app/console.h"
 #include "display.h"
 #include "frontend/png_writer.h"
+#include "app/window/frame.h"
 #include "app/window/window_runner.h"
 #include "frontend/window.h"
 #include "support/objects.h"
@@ -49,10 +50,10 @@ class WindowGame : public ::testing::Test {
   }
   // Draws a frame, keeps it as <shots>/NAME.png and returns it.
   frontend::Picture Shot(const std::string& name) {
-    window->PollEvents(app->engine());
-    window->Draw(app->engine());
-    frontend::Picture p = window->ReadPixels();
-    window->Present();
+    frontend::Picture p;
+    GameFrame frame(*app, *window);
+    frame.drawn = [&] { p = window->ReadPixels(); };
+    frame.Run(Advance::None);
     std::string err;
     EXPECT_TRUE(frontend::WritePng(ShotDir() + "/" + name + ".png", p, &err)) << err;
     return p;

@@ -68,6 +68,7 @@ class WindowTest : public ::testing::Test {
   }
 
   Picture Frame() {
+    window->RouteScreenSize(h.engine);  // a resize is laid out before the frame draws, as in the game's frame
     window->Draw(h.engine);
     Picture p = window->ReadPixels();
     window->Present();

@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "app/console.h"
+#include "app/window/frame.h"
 #include "app/window/window_runner.h"
 #include "frontend/input_routes.h"
 #include "platform/ui.h"
@@ -84,14 +85,11 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
                using Clock = std::chrono::steady_clock;
                std::vector<double> ms;
                ms.reserve(static_cast<size_t>(n));
+               GameFrame frame(app, window);
                auto t0 = Clock::now();
                auto last = t0;
                for (int i = 0; i < n; ++i) {
-                 if (!window.PollEvents(app.engine())) break;
-                 app.Step(1);
-                 window.ApplyDevice(app.engine());
-                 window.Draw(app.engine());
-                 window.Present();
+                 if (!frame.Run(Advance::Fixed)) break;
                  auto now = Clock::now();
                  ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
                  last = now;

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/console.h"
+#include "app/window/frame.h"
 #include "frontend/system_opener.h"
 
 namespace bg {
@@ -69,13 +70,8 @@ int RunWindow(App& app, Console* console) {
       }
       src = &file;
     }
-    FramePacedLines lines(*src, [&] {
-      if (!window->PollEvents(app.engine())) return false;
-      window->ApplyDevice(app.engine());
-      window->Draw(app.engine());
-      window->Present();
-      return true;
-    });
+    GameFrame frame(app, *window);
+    FramePacedLines lines(*src, [&] { return frame.Run(Advance::None); });
     std::istream in(&lines);
     return console->Run(in, app.options().strict);
   }
@@ -88,24 +84,13 @@ int RunWindow(App& app, Console* console) {
   setOpener(app.engine());
   using Clock = std::chrono::steady_clock;
   auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-  Clock::time_point last = Clock::now();
+  GameFrame frame(app, *window);
   while (true) {
-    Engine& engine = app.engine();
-    if (!window->PollEvents(engine)) break;
-    if (engine.quitRequested()) break;
-    Clock::time_point now = Clock::now();
-    // A long stall (window dragged, debugger) must not become one huge physics step.
-    double dt = std::min(0.1, seconds(now - last));
-    last = now;
-    if (app.beforeFrame && !app.beforeFrame()) break;
-    app.Tick(dt);
-    if (engine.quitRequested()) break;
-    window->ApplyDevice(engine);
-    window->Draw(engine);
-    window->Present();
-    int target = engine.device().targetFrameRate;
+    const Clock::time_point start = Clock::now();
+    if (!frame.Run(Advance::Elapsed)) break;
+    int target = app.engine().device().targetFrameRate;
     if (target > 0) {
-      double spent = seconds(Clock::now() - now);
+      double spent = seconds(Clock::now() - start);
       double budget = 1.0 / target;
       if (spent < budget) std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>((budget - spent) * 1000)));
     }

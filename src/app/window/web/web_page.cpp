@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/console.h"
+#include "app/window/frame.h"
 #include "app/window/window_runner.h"
 #include "frontend/ui_layer.h"
 #include "frontend/window.h"
@@ -50,11 +51,11 @@ class WebFileOps : public FileOps {
 struct Page {
   App* app = nullptr;
   std::unique_ptr<Window> window;
+  std::unique_ptr<GameFrame> frame;
   std::ostringstream out;
   std::unique_ptr<Console> console;
   std::string answer;
   std::string replay;  // the replay file of this play, once it ended
-  double last = 0;
   float tilt = 0;  // the motion sensor's reading last routed
   bool ended = false;
   bool textShown = false;
@@ -123,27 +124,18 @@ bool GlReady(Page& p) {
   return true;
 }
 
+// The motion sensor, once it reports, is the tilt (the pointer's stand-in is for desktops).
+void RouteTilt(Page& p) {
+  if (!busgame_tilt_available()) return;
+  const float tilt = static_cast<float>(busgame_tilt());
+  if (tilt != p.tilt) p.app->Route(input::Tilt{tilt});
+  p.tilt = tilt;
+}
+
+// The browser's frame: the game's one frame (app/window/frame.h), then the page's name field.
 void Frame() {
   Page& p = *g_page;
-  Engine& engine = p.app->engine();
-  if (!p.window->PollEvents(engine) || engine.quitRequested()) return End();
-  // The motion sensor, once it reports, is the tilt (the pointer's stand-in is for desktops).
-  if (busgame_tilt_available()) {
-    const float tilt = static_cast<float>(busgame_tilt());
-    if (tilt != p.tilt) p.app->Route(input::Tilt{tilt});
-    p.tilt = tilt;
-  }
-  double now = emscripten_get_now() / 1000.0;
-  // A hidden tab gets no frames; coming back must not become one huge physics step.
-  double dt = std::clamp(now - p.last, 0.0, 0.1);
-  p.last = now;
-  p.app->Tick(dt);
-  if (engine.quitRequested()) return End();
-  p.window->ApplyDevice(engine);
-  if (GlReady(p)) {
-    p.window->Draw(engine);
-    p.window->Present();
-  }
+  if (!p.frame->Run(Advance::Elapsed)) return End();
   FollowTextEditing(p);
 }
 
@@ -159,9 +151,11 @@ int RunWebPage(App& app, std::unique_ptr<Window> window) {
   g_page->window = std::move(window);
   g_page->console = std::make_unique<Console>(app, g_page->out);
   RegisterWindowCommands(*g_page->console, app, *g_page->window);
+  g_page->frame = std::make_unique<GameFrame>(app, *g_page->window);
+  g_page->frame->moreInput = [] { RouteTilt(*g_page); };
+  g_page->frame->mayDraw = [] { return GlReady(*g_page); };
   app.onEngineCreated.push_back(SetOpener);
   SetOpener(app.engine());
-  g_page->last = emscripten_get_now() / 1000.0;
   emscripten_set_webglcontextlost_callback("#canvas", nullptr, false, OnGlLost);
   emscripten_set_webglcontextrestored_callback("#canvas", nullptr, false, OnGlRestored);
   emscripten_set_main_loop(Frame, 0, 0);
