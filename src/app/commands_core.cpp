@@ -16,6 +16,12 @@ namespace bg {
 
 namespace {
 
+// A rectangle as the console prints it: X Y W H in pixels, to a tenth.
+std::string Pixels(const Rect& r) {
+  auto n = [](float v) { return Console::Number(std::round(v * 10) / 10); };
+  return n(r.x) + " " + n(r.y) + " " + n(r.w) + " " + n(r.h);
+}
+
 using Args = std::vector<std::string>;
 
 // Bounds of one command, so that a typo cannot make a script run for days: an hour of game time,
@@ -116,12 +122,32 @@ void RegisterCoreCommands(Console& c) {
       con.Print(Console::Escape(cv.button->gameObject().name() + " " + cv.by));
     con.Print("end");
   });
-  c.Register({"set", "screen"}, "set screen W H", [](Console& con, const Args& a) {
-    Console::ExpectArgs(a, 2, 2, "set screen W H");
+  c.Register({"set", "screen"}, "set screen W H [RATIO]  (RATIO: CSS px per pixel, default 1)", [](Console& con, const Args& a) {
+    Console::ExpectArgs(a, 2, 3, "set screen W H [RATIO]");
     const int w = Console::ParseInt(a[0], "the width"), h = Console::ParseInt(a[1], "the height");
     if (w < 64 || h < 64 || w > 8192 || h > 8192) throw ConsoleError("screen size out of range: " + a[0] + "x" + a[1]);
+    const double ratio = a.size() > 2 ? Console::ParseNumber(a[2], "the ratio") : 1;
+    if (!(ratio >= 0.1 && ratio <= 10)) throw ConsoleError("ratio out of range: " + a[2] + " (0.1 to 10)");
+    con.engine().Service<Screen>().ratio = static_cast<float>(ratio);
     con.app().Route(input::ScreenSize{w, h});
   });
+  c.Register({"get", "widgets"}, "get widgets  (each control a tap reaches: PATH X Y W H in pixels; then ratio R, end)",
+             [](Console& con, const Args& a) {
+               Console::ExpectArgs(a, 0, 0, "get widgets");
+               for (const TapTarget& t : TapTargets(con.engine()))
+                 con.Print(Console::Escape(t.path) + " " + Pixels(t.rect));
+               con.Print("ratio " + Console::Number(UiLayout::Of(con.engine()).ratio()));
+               con.Print("end");
+             });
+  c.Register({"get", "texts"}, "get texts  (each shown text: PATH X Y W H SIZE in pixels, SIZE its font; then ratio R, end)",
+             [](Console& con, const Args& a) {
+               Console::ExpectArgs(a, 0, 0, "get texts");
+               const UiLayout l = UiLayout::Of(con.engine());
+               for (const ShownText& t : ShownTexts(con.engine()))
+                 con.Print(Console::Escape(t.path) + " " + Pixels(t.rect) + " " + Console::Number(std::round(t.pixels * 10) / 10));
+               con.Print("ratio " + Console::Number(l.ratio()));
+               con.Print("end");
+             });
   c.Register({"get", "active"}, "get active OBJECT", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "get active OBJECT");
     con.Print(Console::Bool(con.Object(a[0]).activeInHierarchy()));

@@ -375,13 +375,13 @@ size_t UiPainter::Cover(const std::vector<ShownWidget>& widgets, const UiLayout&
 
 void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, size_t from, size_t to,
                      const UiLayout& layout, const UiInput& input, double realTime, ImDrawList* dl) const {
-  const float scale = layout.scale();
   const Tap hovered = HitTest(widgets, DriveLayout::Find(engine), layout, input.pointer());
   Selectable* focus = engine.Service<UiFocus>().current.get();
   ShapesThenText layers(dl);
   for (size_t i = from; i < to && i < widgets.size(); ++i) {
     Widget* w = widgets[i].widget;
     const Rect r = layout.Place(*w);
+    const float scale = layout.ScaleOf(*w);
     ImVec2 p0(r.x, r.y), p1(r.x + r.w, r.y + r.h);
     float round = std::min(r.w, r.h) * 0.18f;
     // Where the widget's shapes may reach: its rectangle, with room for the focus ring and a
@@ -394,7 +394,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
     if (w->modal) dl->AddRectFilled(ImVec2(0, 0), ImVec2(layout.width(), layout.height()), IM_COL32(0, 0, 0, 110));
 
     if (t) {
-      DrawText(dl, layers, t->text, r, t->align, t->fontSize, ToU32(t->color), scale);
+      DrawText(dl, layers, t->text, r, t->align, layout.TextPixels(*t), ToU32(t->color), 1);
       continue;
     }
     if (auto* img = dynamic_cast<Image*>(w)) {
@@ -428,7 +428,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       layers.Lines(Around(p0, p1, border));
       dl->AddRect(p0, p1, ToU32(Shade(c, 0.6f)), round, 0, border);
       if (!btn->label.empty() && !HasChildText(btn->gameObject()))
-        DrawText(dl, layers, btn->label, r, TextAlign::Center, std::min(30.0f, w->rect.h * 0.45f), LabelColor(c), scale);
+        DrawText(dl, layers, btn->label, r, TextAlign::Center, layout.TextPixels(*btn), LabelColor(c), 1);
     } else if (auto* sl = dynamic_cast<Slider*>(w)) {
       Color c = sl->interactable ? sl->color : Disabled(sl->color);
       float range = sl->maxValue - sl->minValue;
@@ -447,12 +447,12 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       dl->AddRect(p0, p1, editing ? IM_COL32(40, 120, 255, 255) : IM_COL32(90, 90, 100, 255), round * 0.5f, 0,
                   editing ? 2.5f : 1.5f);
       Rect inner{r.x + 10 * scale, r.y, r.w - 20 * scale, r.h};
-      float size = std::min(28.0f, w->rect.h * 0.5f);
+      const float size = layout.TextPixels(*in);
       bool empty = in->text.empty();
       std::string shown = empty && !editing ? in->placeholder : in->text;
       if (editing && std::fmod(realTime, 1.0) < 0.5) shown += "|";  // blinking caret
       DrawText(dl, layers, shown, inner, TextAlign::Left, size, empty && !editing ? IM_COL32(120, 120, 130, 255) : LabelColor(c),
-               scale);
+               1);
     } else {
       if (w->color.a > 0) dl->AddRectFilled(p0, p1, ToU32(w->color), round);
     }

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <imgui_impl_sdl.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include "frontend/window_impl.h"
@@ -74,12 +75,31 @@ std::optional<InputEvent> FromSdl(const SDL_Event& ev, int width, int height, bo
   }
 }
 
+// CSS px per window pixel: BUSGAME_UI_RATIO when set (tests), else from the display's density, 96
+// dots a CSS inch. A display of ordinary density (under 120 dpi) counts as 1, so a desktop window
+// keeps its look. In the browser the window's pixels are CSS px already.
+float UiRatio(SDL_Window* win) {
+  if (const char* env = std::getenv("BUSGAME_UI_RATIO")) {
+    char* end = nullptr;
+    const float r = std::strtof(env, &end);
+    if (end != env && *end == '\0' && r >= 0.1f && r <= 10) return r;
+  }
+#ifndef __EMSCRIPTEN__
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(win), nullptr, &dpi, nullptr) == 0 && dpi >= 120) return 96 / dpi;
+#else
+  (void)win;
+#endif
+  return 1;
+}
+
 }  // namespace
 
 void Window::RouteScreenSize(Engine& engine) {
   int w = 0, h = 0;
   SDL_GetWindowSize(impl_->win, &w, &h);
-  const Screen& s = engine.Service<Screen>();
+  Screen& s = engine.Service<Screen>();
+  s.ratio = UiRatio(impl_->win);
   if (s.width != w || s.height != h) impl_->Route(engine, input::ScreenSize{w, h});
 }
 

@@ -19,6 +19,10 @@ inline constexpr float kCanvasHeight = 720;
 class Widget : public Component {
  public:
   Rect rect;
+  // Where it sits on a phone, whose small screen takes an arrangement of its own (UiLayout): held
+  // sideways on the same 1280x720 canvas (unset, w 0: `rect`), held upright on a 720x1280 one
+  // (unset: placed from `rect` as on any other screen).
+  Rect phoneRect, uprightRect;
   Color color{1, 1, 1, 1};
   // A modal panel: while shown it takes every tap that none of its own widgets takes, anywhere on
   // the screen, and the front end dims what lies behind it.
@@ -37,6 +41,7 @@ class Text : public Widget {
  public:
   std::string text;
   float fontSize = 28;
+  float phoneFontSize = 0;  // in a phone's arrangement (0: fontSize); never below UiLayout::kPhoneText
   TextAlign align = TextAlign::Center;
 };
 

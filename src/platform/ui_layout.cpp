@@ -45,68 +45,118 @@ Widget* WidgetOn(const GameObject& o) {
 
 // --- layout ----------------------------------------------------------------------------------------
 
-UiLayout::UiLayout(float width, float height)
-    : w_(std::max(1.0f, width)), h_(std::max(1.0f, height)) {
-  ax_ = w_ / kCanvasWidth;
-  ay_ = h_ / kCanvasHeight;
+UiLayout::Frame UiLayout::Fit(float cw, float ch, float w, float h) {
+  Frame f{cw, ch, 0, w / cw, h / ch, 0, 0};
   // Sizes never grow more than positions spread, or neighbours would run into each other.
-  k_ = std::min(ax_, ay_);
+  f.k = std::min(f.ax, f.ay);
   // What is not near an edge spreads about the centre by a factor between the size scale and the
   // window's own proportion: apart as on the canvas, without drifting to the far ends.
-  sx_ = std::sqrt(k_ * ax_);
-  sy_ = std::sqrt(k_ * ay_);
+  f.sx = std::sqrt(f.k * f.ax);
+  f.sy = std::sqrt(f.k * f.ay);
+  return f;
+}
+
+UiLayout::UiLayout(float width, float height, float ratio)
+    : w_(std::max(1.0f, width)), h_(std::max(1.0f, height)), ratio_(ratio > 0 ? ratio : 1) {
+  wide_ = Fit(kCanvasWidth, kCanvasHeight, w_, h_);
+  upright_ = Fit(kUprightWidth, kUprightHeight, w_, h_);
+  const bool phone = std::min(w_, h_) * ratio_ < kPhoneSide;
+  if (h_ > w_) arrangement_ = Arrangement::Upright;
+  else if (phone) arrangement_ = Arrangement::Phone;
+  phoneUpright_ = phone && h_ > w_;
 }
 
 UiLayout UiLayout::Of(Engine& engine) {
   const Screen& s = engine.Service<Screen>();
-  return UiLayout(static_cast<float>(s.width), static_cast<float>(s.height));
+  return UiLayout(static_cast<float>(s.width), static_cast<float>(s.height), s.ratio);
 }
 
-bool UiLayout::Stretches(const Rect& r, bool xAxis) const {
-  return xAxis ? r.w >= kCanvasWidth * kStretchShare : r.h >= kCanvasHeight * kStretchShare;
+Rect UiLayout::RefOf(const Widget& w, bool* upright) const {
+  const bool up = arrangement_ == Arrangement::Upright && w.uprightRect.w > 0;
+  if (upright) *upright = up;
+  if (up) return w.uprightRect;
+  if (arrangement_ == Arrangement::Phone && w.phoneRect.w > 0) return w.phoneRect;
+  return w.rect;
 }
 
-float UiLayout::PlaceAxis(float pos, float size, float refSize, float screen, float spread) const {
-  const float lo = pos, hi = refSize - (pos + size), margin = refSize * kEdgeShare;
-  if (lo <= margin && lo <= hi) return lo * k_;
-  if (hi <= margin) return screen - (hi + size) * k_;
-  return screen / 2 + (pos + size / 2 - refSize / 2) * spread - size * k_ / 2;
+float UiLayout::ScaleOf(const Widget& w) const {
+  bool up = false;
+  RefOf(w, &up);
+  return up ? upright_.k : wide_.k;
 }
 
-Rect UiLayout::Place(const Rect& r) const {
-  Rect out;
-  if (Stretches(r, true)) {
-    out.x = r.x * ax_;
-    out.w = r.w * ax_;
-  } else {
-    out.x = PlaceAxis(r.x, r.w, kCanvasWidth, w_, sx_);
-    out.w = r.w * k_;
+float UiLayout::TextPixels(const Widget& w) const {
+  const Rect r = RefOf(w);
+  float units = 0;
+  if (auto* t = dynamic_cast<const Text*>(&w)) {
+    units = t->fontSize;
+    if (arrangement_ != Arrangement::Wide) units = std::max(t->phoneFontSize > 0 ? t->phoneFontSize : t->fontSize, kPhoneText);
+  } else if (dynamic_cast<const Button*>(&w)) {
+    units = std::min(30.0f, r.h * 0.45f);
+  } else if (dynamic_cast<const InputField*>(&w)) {
+    units = std::min(28.0f, r.h * 0.5f);
   }
-  if (Stretches(r, false)) {
-    out.y = r.y * ay_;
-    out.h = r.h * ay_;
+  return units * ScaleOf(w);
+}
+
+bool UiLayout::Stretches(const Frame& f, const Rect& r, bool xAxis) {
+  return xAxis ? r.w >= f.cw * kStretchShare : r.h >= f.ch * kStretchShare;
+}
+
+float UiLayout::PlaceAxis(const Frame& f, float pos, float size, float refSize, float screen, float spread) {
+  const float lo = pos, hi = refSize - (pos + size), margin = refSize * kEdgeShare;
+  if (lo <= margin && lo <= hi) return lo * f.k;
+  if (hi <= margin) return screen - (hi + size) * f.k;
+  return screen / 2 + (pos + size / 2 - refSize / 2) * spread - size * f.k / 2;
+}
+
+Rect UiLayout::PlaceIn(const Frame& f, const Rect& r) const {
+  Rect out;
+  if (Stretches(f, r, true)) {
+    out.x = r.x * f.ax;
+    out.w = r.w * f.ax;
   } else {
-    out.y = PlaceAxis(r.y, r.h, kCanvasHeight, h_, sy_);
-    out.h = r.h * k_;
+    out.x = PlaceAxis(f, r.x, r.w, f.cw, w_, f.sx);
+    out.w = r.w * f.k;
+  }
+  if (Stretches(f, r, false)) {
+    out.y = r.y * f.ay;
+    out.h = r.h * f.ay;
+  } else {
+    out.y = PlaceAxis(f, r.y, r.h, f.ch, h_, f.sy);
+    out.h = r.h * f.k;
   }
   return out;
 }
 
+Rect UiLayout::Place(const Rect& r) const { return PlaceIn(wide_, r); }
+
 Rect UiLayout::Place(const Widget& w) const {
-  const Rect& r = w.rect;
-  if (Stretches(r, true) || Stretches(r, false)) return Place(r);
-  // The topmost widget above it that does not stretch carries it.
+  bool up = false;
+  const Rect r = RefOf(w, &up);
+  const Frame& f = up ? upright_ : wide_;
+  if (Stretches(f, r, true) || Stretches(f, r, false)) return PlaceIn(f, r);
+  // The topmost widget above it, placed on the same canvas, that does not stretch carries it.
   const Widget* carrier = nullptr;
-  for (const GameObject* o = w.gameObject().parent(); o; o = o->parent())
-    if (const Widget* pw = WidgetOn(*o); pw && !Stretches(pw->rect, true) && !Stretches(pw->rect, false)) carrier = pw;
-  if (!carrier) return Place(r);
-  const Rect c = Place(carrier->rect);
-  return Rect{c.x + (r.x - carrier->rect.x) * k_, c.y + (r.y - carrier->rect.y) * k_, r.w * k_, r.h * k_};
+  Rect cr;
+  for (const GameObject* o = w.gameObject().parent(); o; o = o->parent()) {
+    const Widget* pw = WidgetOn(*o);
+    if (!pw) continue;
+    bool pup = false;
+    const Rect pr = RefOf(*pw, &pup);
+    if (pup == up && !Stretches(f, pr, true) && !Stretches(f, pr, false)) {
+      carrier = pw;
+      cr = pr;
+    }
+  }
+  if (!carrier) return PlaceIn(f, r);
+  const Rect c = PlaceIn(f, cr);
+  return Rect{c.x + (r.x - cr.x) * f.k, c.y + (r.y - cr.y) * f.k, r.w * f.k, r.h * f.k};
 }
 
 Vec2 UiLayout::PlacePoint(const Rect& ref, Vec2 p) const {
   const Rect c = Place(ref);
-  return Vec2(c.x + (p.x - ref.x) * (ref.w > 0 ? c.w / ref.w : k_), c.y + (p.y - ref.y) * (ref.h > 0 ? c.h / ref.h : k_));
+  return Vec2(c.x + (p.x - ref.x) * (ref.w > 0 ? c.w / ref.w : wide_.k), c.y + (p.y - ref.y) * (ref.h > 0 ? c.h / ref.h : wide_.k));
 }
 
 std::vector<ShownWidget> ShownWidgets(Engine& engine) {
@@ -363,6 +413,52 @@ Button* ShortcutButton(Engine& engine, Shortcut s) {
     if (b && b->shortcut == s && ButtonTapPoint(engine, *b, b->gameObject().name(), at).empty()) return b;
   }
   return nullptr;
+}
+
+std::vector<TapTarget> TapTargets(Engine& engine) {
+  std::vector<TapTarget> out;
+  if (auto* net = engine.FindService<ads_sdk::AdNetwork>(); net && net->onScreen()) return out;
+  const UiLayout layout = UiLayout::Of(engine);
+  const auto widgets = ShownWidgets(engine);
+  const DriveLayout drive = DriveLayout::Find(engine);
+  for (const ShownWidget& s : widgets) {
+    auto* sel = dynamic_cast<Selectable*>(s.widget);
+    if (!sel || !sel->interactable || drive.Hides(sel)) continue;
+    const Rect r = layout.Place(*sel);
+    const Tap t = HitTest(widgets, drive, layout, CentreOf(r));
+    bool reached = t.selectable == sel;
+    for (int i = 0; i < 4; ++i)
+      if (drive.pads[i].get() == sel && t.drive == static_cast<DrivePart>(i + 1)) reached = true;
+    if (reached) out.push_back({sel->gameObject().Path(), r});
+  }
+  for (DrivePart p : drive.Parts()) {
+    const int pad = static_cast<int>(p) - 1;
+    if (pad < 4 && drive.pads[pad]) continue;  // listed above as the scene's button
+    const Rect r = drive.ScreenRect(layout, p);
+    if (HitTest(widgets, drive, layout, CentreOf(r)).drive != p) continue;
+    static const char* const kNames[] = {"", "Left", "Right", "Brake", "Gas", "Wheel", "Stick"};
+    out.push_back({std::string("drive:") + kNames[static_cast<int>(p)], r});
+  }
+  return out;
+}
+
+std::vector<ShownText> ShownTexts(Engine& engine) {
+  std::vector<ShownText> out;
+  const UiLayout layout = UiLayout::Of(engine);
+  const DriveLayout drive = DriveLayout::Find(engine);
+  for (const ShownWidget& s : ShownWidgets(engine)) {
+    Widget* w = s.widget;
+    if (drive.Hides(w)) continue;
+    bool shows = false;
+    if (auto* t = dynamic_cast<Text*>(w)) shows = !t->text.empty();
+    else if (auto* b = dynamic_cast<Button*>(w)) {
+      shows = !b->label.empty();
+      for (const GameObject* ch : b->gameObject().children())
+        if (ch->activeInHierarchy() && ch->GetComponent<Text>()) shows = false;  // the child's text draws instead
+    } else if (auto* in = dynamic_cast<InputField*>(w)) shows = !in->text.empty() || !in->placeholder.empty();
+    if (shows) out.push_back({w->gameObject().Path(), layout.Place(*w), layout.TextPixels(*w)});
+  }
+  return out;
 }
 
 std::vector<Covered> CoveredButtons(Engine& engine) {

@@ -16,37 +16,77 @@
 
 namespace bg {
 
-// The size of the screen the UI is shown on, in pixels; the window keeps it current. Headless it
-// stays at the reference size unless a test or the console sets another.
+// The size of the screen the UI is shown on, in pixels, and how large a pixel is: CSS pixels
+// (device-independent, 1/96 inch at arm's length; a phone's points) per pixel. The window keeps it
+// current. Headless it stays at the reference size and a ratio of 1 unless a test or the console
+// sets another.
 struct Screen {
   explicit Screen(Engine&) {}
   int width = static_cast<int>(kCanvasWidth), height = static_cast<int>(kCanvasHeight);
+  float ratio = 1;
 };
+
+// The arrangement of the UI for a screen. A screen whose short side is under kPhoneSide CSS px is a
+// phone's: sideways it shows the widgets' phoneRect on the 1280x720 canvas, where a tap target is
+// at least kPhoneTarget units high and wide and text kPhoneText, so at the smallest phone (640x360
+// CSS px, half a unit a CSS px) a thumb gets 44 px and text 12. A screen taller than wide shows
+// uprightRect on a 720x1280 canvas, phone or not; widgets without one keep their place from `rect`.
+enum class Arrangement { Wide, Phone, Upright };
 
 class UiLayout {
  public:
-  explicit UiLayout(float width = kCanvasWidth, float height = kCanvasHeight);
+  static constexpr float kPhoneSide = 600;    // CSS px
+  static constexpr float kPhoneTarget = 88;   // canvas units: 44 CSS px at the smallest phone
+  static constexpr float kPhoneText = 24;     // canvas units: 12 CSS px there
+  static constexpr float kUprightWidth = 720, kUprightHeight = 1280;
+
+  explicit UiLayout(float width = kCanvasWidth, float height = kCanvasHeight, float ratio = 1);
   static UiLayout Of(Engine& engine);  // for the engine's Screen
 
   float width() const { return w_; }
   float height() const { return h_; }
-  // Pixels per reference unit for sizes: fonts, rounding, line widths.
-  float scale() const { return k_; }
+  float ratio() const { return ratio_; }  // CSS px per pixel
+  Arrangement arrangement() const { return arrangement_; }
+  // A phone held upright (short side under kPhoneSide CSS px, taller than wide).
+  bool phoneUpright() const { return phoneUpright_; }
+  // Pixels per reference unit for sizes on the 1280x720 canvas: fonts, rounding, line widths.
+  float scale() const { return wide_.k; }
+  // The same for a widget, on the canvas its arrangement places it on.
+  float ScaleOf(const Widget& w) const;
+  // The rectangle of the widget in this arrangement, in its canvas's units, and whether that is
+  // the upright canvas.
+  Rect RefOf(const Widget& w, bool* upright = nullptr) const;
+  // The size in pixels its text is drawn at: a Text's font, a button's or an input field's label.
+  float TextPixels(const Widget& w) const;
 
-  // A rectangle that stands alone: anchored to the edge it is near on each axis (within 15% of the
-  // canvas), else kept about the centre, its offset from it spread by a factor between the size
-  // scale and the window's proportion; one spanning the whole canvas stretches.
+  // A rectangle on the 1280x720 canvas that stands alone: anchored to the edge it is near on each
+  // axis (within 15% of the canvas), else kept about the centre, its offset from it spread by a
+  // factor between the size scale and the window's proportion; one spanning the whole canvas
+  // stretches.
   Rect Place(const Rect& ref) const;
-  // A widget: one on a panel keeps its place on the panel (the panel's topmost widget ancestor is
-  // placed as a rectangle); a full-canvas backdrop stretches and does not carry what is on it.
+  // A widget in this arrangement: one on a panel keeps its place on the panel (the panel's topmost
+  // widget ancestor is placed as a rectangle); a full-canvas backdrop stretches and does not carry
+  // what is on it.
   Rect Place(const Widget& w) const;
   // A point of a rectangle placed alone (the driving controls' circles).
   Vec2 PlacePoint(const Rect& ref, Vec2 p) const;
 
  private:
-  float PlaceAxis(float pos, float size, float refSize, float screen, float spread) const;
-  bool Stretches(const Rect& r, bool xAxis) const;
-  float w_, h_, k_, ax_, ay_, sx_, sy_;
+  // One reference canvas fitted to the screen.
+  struct Frame {
+    float cw, ch;   // the canvas's size in units
+    float k;        // pixels per unit for sizes
+    float ax, ay;   // the screen's proportion to the canvas on each axis
+    float sx, sy;   // how offsets from the centre spread
+  };
+  static Frame Fit(float cw, float ch, float w, float h);
+  Rect PlaceIn(const Frame& f, const Rect& r) const;
+  static float PlaceAxis(const Frame& f, float pos, float size, float refSize, float screen, float spread);
+  static bool Stretches(const Frame& f, const Rect& r, bool xAxis);
+  float w_, h_, ratio_;
+  Arrangement arrangement_ = Arrangement::Wide;
+  bool phoneUpright_ = false;
+  Frame wide_, upright_;
 };
 
 // Widgets that draw this frame, back to front: canvases by sort order (stable), widgets of a canvas
@@ -123,6 +163,23 @@ std::vector<Button*> ReachableButtons(Engine& engine);
 // The button of this shortcut that a tap could press now (shown, interactable, not covered, no
 // full-screen ad on screen), the first in drawing order; null when there is none.
 Button* ShortcutButton(Engine& engine, Shortcut s);
+// Each control a tap reaches now, in drawing order: the shown, interactable selectables (buttons,
+// sliders, input fields, the scene's pads) that a tap at their centre reaches, and the driving
+// controls the scene does not build as pads ("drive:Wheel"). Rectangles in window pixels. Empty
+// while a full-screen ad takes every tap.
+struct TapTarget {
+  std::string path;
+  Rect rect;
+};
+std::vector<TapTarget> TapTargets(Engine& engine);
+// Each shown text as drawn: Texts, buttons' labels, input fields' text or placeholder.
+struct ShownText {
+  std::string path;
+  Rect rect;
+  float pixels;  // the font's size
+};
+std::vector<ShownText> ShownTexts(Engine& engine);
+
 // Each shown, interactable button whose centre tap another widget takes, with what takes it.
 struct Covered {
   Button* button;
