@@ -50,6 +50,12 @@ Rect BannerRect(const ads_sdk::BannerView& b, int screenWidthDp) {
   return {cx, bottom, w, h};
 }
 
+Rect AdOverlay::CloseRect(const UiLayout& layout) {
+  if (layout.arrangement() == Arrangement::Wide) return kClose;
+  const float side = std::max(kClose.w, 48 / (layout.scale() * layout.ratio()));
+  return {kCanvasWidth - 8 - side, 8, side, side};
+}
+
 bool AdOverlay::Covering(Engine& engine) const {
   auto* net = engine.FindService<AdNetwork>();
   return net && net->onScreen();
@@ -71,7 +77,7 @@ bool AdOverlay::PointerDown(Engine& engine, Vec2 p, double realTime) {
   Track(engine, realTime);
   const UiLayout layout = UiLayout::Of(engine);
   if (net->onScreen()) {
-    if (closeOffered(engine, realTime) && In(layout.Place(kClose), p))
+    if (closeOffered(engine, realTime) && In(layout.Place(CloseRect(layout)), p))
       net->CloseFullScreen();
     else
       net->ClickFullScreen();
@@ -146,7 +152,7 @@ void AdOverlay::Draw(Engine& engine, const CanvasFit& fit, ImFont* font, double 
   }
   if (closeOffered(engine, realTime)) {
     ImVec2 ca, cc;
-    placed(kClose, ca, cc);
+    placed(CloseRect(layout), ca, cc);
     ImVec2 cm((ca.x + cc.x) / 2, (ca.y + cc.y) / 2);
     float r = (cc.x - ca.x) / 2;
     dl->AddCircleFilled(cm, r, IM_COL32(255, 255, 255, 235), 32);

@@ -27,6 +27,8 @@ class AdOverlay {
   void Draw(Engine& engine, const CanvasFit& fit, ImFont* font, double realTime, ImDrawList* dl);
   // The close button's canvas rectangle; showable once the close is offered.
   static constexpr Rect kClose{1180, 20, 80, 80};
+  // Where it is in this layout: kClose on a desktop; on a phone at least 48 CSS px, in the corner.
+  static Rect CloseRect(const UiLayout& layout);
   bool closeOffered(Engine& engine, double realTime) const;
   // Notes when a full-screen ad appeared (the watch time of rewarded formats counts from then).
   // Called before every frame and by Draw, with the engine's real time, so the close is offered at

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/media.h"
+#include "platform/ui.h"
 
 namespace bg::kit {
 
@@ -21,6 +22,19 @@ inline MeshRenderer* Mesh(GameObject* o, Shape shape, Vec3 scale, Color c) {
   m->shape = shape;
   m->color = c;
   return m;
+}
+
+// Gives a widget its places on a phone held sideways (the 1280x720 canvas) and upright (the
+// 720x1280 one); a rectangle left empty keeps the widget's `rect` there.
+template <class W>
+W* Phone(W* w, Rect sideways, Rect upright = {}) {
+  w->phoneRect = sideways;
+  w->uprightRect = upright;
+  return w;
+}
+inline GameObject* Phone(GameObject* o, Rect sideways, Rect upright = {}) {
+  if (auto* w = o->GetComponent<Widget>()) Phone(w, sideways, upright);
+  return o;
 }
 
 }  // namespace bg::kit

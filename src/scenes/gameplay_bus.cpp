@@ -75,6 +75,7 @@ GameObject* Display(Scene& s, GameObject* canvas, const std::string& name, const
   t->text = "0";
   t->align = TextAlign::Left;
   t->fontSize = 26;
+  t->phoneFontSize = 32;  // a HUD figure on a phone: 16 CSS px at the least
   return o;
 }
 
@@ -271,16 +272,18 @@ void BuildBus(GameplayBuild& b) {
   GameObject* signalOn = Child(s, hud, "SignalOnParrent");
   auto* signalIcon = signalOn->AddComponent<Image>();
   signalIcon->rect = Rect{1195, 242, 50, 110};
+  signalIcon->phoneRect = Rect{1210, 296, 50, 104};
   signalIcon->sprite = PlayerBusManager::kSignalGreen;  // no red signal ahead yet
   pbm->SignalOnParrent = signalOn;
   pbm->WellDoneMsg = Message(s, hud, "WellDoneMsg", "Well done!", Rect{390, 260, 500, 90});
 
-  pbm->GateOpenBtn = HudButton(s, hud, "GateOpenBtn", "Open doors", Rect{1040, 560, 200, 80}, [w = Weak<PlayerBusManager>(pbm)] {
+  // On a phone the door buttons sit at the bottom's middle, between the pads.
+  pbm->GateOpenBtn = kit::Phone(HudButton(s, hud, "GateOpenBtn", "Open doors", Rect{1040, 560, 200, 80}, [w = Weak<PlayerBusManager>(pbm)] {
     if (auto* p = w.get()) p->GateOpen_1();
-  });
-  pbm->GateCloseBtn = HudButton(s, hud, "GateCloseBtn", "Close doors", Rect{1040, 560, 200, 80}, [w = Weak<PlayerBusManager>(pbm)] {
+  }), Rect{490, 570, 300, 110});
+  pbm->GateCloseBtn = kit::Phone(HudButton(s, hud, "GateCloseBtn", "Close doors", Rect{1040, 560, 200, 80}, [w = Weak<PlayerBusManager>(pbm)] {
     if (auto* p = w.get()) p->GateClose_1();
-  });
+  }), Rect{490, 570, 300, 110});
   // Hidden until a stop; the controller's A works whichever one shows.
   for (GameObject* doors : {pbm->GateOpenBtn.get(), pbm->GateCloseBtn.get()}) {
     doors->GetComponent<Button>()->shortcut = Shortcut::Doors;
@@ -317,19 +320,22 @@ void BuildBus(GameplayBuild& b) {
   rc->timeMsg = Message(s, hud, "timeMsg", "+50 seconds", msgRect);
   auto* cashIcon = Child(s, hud, "CashIcon")->AddComponent<Image>();
   cashIcon->rect = Rect{1040, 134, 32, 32};
+  cashIcon->phoneRect = Rect{1040, 158, 32, 32};
   cashIcon->sprite = "coin";
   // On the icon, so the figure stays beside it on a screen of another shape.
   auto* cash = Child(s, &cashIcon->gameObject(), "totalCash")->AddComponent<Text>();
   cash->rect = Rect{1080, 130, 160, 40};
+  cash->phoneRect = Rect{1080, 154, 180, 40};
+  cash->phoneFontSize = 32;
   cash->align = TextAlign::Left;
   cash->text = std::to_string(s.engine().store().GetInt("cash"));
   rc->totalCash = cash;
-  HudButton(s, hud, "OilCashDeducted", "Oil -50", Rect{1040, 175, 200, 60}, [w = Weak<RewardController>(rc)] {
+  kit::Phone(HudButton(s, hud, "OilCashDeducted", "Oil -50", Rect{1040, 175, 200, 60}, [w = Weak<RewardController>(rc)] {
     if (auto* r = w.get()) r->OilCashDeducted();
-  });
-  HudButton(s, hud, "IndicaterSoundPlay", "Indicator", Rect{40, 370, 160, 60}, [w = Weak<RewardController>(rc)] {
+  }), Rect{1040, 198, 220, 88});
+  kit::Phone(HudButton(s, hud, "IndicaterSoundPlay", "Indicator", Rect{40, 370, 160, 60}, [w = Weak<RewardController>(rc)] {
     if (auto* r = w.get()) r->IndicaterSoundPlay();
-  });
+  }), Rect{20, 340, 200, 90});
 
   // The route guide: a turning marker high over the next stop or the finish, seen over the roofs
   // from afar, and a HUD arrow with the distance, in the free strip right of the timer. The
@@ -357,6 +363,7 @@ void BuildBus(GameplayBuild& b) {
     t->rect = Rect{800, 12, 140, 44};
     t->align = TextAlign::Left;
     t->fontSize = 30;
+    t->phoneFontSize = 34;
     dist->SetActive(false);
     guide->Distance = t;
     guide->route = RoutePath(b.playedWorld.route);

@@ -37,6 +37,8 @@
 #include "session/SpawnPointController.h"
 #include "session/TimerTest.h"
 #include "session/WriteText.h"
+#include "platform/ui_layout.h"
+#include "session/TurnPhoneCard.h"
 #include "state/level_rules.h"
 
 namespace bg {
@@ -45,6 +47,11 @@ namespace {
 
 using kit::Child;
 using kit::Mesh;
+using kit::Phone;
+
+// A panel's backdrop on a phone held sideways: mid-screen, clear of the pads below, the wheel's
+// circle, the side columns and (unless modal: it takes every tap anyway) the HUD's top row.
+constexpr Rect kPhonePanel{300, 156, 680, 376}, kPhoneModalPanel{300, 60, 680, 470};
 
 Text* Label(Scene& s, GameObject* parent, const std::string& name, const std::string& text, Rect r, float size = 28) {
   auto* t = Child(s, parent, name)->AddComponent<Text>();
@@ -75,9 +82,11 @@ GameObject* Panel(Scene& s, GameObject* canvas, const std::string& name, const s
   GameObject* p = Child(s, canvas, name);
   auto* bg = p->AddComponent<Image>();
   bg->rect = Rect{300, 125, 680, 405};
+  // A modal panel takes every tap anyway, so on a phone it may reach over the HUD's controls.
+  bg->phoneRect = modal ? kPhoneModalPanel : kPhonePanel;
   bg->color = Color{0.05f, 0.07f, 0.12f, 0.88f};
   bg->modal = modal;
-  Label(s, p, "Title", title, Rect{300, 135, 680, 56}, 42);
+  Phone(Label(s, p, "Title", title, Rect{300, 135, 680, 56}, 42), Rect{bg->phoneRect.x, bg->phoneRect.y + 6, bg->phoneRect.w, 56});
   p->SetActive(shown);
   return p;
 }
@@ -189,17 +198,23 @@ void AddHud(BuildState& st, Scene& s) {
   b.canvas = canvas;
   st.timer->levelTime = Label(s, canvas, "levelTime", "--:--", Rect{560, 12, 160, 50}, 40);
   Label(s, canvas, "LevelLabel", "LEVEL", Rect{20, 14, 100, 36}, 26)->align = TextAlign::Left;
-  st.timer->levelNo = Label(s, canvas, "levelNo", "", Rect{112, 12, 70, 40}, 30);
+  st.timer->levelNo = Phone(Label(s, canvas, "levelNo", "", Rect{112, 12, 70, 40}, 30), Rect{112, 8, 80, 48});
+  st.timer->levelNo->phoneFontSize = 34;
   st.timer->levelNo->align = TextAlign::Left;
-  ButtonTo(s, canvas, "Pause", "II", Rect{1200, 60, 64, 64}, gp, &GamePlay::Pause)->shortcut = Shortcut::Pause;
-  ButtonTo(s, canvas, "ChangeControl", "CONTROLS", Rect{1060, 67, 130, 50}, gp, &GamePlay::ChangeControl);
-  ButtonTo(s, canvas, "CarHoodCamera", "CAMERA", Rect{920, 67, 130, 50}, gp, &GamePlay::CarHoodCamera);
+  // On a phone the top row's buttons are a thumb high, below the banner of the top right.
+  Phone(ButtonTo(s, canvas, "Pause", "II", Rect{1200, 60, 64, 64}, gp, &GamePlay::Pause), Rect{1180, 58, 92, 92})->shortcut =
+      Shortcut::Pause;
+  Phone(ButtonTo(s, canvas, "ChangeControl", "CONTROLS", Rect{1060, 67, 130, 50}, gp, &GamePlay::ChangeControl),
+        Rect{996, 58, 176, 92});
+  Phone(ButtonTo(s, canvas, "CarHoodCamera", "CAMERA", Rect{920, 67, 130, 50}, gp, &GamePlay::CarHoodCamera),
+        Rect{832, 58, 156, 92});
   GameObject* leftRight = Child(s, canvas, "LeftRightCamera");
   {
     auto* img = leftRight->AddComponent<Image>();
     img->rect = Rect{500, 640, 280, 60};
+    img->phoneRect = Rect{500, 112, 280, 56};  // the doors' buttons take the bottom's middle on a phone
     img->color = Color{0, 0, 0, 0.3f};
-    Label(s, leftRight, "Text", "HOOD VIEW", Rect{500, 640, 280, 60}, 26);
+    Phone(Label(s, leftRight, "Text", "HOOD VIEW", Rect{500, 640, 280, 60}, 26), Rect{500, 112, 280, 56});
   }
   leftRight->SetActive(false);
   gp->LeftRightCamera = leftRight;
@@ -212,10 +227,11 @@ void AddBriefing(BuildState& st, Scene& s, GameObject* panels) {
   auto* wt = briefing->AddComponent<WriteText>();
   wt->myTimer = st.timer;
   wt->TextPanel = textPanel;
-  Text* area = Label(s, textPanel, "textArea", "", Rect{330, 200, 620, 240}, 30);
+  Text* area = Phone(Label(s, textPanel, "textArea", "", Rect{330, 200, 620, 240}, 30), Rect{320, 218, 640, 200});
   area->align = TextAlign::Left;
   wt->textArea = area;
-  ButtonTo(s, textPanel, "ClosePanel", "START", Rect{490, 450, 300, 66}, wt, &WriteText::ClosePanel);
+  Phone(ButtonTo(s, textPanel, "ClosePanel", "START", Rect{490, 450, 300, 66}, wt, &WriteText::ClosePanel),
+        Rect{490, 428, 300, 96});
   AudioSource* typing = Sound(s, briefing, "typeWriterSoud", "typewriter", true, true);
   typing->gameObject().SetActive(false);
   wt->typeWriterSoud = &typing->gameObject();
@@ -229,16 +245,18 @@ void AddBriefing(BuildState& st, Scene& s, GameObject* panels) {
 void AddPausePanel(GamePlay* gp, Scene& s, GameObject* panels) {
   GameObject* pause = Panel(s, panels, "pausePanel", "PAUSED", false, true);
   pause->AddComponent<SoundController>();
-  ButtonTo(s, pause, "Resume", "RESUME", Rect{390, 200, 500, 64}, gp, &GamePlay::Resume)->shortcut = Shortcut::Pause;
-  ButtonTo(s, pause, "Restart", "RESTART", Rect{390, 276, 240, 64}, gp, &GamePlay::Restart);
-  ButtonTo(s, pause, "Menu", "MENU", Rect{650, 276, 240, 64}, gp, &GamePlay::Menu);
+  Phone(ButtonTo(s, pause, "Resume", "RESUME", Rect{390, 200, 500, 64}, gp, &GamePlay::Resume), Rect{320, 126, 640, 90})
+      ->shortcut = Shortcut::Pause;
+  Phone(ButtonTo(s, pause, "Restart", "RESTART", Rect{390, 276, 240, 64}, gp, &GamePlay::Restart), Rect{320, 226, 315, 90});
+  Phone(ButtonTo(s, pause, "Menu", "MENU", Rect{650, 276, 240, 64}, gp, &GamePlay::Menu), Rect{645, 226, 315, 90});
   // Wide enough that "MUSIC 100%" stays on one line.
-  ButtonTo(s, pause, "SoundLow", "MUSIC OFF", Rect{320, 352, 206, 56}, gp, &GamePlay::SoundLow);
-  ButtonTo(s, pause, "SoundMed", "MUSIC 50%", Rect{537, 352, 206, 56}, gp, &GamePlay::SoundMed);
-  ButtonTo(s, pause, "SoundHigh", "MUSIC 100%", Rect{754, 352, 206, 56}, gp, &GamePlay::SoundHigh);
-  ButtonTo(s, pause, "Buttons", "BUTTONS", Rect{320, 420, 206, 56}, gp, &GamePlay::Buttons);
-  ButtonTo(s, pause, "Tilt", "TILT", Rect{537, 420, 206, 56}, gp, &GamePlay::Tilt);
-  ButtonTo(s, pause, "Steering", "WHEEL", Rect{754, 420, 206, 56}, gp, &GamePlay::Steering);
+  Phone(ButtonTo(s, pause, "SoundLow", "MUSIC OFF", Rect{320, 352, 206, 56}, gp, &GamePlay::SoundLow), Rect{320, 326, 206, 88});
+  Phone(ButtonTo(s, pause, "SoundMed", "MUSIC 50%", Rect{537, 352, 206, 56}, gp, &GamePlay::SoundMed), Rect{537, 326, 206, 88});
+  Phone(ButtonTo(s, pause, "SoundHigh", "MUSIC 100%", Rect{754, 352, 206, 56}, gp, &GamePlay::SoundHigh),
+        Rect{754, 326, 206, 88});
+  Phone(ButtonTo(s, pause, "Buttons", "BUTTONS", Rect{320, 420, 206, 56}, gp, &GamePlay::Buttons), Rect{320, 424, 206, 88});
+  Phone(ButtonTo(s, pause, "Tilt", "TILT", Rect{537, 420, 206, 56}, gp, &GamePlay::Tilt), Rect{537, 424, 206, 88});
+  Phone(ButtonTo(s, pause, "Steering", "WHEEL", Rect{754, 420, 206, 56}, gp, &GamePlay::Steering), Rect{754, 424, 206, 88});
   gp->pausePanel = pause;
 }
 
@@ -246,11 +264,11 @@ void AddPausePanel(GamePlay* gp, Scene& s, GameObject* panels) {
 void AddFailPanel(GamePlay* gp, Scene& s, GameObject* panels) {
   GameObject* fail = Panel(s, panels, "levelFailPanel", "LEVEL FAILED", false, true);
   fail->AddComponent<SoundController>();
-  Text* why = Label(s, fail, "failReason", "", Rect{240, 230, 800, 70}, 36);
+  Text* why = Phone(Label(s, fail, "failReason", "", Rect{240, 230, 800, 70}, 36), Rect{310, 140, 660, 120});
   why->color = Color{1, 0.55f, 0.45f, 1};
   gp->failReason = why;
-  ButtonTo(s, fail, "Restart", "RESTART", Rect{390, 420, 240, 80}, gp, &GamePlay::Restart);
-  ButtonTo(s, fail, "Menu", "MENU", Rect{650, 420, 240, 80}, gp, &GamePlay::Menu);
+  Phone(ButtonTo(s, fail, "Restart", "RESTART", Rect{390, 420, 240, 80}, gp, &GamePlay::Restart), Rect{320, 300, 315, 110});
+  Phone(ButtonTo(s, fail, "Menu", "MENU", Rect{650, 420, 240, 80}, gp, &GamePlay::Menu), Rect{645, 300, 315, 110});
   gp->levelFailPanel = fail;
 }
 
@@ -260,15 +278,20 @@ void AddCompletePanel(BuildState& st, Scene& s, GameObject* panels) {
   GameObject* complete = Panel(s, panels, "levelCompletePanel", "LEVEL COMPLETE", false, true);
   auto* reward = complete->AddComponent<CompleteCashReward>();
   st.completeSounds = complete->AddComponent<SoundControllerComplete>();
-  Label(s, complete, "CoinsLabel", "COINS", Rect{390, 200, 240, 40}, 26);
-  reward->Coins = Label(s, complete, "Coins", "0", Rect{650, 200, 240, 40}, 30);
-  Label(s, complete, "CashLabel", "CASH", Rect{390, 245, 240, 40}, 26);
-  reward->cash = Label(s, complete, "cash", "0", Rect{650, 245, 240, 40}, 30);
-  Label(s, complete, "BounusLabel", "BONUS", Rect{390, 290, 240, 40}, 26);
-  reward->Bounus = Label(s, complete, "Bounus", "0", Rect{650, 290, 240, 40}, 30);
-  ButtonTo(s, complete, "Next", "NEXT", Rect{390, 370, 500, 64}, gp, &GamePlay::Next);
-  ButtonTo(s, complete, "Restart", "RESTART", Rect{390, 448, 240, 64}, gp, &GamePlay::Restart);
-  ButtonTo(s, complete, "Menu", "MENU", Rect{650, 448, 240, 64}, gp, &GamePlay::Menu);
+  // On a phone the figures are at least 16 CSS px.
+  auto figure = [&](const char* name, const char* label, float y) {
+    Phone(Label(s, complete, std::string(name) + "Label", label, Rect{390, y, 240, 40}, 26), Rect{320, 130 + (y - 200) * 1.2f, 310, 48});
+    Text* t = Phone(Label(s, complete, name == std::string("Cash") ? "cash" : name, "0", Rect{650, y, 240, 40}, 30),
+                    Rect{650, 130 + (y - 200) * 1.2f, 310, 48});
+    t->phoneFontSize = 34;
+    return t;
+  };
+  reward->Coins = figure("Coins", "COINS", 200);
+  reward->cash = figure("Cash", "CASH", 245);
+  reward->Bounus = figure("Bounus", "BONUS", 290);
+  Phone(ButtonTo(s, complete, "Next", "NEXT", Rect{390, 370, 500, 64}, gp, &GamePlay::Next), Rect{320, 290, 640, 100});
+  Phone(ButtonTo(s, complete, "Restart", "RESTART", Rect{390, 448, 240, 64}, gp, &GamePlay::Restart), Rect{320, 404, 315, 100});
+  Phone(ButtonTo(s, complete, "Menu", "MENU", Rect{650, 448, 240, 64}, gp, &GamePlay::Menu), Rect{645, 404, 315, 100});
   complete->AddComponent<LevelLock>();  // records the level's completion in "levels"
   gp->levelCompletePanel = complete;
 }
@@ -292,6 +315,23 @@ void AddDoorButtons(BuildState& st, Scene& s) {
   gp->OpenDoorButton8 = canvas->FindChild("OpenDoorButton8");
 }
 
+// The card that holds a level while a phone is upright, over everything but a level's error.
+void AddTurnPhoneCard(Scene& s) {
+  GameObject* holder = s.CreateObject("TurnPhone");
+  holder->AddComponent<Canvas>()->sortOrder = 9;
+  GameObject* card = Child(s, holder, "TurnPhoneCard");
+  auto* bg = card->AddComponent<Image>();
+  bg->rect = Rect{0, 0, kCanvasWidth, kCanvasHeight};
+  bg->uprightRect = Rect{0, 0, UiLayout::kUprightWidth, UiLayout::kUprightHeight};
+  bg->color = Color{0.05f, 0.07f, 0.12f, 0.96f};
+  bg->modal = true;
+  Phone(Label(s, card, "Title", "Turn your phone", Rect{340, 260, 600, 80}, 56), Rect{}, Rect{40, 480, 640, 100});
+  Phone(Label(s, card, "Text", "Hold it sideways to drive. The game is paused and waits for you.", Rect{340, 360, 600, 100}, 32),
+        Rect{}, Rect{60, 600, 600, 140});
+  card->SetActive(false);
+  holder->AddComponent<TurnPhoneCard>()->card = card;
+}
+
 // Step 2: the session controller and the HUD. The panels lie above everything else of the HUD,
 // which the bus and the level add to later.
 void BuildSession(BuildState& st, Scene& s) {
@@ -305,6 +345,7 @@ void BuildSession(BuildState& st, Scene& s) {
   AddFailPanel(st.b->gamePlay, s, panels);
   AddCompletePanel(st, s, panels);
   AddDoorButtons(st, s);
+  AddTurnPhoneCard(s);
 }
 
 // --- step 3 ---------------------------------------------------------------------------------------
@@ -516,6 +557,7 @@ void WireBus(BuildState& st, Scene& s) {
     GameObject* horn = Child(s, b.controlsCanvas, "PlayHorn");
     auto* btn = horn->AddComponent<Button>();
     btn->rect = Rect{1110, 400, 130, 100};
+    btn->phoneRect = Rect{1120, 410, 140, 100};
     btn->label = "HORN";
     btn->color = Color{1, 1, 1, 0.35f};
     btn->onClick.Connect(*lc, &LevelsController::PlayHorn);

@@ -23,12 +23,15 @@
 #include "menu/UpDownAnim.h"
 #include "platform/media.h"
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "scenes/builders.h"
 #include "state/LoadingScreen.h"
 
 namespace bg {
 
 namespace {
+
+using kit::Phone;
 
 constexpr Color kPanel{0.08f, 0.1f, 0.16f, 0.92f};
 // A menu screen hides the one under it ("missions" shows the settings over the main panel).
@@ -96,6 +99,7 @@ class MenuBuilder {
     GameObject* o = s_.CreateObject(name, ui_);
     auto* img = o->AddComponent<Image>();
     img->rect = {0, 0, kCanvasWidth, kCanvasHeight};
+    img->uprightRect = {0, 0, UiLayout::kUprightWidth, UiLayout::kUprightHeight};
     img->color = kScreen;
     o->SetActive(active);
     return o;
@@ -136,11 +140,11 @@ class MenuBuilder {
   // --- panels ---
 
   void BuildLoading(GameObject* p) {
-    Label(p, "Title", {440, 250, 400, 60}, "Loading...", 40);
-    GameObject* back = Box(p, "LoadingBarBack", {340, 420, 600, 30}, {0.2f, 0.2f, 0.2f, 1});
-    GameObject* bar = Box(back, "loadingBar", {340, 420, 600, 30}, {0.2f, 0.8f, 0.3f, 1});
+    Phone(Label(p, "Title", {440, 250, 400, 60}, "Loading...", 40), {}, {160, 500, 400, 60});
+    GameObject* back = Phone(Box(p, "LoadingBarBack", {340, 420, 600, 30}, {0.2f, 0.2f, 0.2f, 1}), {}, {60, 620, 600, 30});
+    GameObject* bar = Phone(Box(back, "loadingBar", {340, 420, 600, 30}, {0.2f, 0.8f, 0.3f, 1}), {}, {60, 620, 600, 30});
     bar->GetComponent<Image>()->fillAmount = 0;
-    Text* pct = Label(p, "percentLoaded", {540, 460, 200, 40}, "0%");
+    Text* pct = Phone(Label(p, "percentLoaded", {540, 460, 200, 40}, "0%"), {}, {260, 660, 200, 40});
     // Loads "GamePlay" when the panel is first shown.
     auto* ls = p->AddComponent<LoadingScreen>();
     ls->loadingBar = bar->GetComponent<Image>();
@@ -148,21 +152,25 @@ class MenuBuilder {
   }
 
   void BuildMain(GameObject* p) {
-    Label(p, "Title", {340, 100, 600, 80}, "Bus Missions", 56);
-    GameObject* plate = CoinBalance(p, 0);
+    Phone(Label(p, "Title", {340, 100, 600, 80}, "Bus Missions", 56), {20, 96, 620, 80}, {40, 100, 640, 90});
+    GameObject* plate = CoinBalance(p, 0, {660, 98, 340, 88}, {40, 200, 400, 88});
 
     // The column ends above the bottom band, so on a tall screen Exit stays with it rather than
     // dropping to the links at the bottom edge.
-    WordBtn(p, "play", "Play", {490, 250, 300, 80});
-    OpBtn(p, "SelectMode", "Missions", {490, 345, 300, 55}, &MainUIManager::SelectMode);
-    WordBtn(p, "setting", "Settings", {490, 415, 300, 55});
-    WordBtn(p, "missions", "Options", {490, 485, 300, 50});
-    WordBtn(p, "exit", "Exit", {490, 550, 300, 55});
-    WordBtn(p, "rateus", "Rate us", {40, 640, 180, 50});
-    WordBtn(p, "more", "More games", {240, 640, 180, 50});
-    WordBtn(p, "policy", "Privacy policy", {440, 640, 200, 50});
-    // Under the balance, on its plate, so the two stay together on any screen.
-    OpBtn(plate, "RewardedADButton", "Free coins", {1040, 160, 220, 56}, &MainUIManager::RewardedADButton);
+    // On a phone held sideways the column is the right half (the profile takes the left); upright,
+    // the middle, the profile below it.
+    Phone(WordBtn(p, "play", "Play", {490, 250, 300, 80}), {660, 200, 600, 100}, {110, 420, 500, 110});
+    Phone(OpBtn(p, "SelectMode", "Missions", {490, 345, 300, 55}, &MainUIManager::SelectMode), {660, 312, 290, 88},
+          {40, 550, 310, 96});
+    Phone(WordBtn(p, "setting", "Settings", {490, 415, 300, 55}), {970, 312, 290, 88}, {370, 550, 310, 96});
+    Phone(WordBtn(p, "missions", "Options", {490, 485, 300, 50}), {660, 412, 290, 88}, {40, 660, 310, 96});
+    Phone(WordBtn(p, "exit", "Exit", {490, 550, 300, 55}), {970, 412, 290, 88}, {370, 660, 310, 96});
+    Phone(WordBtn(p, "rateus", "Rate us", {40, 640, 180, 50}), {660, 616, 190, 88}, {40, 1160, 200, 96});
+    Phone(WordBtn(p, "more", "More games", {240, 640, 180, 50}), {865, 616, 190, 88}, {260, 1160, 200, 96});
+    Phone(WordBtn(p, "policy", "Privacy policy", {440, 640, 200, 50}), {1070, 616, 190, 88}, {480, 1160, 200, 96});
+    // Beside the balance, on its plate, so the two stay together on any screen.
+    Phone(OpBtn(plate, "RewardedADButton", "Free coins", {1040, 160, 220, 56}, &MainUIManager::RewardedADButton),
+          {1020, 98, 240, 88}, {460, 200, 220, 88});
 
     // Arrows that blink in turn towards the play button. They hide with the panel; what blinks them
     // sits outside it, since its sequence would end for good the first time the panel is hidden.
@@ -170,6 +178,8 @@ class MenuBuilder {
     auto* blink = s_.CreateObject("PlayArrowsBlink")->AddComponent<MovingArrows>();
     auto arrow = [&](const char* name, float x) {
       Text* t = Label(arrows, name, {x, 265, 28, 50}, ">", 44);
+      // On a phone they blink on the button's left end, clear of its word.
+      Phone(t, {x - 396 + 680, 225, 28, 50}, {x - 396 + 130, 450, 28, 50});
       t->color = kButton;
       return &t->gameObject();
     };
@@ -179,11 +189,12 @@ class MenuBuilder {
     blink->speed = 0.3f;
 
     // Reward panels (hidden until a rewarded video ends).
-    GameObject* done = Box(p, "RewardComplete", {390, 250, 500, 200}, kPanel, false);
-    Label(done, "Text", {390, 320, 500, 60}, "Reward received: " + std::to_string(MainUIManager::ScoreReward) + " coins");
+    GameObject* done = Phone(Box(p, "RewardComplete", {390, 250, 500, 200}, kPanel, false), {}, {60, 450, 600, 200});
+    Phone(Label(done, "Text", {390, 320, 500, 60}, "Reward received: " + std::to_string(MainUIManager::ScoreReward) + " coins"),
+          {}, {60, 520, 600, 60});
     menu_->RewardComplete = done;
-    GameObject* none = Box(p, "NoInternetPanel", {390, 250, 500, 200}, kPanel, false);
-    Label(none, "Text", {390, 320, 500, 60}, "No video available right now");
+    GameObject* none = Phone(Box(p, "NoInternetPanel", {390, 250, 500, 200}, kPanel, false), {}, {60, 450, 600, 200});
+    Phone(Label(none, "Text", {390, 320, 500, 60}, "No video available right now"), {}, {60, 520, 600, 60});
     menu_->NoInternetPanel = none;
 
     BuildProfile(p);
@@ -191,12 +202,16 @@ class MenuBuilder {
 
   // The coin balance: a coin and the figure on a dark plate, readable over anything behind it. The
   // plate carries both, so they move as one on a screen of another shape.
-  GameObject* CoinBalance(GameObject* p, int entry) {
-    GameObject* plate = Box(p, "CoinPlate", {980, kBannerBottom + 8, 280, 50}, kPlate);
+  // On a phone the plate is `phone` held sideways and `upright` upright.
+  GameObject* CoinBalance(GameObject* p, int entry, Rect phone, Rect upright) {
+    GameObject* plate = Phone(Box(p, "CoinPlate", {980, kBannerBottom + 8, 280, 50}, kPlate), phone, upright);
     GameObject* coin = Box(plate, "CoinIcon", {990, kBannerBottom + 13, 40, 40}, {1, 0.85f, 0.1f, 1});
+    Phone(coin, {phone.x + 12, phone.y + 16, 56, 56}, {upright.x + 12, upright.y + 16, 56, 56});
     coin->GetComponent<Image>()->sprite = "coin";
     if (entry == 0) coin->AddComponent<RotateCheckpoint>()->rotateY = true;
     Text* t = Label(plate, "totalCoins[" + std::to_string(entry) + "]", {1040, kBannerBottom + 13, 210, 40}, "0$");
+    Phone(t, {phone.x + 80, phone.y + 14, phone.w - 90, 60}, {upright.x + 80, upright.y + 14, upright.w - 90, 60});
+    t->phoneFontSize = 36;
     t->align = TextAlign::Left;
     menu_->totalCoins.push_back(t);
     return plate;
@@ -204,22 +219,25 @@ class MenuBuilder {
 
   void BuildProfile(GameObject* main) {
     GameObject* touch = s_.CreateObject("TouchTheScreen", main);
-    Label(touch, "Text", {440, 200, 400, 40}, "Touch the screen");
+    Phone(Label(touch, "Text", {440, 200, 400, 40}, "Touch the screen"), {20, 300, 620, 50}, {40, 350, 640, 50});
     menu_->TouchTheScreen = touch;
-    Text* shown = Label(main, "TextDisplay", {40, 100, 400, 40}, "");
+    Text* shown = Phone(Label(main, "TextDisplay", {40, 100, 400, 40}, ""), {20, 180, 620, 44}, {40, 300, 640, 44});
     shown->align = TextAlign::Left;
 
     // Left of the menu's column of buttons, so it never covers the way to Play.
-    GameObject* panel = Box(main, "Profile_Panel", {20, 150, 380, 460}, kPanel, false);
+    // On a phone: the left half held sideways, below the column upright.
+    GameObject* panel = Phone(Box(main, "Profile_Panel", {20, 150, 380, 460}, kPanel, false), {20, 230, 600, 372},
+                              {20, 770, 680, 376});
     menu_->Profile_Panel = panel;
     // After MainUIManager in creation order: it starts second and finds MainUIManager::Instance.
     auto* profile = main->AddComponent<NameTransfer>();
     profile->TextDisplay = &shown->gameObject();
-    Label(panel, "Title", {20, 160, 380, 44}, "Your profile", 32);
+    Phone(Label(panel, "Title", {20, 160, 380, 44}, "Your profile", 32), {20, 236, 600, 44}, {20, 776, 680, 44});
 
     GameObject* entry = s_.CreateObject("InputField", panel);
     auto* field = entry->AddComponent<InputField>();
     field->rect = {40, 215, 250, 50};
+    Phone(field, {40, 290, 320, 88}, {40, 826, 380, 88});
     field->placeholder = "Enter your name";
     field->characterLimit = 0;
     profile->InputField = entry;
@@ -233,15 +251,22 @@ class MenuBuilder {
     auto close = [w = Weak<GameObject>(panel)] {
       if (GameObject* p = w.get()) p->SetActive(false);
     };
-    Button* ok = Btn(panel, "StorName", "OK", {300, 215, 80, 50}, {pcall(&NameTransfer::StorName)});
-    Btn(panel, "ResetName", "Reset", {300, 275, 80, 44}, {pcall(&NameTransfer::ResetName)});
-    Button* age = Btn(panel, "Age_", "[ ] Age", {40, 335, 340, 46}, {pcall(&NameTransfer::Age_)});
-    Button* character = Btn(panel, "character_", "[ ] Character", {40, 391, 340, 46}, {pcall(&NameTransfer::character_)});
-    Button* gender = Btn(panel, "Gender_", "[ ] Gender", {40, 447, 340, 46}, {pcall(&NameTransfer::Gender_)});
-    Button* save = Btn(panel, "Save_Button", "Save", {220, 530, 160, 56}, {pcall(&NameTransfer::Save), close});
+    Button* ok = Phone(Btn(panel, "StorName", "OK", {300, 215, 80, 50}, {pcall(&NameTransfer::StorName)}),
+                       {372, 290, 100, 88}, {435, 826, 110, 88});
+    Phone(Btn(panel, "ResetName", "Reset", {300, 275, 80, 44}, {pcall(&NameTransfer::ResetName)}), {484, 290, 120, 88},
+          {560, 826, 120, 88});
+    Button* age = Phone(Btn(panel, "Age_", "[ ] Age", {40, 335, 340, 46}, {pcall(&NameTransfer::Age_)}),
+                        {40, 392, 180, 88}, {40, 926, 200, 88});
+    Button* character = Phone(Btn(panel, "character_", "[ ] Character", {40, 391, 340, 46}, {pcall(&NameTransfer::character_)}),
+                              {232, 392, 180, 88}, {260, 926, 200, 88});
+    Button* gender = Phone(Btn(panel, "Gender_", "[ ] Gender", {40, 447, 340, 46}, {pcall(&NameTransfer::Gender_)}),
+                           {424, 392, 180, 88}, {480, 926, 200, 88});
+    Button* save = Phone(Btn(panel, "Save_Button", "Save", {220, 530, 160, 56}, {pcall(&NameTransfer::Save), close}),
+                         {330, 496, 274, 88}, {370, 1026, 310, 96});
     save->gameObject().SetActive(false);
     profile->Save_Button = &save->gameObject();
-    Btn(panel, "BackFromPrfile", "Back", {40, 530, 160, 56}, {pcall(&NameTransfer::BackFromPrfile), close});
+    Phone(Btn(panel, "BackFromPrfile", "Back", {40, 530, 160, 56}, {pcall(&NameTransfer::BackFromPrfile), close}),
+          {40, 496, 274, 88}, {40, 1026, 310, 96});
     auto* marks = panel->AddComponent<ProfileMarks>();
     marks->profile = profile;
     marks->nameButton = ok;
@@ -262,13 +287,14 @@ class MenuBuilder {
   }
 
   void BuildLevels(GameObject* p) {
-    Label(p, "Title", {440, 100, 400, 60}, "Select level", 40);
-    WordBtn(p, "backfromlevel", "Back", {40, 640, 160, 50});
+    Phone(Label(p, "Title", {440, 100, 400, 60}, "Select level", 40), {}, {160, 100, 400, 80});
+    Phone(WordBtn(p, "backfromlevel", "Back", {40, 640, 160, 50}), {20, 616, 200, 88}, {40, 1160, 200, 96});
     GameObject* set = s_.CreateObject("LevelsPanel[0]", p);
     set->SetActive(false);
     // An invisible frame round the grid carries the buttons as one piece, so on a screen of another
     // shape the gaps between them stay even (it lets taps through).
     set->AddComponent<Image>()->rect = {140, 180, 1020, 400};
+    Phone(set->GetComponent<Image>(), {}, {40, 200, 640, 860});
     set->GetComponent<Image>()->color = {0, 0, 0, 0};
     menu_->LevelsPanel.push_back(set);
 
@@ -276,49 +302,57 @@ class MenuBuilder {
     for (int n = 1; n <= 10; ++n) {
       const std::string word = "level" + std::to_string(n);
       Rect r{140.0f + static_cast<float>((n - 1) % 5) * 210, 180.0f + static_cast<float>((n - 1) / 5) * 220, 180, 180};
+      // Upright: three a row.
+      const Rect up{40.0f + static_cast<float>((n - 1) % 3) * 220, 200.0f + static_cast<float>((n - 1) / 3) * 220, 200, 200};
       // Level 1 is open from the start; button i of LevelBtns is level i+2, opened by completing i+1.
       const std::string name = n == 1 ? word : "LevelBtns[" + std::to_string(n - 2) + "]";
-      Button* b = Btn(set, name, std::to_string(n), r, {Word(word), Call(&MainUIManager::LevelNext)});
+      Button* b = Phone(Btn(set, name, std::to_string(n), r, {Word(word), Call(&MainUIManager::LevelNext)}), {}, up);
       if (n > 1) {
         b->interactable = false;
         locks->LevelBtns.push_back(&b->gameObject());
-        GameObject* lock = Box(&b->gameObject(), "LockImage[" + std::to_string(n - 2) + "]", r, kLocked);
+        GameObject* lock = Phone(Box(&b->gameObject(), "LockImage[" + std::to_string(n - 2) + "]", r, kLocked), {}, up);
         lock->GetComponent<Image>()->sprite = "lock";
         locks->LockImage.push_back(lock);
       }
       GameObject* done = Box(&b->gameObject(), "TaskDone[" + std::to_string(n - 1) + "]", {r.x + 130, r.y + 10, 40, 40},
                              {0.2f, 0.9f, 0.3f, 1}, false);
+      Phone(done, {}, {up.x + 150, up.y + 10, 40, 40});
       done->GetComponent<Image>()->sprite = "tick";  // a finished level
       locks->TaskDone.push_back(done);
     }
   }
 
   void BuildQuit(GameObject* p) {
-    Label(p, "Text", {390, 250, 500, 60}, "Quit the game?", 40);
-    WordBtn(p, "yes", "Yes", {440, 380, 180, 60});
-    WordBtn(p, "no", "No", {660, 380, 180, 60});
+    Phone(Label(p, "Text", {390, 250, 500, 60}, "Quit the game?", 40), {}, {110, 500, 500, 60});
+    Phone(WordBtn(p, "yes", "Yes", {440, 380, 180, 60}), {400, 380, 220, 96}, {100, 620, 240, 100});
+    Phone(WordBtn(p, "no", "No", {660, 380, 180, 60}), {660, 380, 220, 96}, {380, 620, 240, 100});
   }
 
   void BuildSettings(GameObject* p) {
-    Label(p, "Title", {440, kBannerBottom + 8, 400, 50}, "Settings", 40);
+    // On a phone, rows of controls a thumb high: sideways the title keeps the left column, upright
+    // three a row down the screen.
+    Phone(Label(p, "Title", {440, kBannerBottom + 8, 400, 50}, "Settings", 40), {20, 96, 260, 88}, {160, 100, 400, 80});
     auto* ctl = p->AddComponent<SettingController>();
 
-    Label(p, "MusicLabel", {140, 160, 200, 40}, "Music");
+    Phone(Label(p, "MusicLabel", {140, 160, 200, 40}, "Music"), {290, 96, 140, 88}, {40, 200, 150, 88});
     auto* music = s_.CreateObject("OnlyMusicSlider", p)->AddComponent<Slider>();
     music->rect = {360, 160, 400, 40};
+    Phone(music, {440, 96, 300, 88}, {200, 200, 480, 88});
     music->SetValueWithoutNotify(1);  // the menu's musicVolume at start
     music->onValueChanged.Connect(*m_.get(), &MainUIManager::SetVolume);
     ctl->OnlyMusicSlider = music;
-    Label(p, "SoundLabel", {140, 215, 200, 40}, "Sound");
+    Phone(Label(p, "SoundLabel", {140, 215, 200, 40}, "Sound"), {290, 194, 140, 88}, {40, 400, 150, 88});
     auto* all = s_.CreateObject("AllSoundsSlider", p)->AddComponent<Slider>();
     all->rect = {360, 215, 400, 40};
+    Phone(all, {440, 194, 300, 88}, {200, 400, 480, 88});
     // The same level as SfxVolume at start, so the two every-frame writers of the listener agree.
     all->SetValueWithoutNotify(0.4f);
     all->onValueChanged.Connect(*m_.get(), &MainUIManager::SetSfx);
     ctl->AllSoundsSlider = all;
-    OpBtn(p, "SoundLow", "Mute", {800, 160, 110, 40}, &MainUIManager::SoundLow);
-    OpBtn(p, "SoundMed", "Half", {920, 160, 110, 40}, &MainUIManager::SoundMed);
-    OpBtn(p, "SoundHigh", "Full", {1040, 160, 110, 40}, &MainUIManager::SoundHigh);
+    Phone(OpBtn(p, "SoundLow", "Mute", {800, 160, 110, 40}, &MainUIManager::SoundLow), {760, 96, 160, 88}, {40, 300, 200, 88});
+    Phone(OpBtn(p, "SoundMed", "Half", {920, 160, 110, 40}, &MainUIManager::SoundMed), {930, 96, 160, 88}, {260, 300, 200, 88});
+    Phone(OpBtn(p, "SoundHigh", "Full", {1040, 160, 110, 40}, &MainUIManager::SoundHigh), {1100, 96, 160, 88},
+          {480, 300, 200, 88});
 
     // Quality: three buttons, each behind two pictures (frame and icon) of BGQuality.
     const struct {
@@ -329,70 +363,89 @@ class MenuBuilder {
              {"MedQuality", "Medium", &MainUIManager::MedQuality, &MainUIManager::QualityMed},
              {"HighQuality", "High", &MainUIManager::HighQuality, &MainUIManager::QualityHigh}};
     for (int i = 0; i < 3; ++i) {
-      Rect r{360.0f + static_cast<float>(i) * 200, 285, 180, 60};
+      const float fi = static_cast<float>(i);
+      const Rect r{360.0f + fi * 200, 285, 180, 60}, sideways{760 + fi * 170, 194, 160, 88}, up{40 + fi * 220, 510, 200, 88};
+      // The frame's two pictures: a rim round the button, then a face just inside it.
+      auto around = [](const Rect& b, int k) {
+        const float d = 4.0f - static_cast<float>(k) * 4;
+        return Rect{b.x - d, b.y - d, b.w + 2 * d, b.h + 2 * d};
+      };
       for (int k = 0; k < 2; ++k)
-        menu_->BGQuality.push_back(Box(p, "BGQuality[" + std::to_string(i * 2 + k) + "]",
-                                       {r.x - 4.0f + static_cast<float>(k) * 4, r.y - 4.0f + static_cast<float>(k) * 4,
-                                        r.w + 8.0f - static_cast<float>(k) * 8, r.h + 8.0f - static_cast<float>(k) * 8},
-                                       {1, 1, 1, 1}));
-      Btn(p, q[i].name, q[i].label, r, {Call(q[i].quality), Call(q[i].picture)});
+        menu_->BGQuality.push_back(Phone(Box(p, "BGQuality[" + std::to_string(i * 2 + k) + "]", around(r, k), {1, 1, 1, 1}),
+                                         around(sideways, k), around(up, k)));
+      Phone(Btn(p, q[i].name, q[i].label, r, {Call(q[i].quality), Call(q[i].picture)}), sideways, up);
     }
 
     // Control scheme saved for the levels.
-    OpBtn(p, "ButtonsControls", "Buttons", {360, 372, 180, 56}, &MainUIManager::ButtonsControls);
-    OpBtn(p, "TiltControls", "Tilt", {560, 372, 180, 56}, &MainUIManager::TiltControls);
-    OpBtn(p, "SteeringControls", "Steering", {760, 372, 180, 56}, &MainUIManager::SteeringControls);
+    Phone(OpBtn(p, "ButtonsControls", "Buttons", {360, 372, 180, 56}, &MainUIManager::ButtonsControls), {300, 292, 310, 88},
+          {40, 620, 200, 88});
+    Phone(OpBtn(p, "TiltControls", "Tilt", {560, 372, 180, 56}, &MainUIManager::TiltControls), {625, 292, 310, 88},
+          {260, 620, 200, 88});
+    Phone(OpBtn(p, "SteeringControls", "Steering", {760, 372, 180, 56}, &MainUIManager::SteeringControls), {950, 292, 310, 88},
+          {480, 620, 200, 88});
     // The vehicle package's mode for this run.
     GameObject* modes = s_.CreateObject("ControlModes", p);
     const char* words[] = {"tilt", "touch", "steer"};
-    for (int i = 0; i < 3; ++i)
-      Btn(modes, words[i], words[i], {360.0f + static_cast<float>(i) * 200, 445, 180, 50},
-          {[c = Weak<SettingController>(ctl), w = std::string(words[i])] {
-            if (auto* p = c.get()) p->settingMethod(w);
-          }});
+    for (int i = 0; i < 3; ++i) {
+      const float fi = static_cast<float>(i);
+      Phone(Btn(modes, words[i], words[i], {360.0f + fi * 200, 445, 180, 50},
+                {[c = Weak<SettingController>(ctl), w = std::string(words[i])] {
+                  if (auto* p = c.get()) p->settingMethod(w);
+                }}),
+            {300 + fi * 325, 390, 310, 88}, {40 + fi * 220, 720, 200, 88});
+    }
 
-    OpBtn(p, "AdoptiveToTopRight", "Banner top right", {360, 512, 280, 50}, &MainUIManager::AdoptiveToTopRight);
-    OpBtn(p, "TopRightToAdoptive", "Banner bottom", {660, 512, 280, 50}, &MainUIManager::TopRightToAdoptive);
+    Phone(OpBtn(p, "AdoptiveToTopRight", "Banner top right", {360, 512, 280, 50}, &MainUIManager::AdoptiveToTopRight),
+          {300, 488, 470, 88}, {40, 830, 310, 88});
+    Phone(OpBtn(p, "TopRightToAdoptive", "Banner bottom", {660, 512, 280, 50}, &MainUIManager::TopRightToAdoptive),
+          {790, 488, 470, 88}, {370, 830, 310, 88});
 
-    WordBtn(p, "cont", "Done", {540, 620, 200, 60});
-    WordBtn(p, "tilt", "Back", {40, 640, 160, 50});
-    WordBtn(p, "agree", "Agree", {1080, 640, 160, 50});
+    Phone(WordBtn(p, "cont", "Done", {540, 620, 200, 60}), {540, 616, 200, 88}, {260, 1160, 200, 96});
+    Phone(WordBtn(p, "tilt", "Back", {40, 640, 160, 50}), {20, 616, 200, 88}, {40, 1160, 200, 96});
+    Phone(WordBtn(p, "agree", "Agree", {1080, 640, 160, 50}), {1060, 616, 200, 88}, {480, 1160, 200, 96});
   }
 
   void BuildGarage(GameObject* p) {
-    Label(p, "Title", {440, 100, 400, 60}, "Garage", 40);
-    CoinBalance(p, 1);
-    menu_->CoinsCars = Label(p, "CoinsCars", {490, 560, 300, 40}, "Free $");
+    // Upright, the bus stands in the middle, between the labels above and the buttons below.
+    Phone(Label(p, "Title", {440, 100, 400, 60}, "Garage", 40), {}, {160, 100, 400, 80});
+    CoinBalance(p, 1, {900, 98, 360, 88}, {40, 200, 400, 88});
+    menu_->CoinsCars = Phone(Label(p, "CoinsCars", {490, 560, 300, 40}, "Free $"), {440, 540, 400, 60}, {160, 960, 400, 60});
     // The scene opens on bus 1: no previous bus.
-    menu_->left = &OpBtn(p, "left", "<", {40, 320, 80, 80}, &MainUIManager::CarNumberDecrease)->gameObject();
+    menu_->left = &Phone(OpBtn(p, "left", "<", {40, 320, 80, 80}, &MainUIManager::CarNumberDecrease), {20, 300, 110, 120},
+                         {20, 620, 110, 140})->gameObject();
     menu_->left->SetActive(false);
-    menu_->right = &OpBtn(p, "right", ">", {1160, 320, 80, 80}, &MainUIManager::CarNumberIncrease)->gameObject();
-    menu_->StartBtn = &OpBtn(p, "StartBtn", "Start", {540, 620, 200, 60}, &MainUIManager::TruckSelect)->gameObject();
-    menu_->purchase1 = &OpBtn(p, "purchase1", "Buy", {540, 620, 200, 60}, &MainUIManager::BuyMethod)->gameObject();
+    menu_->right = &Phone(OpBtn(p, "right", ">", {1160, 320, 80, 80}, &MainUIManager::CarNumberIncrease), {1150, 300, 110, 120},
+                          {590, 620, 110, 140})->gameObject();
+    menu_->StartBtn = &Phone(OpBtn(p, "StartBtn", "Start", {540, 620, 200, 60}, &MainUIManager::TruckSelect),
+                             {490, 616, 300, 88}, {160, 1040, 400, 96})->gameObject();
+    menu_->purchase1 = &Phone(OpBtn(p, "purchase1", "Buy", {540, 620, 200, 60}, &MainUIManager::BuyMethod),
+                              {490, 616, 300, 88}, {160, 1040, 400, 96})->gameObject();
     menu_->purchase1->SetActive(false);
-    WordBtn(p, "backfromcarselection", "Back", {40, 640, 160, 50});
-    WordBtn(p, "backfrommode", "Modes", {220, 640, 160, 50});
+    Phone(WordBtn(p, "backfromcarselection", "Back", {40, 640, 160, 50}), {20, 616, 200, 88}, {40, 1160, 300, 96});
+    Phone(WordBtn(p, "backfrommode", "Modes", {220, 640, 160, 50}), {240, 616, 200, 88}, {380, 1160, 300, 96});
 
     const char* specs[] = {"Speed 60  Seats 30", "Speed 70  Seats 34", "Speed 80  Seats 40", "Speed 95  Seats 44"};
     for (int i = 0; i < 4; ++i) {
-      GameObject* s = Box(p, "Specification[" + std::to_string(i) + "]", {940, 165, 300, 90}, kPanel, i == 0);
-      Label(s, "Text", {950, 190, 280, 40}, specs[i], 24);
+      GameObject* s = Phone(Box(p, "Specification[" + std::to_string(i) + "]", {940, 165, 300, 90}, kPanel, i == 0),
+                            {920, 200, 340, 90}, {40, 300, 640, 90});
+      Phone(Label(s, "Text", {950, 190, 280, 40}, specs[i], 24), {930, 225, 320, 40}, {50, 325, 620, 40});
       menu_->Specification.push_back(s);
     }
-    GameObject* notEnough = Box(p, "notEnoughMsg", {390, 300, 500, 120}, kPanel, false);
-    Label(notEnough, "Text", {390, 340, 500, 40}, "Not enough coins");
+    GameObject* notEnough = Phone(Box(p, "notEnoughMsg", {390, 300, 500, 120}, kPanel, false), {}, {110, 500, 500, 120});
+    Phone(Label(notEnough, "Text", {390, 340, 500, 40}, "Not enough coins"), {}, {110, 540, 500, 40});
     menu_->notEnoughMsg = notEnough;
-    GameObject* success = Box(p, "successMsg", {390, 300, 500, 120}, kPanel, false);
-    Label(success, "Text", {390, 340, 500, 40}, "Bus purchased");
+    GameObject* success = Phone(Box(p, "successMsg", {390, 300, 500, 120}, kPanel, false), {}, {110, 500, 500, 120});
+    Phone(Label(success, "Text", {390, 340, 500, 40}, "Bus purchased"), {}, {110, 540, 500, 40});
     menu_->successMsg = success;
   }
 
   void BuildMode(GameObject* p) {
-    Label(p, "Title", {440, 120, 400, 60}, "Select mode", 40);
-    OpBtn(p, "ModeOne", "Mission mode", {440, 260, 400, 100}, &MainUIManager::ModeOne);
-    OpBtn(p, "BackFromMode", "Back", {40, 640, 160, 50}, &MainUIManager::BackFromMode);
-    WordBtn(p, "touch", "Touch controls", {340, 420, 280, 60});
-    WordBtn(p, "steer", "Steering wheel", {660, 420, 280, 60});
+    Phone(Label(p, "Title", {440, 120, 400, 60}, "Select mode", 40), {}, {160, 100, 400, 80});
+    Phone(OpBtn(p, "ModeOne", "Mission mode", {440, 260, 400, 100}, &MainUIManager::ModeOne), {}, {110, 300, 500, 140});
+    Phone(OpBtn(p, "BackFromMode", "Back", {40, 640, 160, 50}, &MainUIManager::BackFromMode), {20, 616, 200, 88},
+          {40, 1160, 200, 96});
+    Phone(WordBtn(p, "touch", "Touch controls", {340, 420, 280, 60}), {340, 420, 280, 96}, {110, 500, 500, 96});
+    Phone(WordBtn(p, "steer", "Steering wheel", {660, 420, 280, 60}), {660, 420, 280, 96}, {110, 620, 500, 96});
   }
 
   // --- the garage world ---

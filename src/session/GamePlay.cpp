@@ -61,6 +61,11 @@ void GamePlay::Pause() {
   StartSequence("Pause", PauseSequence());
 }
 
+void GamePlay::PauseWithoutAd() {
+  if (paused_ || ending_ != Ending::None) return;
+  StartSequence("Pause", PauseSequence());
+}
+
 Sequence GamePlay::PauseSequence() {
   co_await NextFrame{};
   TimerTest* t = GetComponent<TimerTest>();

@@ -39,6 +39,9 @@ class GamePlay : public Component {
   void Pause();          // interstitial request, then the pause sequence (timer off, bus frozen, panel)
   // Timer on, time scale 1, panel hidden; the bus goes back to the physics unless a stop or the
   // finish line holds it.
+  // The pause without the interstitial (the turn-your-phone card); nothing once the play ended or
+  // while paused.
+  void PauseWithoutAd();
   void Resume();
   void Restart();        // reloads the gameplay scene 3 s later
   void Menu();           // loads "MainMenu" 3 s later, then hides banner slot 1

@@ -53,6 +53,7 @@
 #include "session/LevelSeletion.h"
 #include "session/LevelsController.h"
 #include "session/LightSet.h"
+#include "session/TurnPhoneCard.h"
 #include "session/SoundController.h"
 #include "session/SoundControllerComplete.h"
 #include "session/SpawnPointController.h"
@@ -139,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(EveryComponent, ComponentName,
                              NameCase{"LevelsController", &Add<LevelsController>},
                              NameCase{"LevelSeletion", &Add<LevelSeletion>},
                              NameCase{"LightSet", &Add<LightSet>},
+                             NameCase{"TurnPhoneCard", &Add<TurnPhoneCard>},
                              NameCase{"load", &Add<load>},
                              NameCase{"LoadAds", &Add<LoadAds>},
                              NameCase{"LoadingScreen", &Add<LoadingScreen>},

@@ -227,19 +227,29 @@ TEST_P(MenuAtEverySize, WhatBelongsTogetherStaysTogether) {
   }
   const Rect plate = At("MainPanel/CoinPlate"), offer = At("MainPanel/CoinPlate/RewardedADButton");
   const float k = UiLayout::Of(h.engine).scale();
-  EXPECT_NEAR(offer.y, plate.y + plate.h, 20 * k) << "the free-coins offer drifts away from the balance";
-  EXPECT_NEAR(offer.x + offer.w, plate.x + plate.w, 1) << "the free-coins offer drifts away from the balance";
+  // Under the balance, its right edge with the plate's, or beside it on the plate's row.
+  const bool under = std::abs(offer.y - (plate.y + plate.h)) < 20 * k && std::abs(offer.x + offer.w - (plate.x + plate.w)) < 1;
+  const bool beside = std::abs(offer.y - plate.y) < 1 && offer.x >= plate.x + plate.w && offer.x - (plate.x + plate.w) < 40 * k;
+  EXPECT_TRUE(under || beside) << "the free-coins offer drifts away from the balance";
 
   auto level = [](int n) {
     return "LevelPanel/LevelsPanel[0]/" + (n == 1 ? std::string("level1") : "LevelBtns[" + std::to_string(n - 2) + "]");
   };
-  for (int row : {0, 5}) {
-    const Rect first = At(level(row + 1)), second = At(level(row + 2));
+  // Rows of the grid (five wide, three upright), evenly spaced.
+  int columns = 1;
+  while (columns < 10 && std::abs(At(level(columns + 1)).y - At(level(1)).y) < 1) ++columns;
+  ASSERT_GE(columns, 3);
+  for (int row = 0; row < 10; row += columns) {
+    const Rect first = At(level(1)), second = At(level(2));
     const float step = second.x - first.x;
-    for (int n = row + 2; n < row + 5; ++n) {
+    for (int n = row + 1; n < std::min(row + columns, 10); ++n) {
       const Rect a = At(level(n)), b = At(level(n + 1));
       EXPECT_NEAR(b.x - a.x, step, 1) << "uneven gap between level " << n << " and level " << n + 1;
       EXPECT_NEAR(b.y, a.y, 1) << "level " << n + 1 << " leaves its row";
+    }
+    if (row + columns < 10) {
+      const Rect a = At(level(row + 1)), b = At(level(row + columns + 1));
+      EXPECT_NEAR(b.x, a.x, 1) << "level " << row + columns + 1 << " leaves its column";
     }
   }
 }
