@@ -317,20 +317,6 @@ void App::Record(const std::string& line) {
   if (recorder_) recorder_->Line(line);
 }
 
-void App::RecordCommand(const std::vector<std::string>& command, const std::string& line) {
-  if (!recorder_ || command.empty()) return;
-  // Questions change nothing; input commands and restart are recorded as what they do.
-  static const char* const kNotRecorded[] = {
-      "get",    "tree",  "scene",  "log",    "help",   "ads",     "events",     "opened",     "quit",  "step",
-      "wait",   "render", "screenshot", "window", "autopilot", "autoplay", "monkey", "click", "tap", "pointer",
-      "finger", "hover", "key",    "text",   "pad",    "drive",   "foreground", "background", "restart", "tilt"};
-  for (const char* w : kNotRecorded)
-    if (command[0] == w) return;
-  if (command.size() >= 2 && command[0] == "set" && command[1] == "screen") return;
-  if (command[0] == "bus" && (command.size() == 1 || command[1] == "passengers")) return;
-  Record(line);
-}
-
 namespace {
 InputSinkFactory g_inputSinkFactory = nullptr;
 }  // namespace

@@ -82,9 +82,6 @@ class App {
   std::string recordingPath() const;
   // A line of the frame in progress, when recording.
   void Record(const std::string& line);
-  // A console command that ran: recorded unless it only asks (get, tree, ...) or records itself as
-  // input events (tap, drive, ...). `command` is the command's registered words.
-  void RecordCommand(const std::vector<std::string>& command, const std::string& line);
   // The folder of the saved values ("" with a memory store).
   std::string dataDir() const;
   // Counts the engines made so far (1 after construction, +1 per restart).

@@ -91,7 +91,7 @@ void RegisterAdsCommands(Console& c) {
     settings->changes.push_back(std::move(change));
   };
 
-  c.Register({"ads"}, "ads  (every slot of every format, the on-screen flags, lowRam, _isInitialized; ends with end)",
+  c.Register({"ads"}, Recorded::No, "ads  (every slot of every format, the on-screen flags, lowRam, _isInitialized; ends with end)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "ads");
                PrintAds(con);
@@ -100,7 +100,7 @@ void RegisterAdsCommands(Console& c) {
   const std::string setAdsUsage =
       "set ads FORMAT fill on|off | set ads FORMAT latency SECONDS | set ads FORMAT loaderror [TEXT] | "
       "set ads FORMAT showfail on|off | set ads reward on|off | set ads close SECONDS|never";
-  c.Register({"set", "ads"}, setAdsUsage, [apply, setAdsUsage](Console& con, const std::vector<std::string>& args) {
+  c.Register({"set", "ads"}, Recorded::Yes, setAdsUsage, [apply, setAdsUsage](Console& con, const std::vector<std::string>& args) {
     if (args.empty()) throw ConsoleError("usage: " + setAdsUsage);
     if (args[0] == "reward") {
       Console::ExpectArgs(args, 2, 2, "set ads reward on|off");
@@ -147,7 +147,7 @@ void RegisterAdsCommands(Console& c) {
     throw ConsoleError("unknown ad setting '" + what + "' (fill, latency, loaderror, showfail)");
   });
 
-  c.Register({"set", "consent"}, "set consent unknown|notrequired|required|obtained | set consent form ok|error TEXT",
+  c.Register({"set", "consent"}, Recorded::Yes, "set consent unknown|notrequired|required|obtained | set consent form ok|error TEXT",
              [apply](Console& con, const std::vector<std::string>& args) {
                if (args.empty()) throw ConsoleError("usage: set consent STATUS | set consent form ok|error TEXT");
                if (args[0] == "form") {
@@ -172,7 +172,7 @@ void RegisterAdsCommands(Console& c) {
                apply(con, [s = *status](Engine& e) { e.Service<AdNetwork>().consent().SetStatus(s); });
              });
 
-  c.Register({"set", "analytics", "status"}, "set analytics status N  (0 available, 7 unavailable)",
+  c.Register({"set", "analytics", "status"}, Recorded::Yes, "set analytics status N  (0 available, 7 unavailable)",
              [apply](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 1, 1, "set analytics status N");
                int n = Console::ParseInt(args[0], "analytics status");
@@ -182,25 +182,25 @@ void RegisterAdsCommands(Console& c) {
                });
              });
 
-  c.Register({"adclose"}, "adclose  (the user closes the full-screen ad on screen)",
+  c.Register({"adclose"}, Recorded::Yes, "adclose  (the user closes the full-screen ad on screen)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "adclose");
                if (!con.engine().Service<AdNetwork>().CloseFullScreen())
                  throw ConsoleError("no full-screen ad on screen");
              });
 
-  c.Register({"foreground"}, "foreground  (the app comes back to the foreground)",
+  c.Register({"foreground"}, Recorded::No, "foreground  (the app comes back to the foreground)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "foreground");
                con.app().Route(input::Focus{true});
              });
-  c.Register({"background"}, "background  (the app goes to the background)",
+  c.Register({"background"}, Recorded::No, "background  (the app goes to the background)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "background");
                con.app().Route(input::Focus{false});
              });
 
-  c.Register({"events"}, "events  (analytics events since the last call, one JSON object a line; ends with end)",
+  c.Register({"events"}, Recorded::No, "events  (analytics events since the last call, one JSON object a line; ends with end)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "events");
                for (auto& e : con.engine().Service<analytics::AnalyticsClient>().TakeNewEvents()) con.Print(e.ToJson());

@@ -51,7 +51,7 @@ void RegisterBusCommands(Console& c) {
   c.RegisterVar("PlayerBusManager.isGateClose", Flag(&PlayerBusManager::isGateClose));
   c.RegisterVar("RewardController.Counter", ConsoleVar{[] { return Console::Number(RunningRewards().Counter); }, {}});
 
-  c.Register({"bus"}, "bus  - the stop service: flags, boarding and alighting ranges, passengers, stops, fuel (off outside level 7), bus frozen, pickup count",
+  c.Register({"bus"}, Recorded::No, "bus  - the stop service: flags, boarding and alighting ranges, passengers, stops, fuel (off outside level 7), bus frozen, pickup count",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "bus");
                PlayerBusManager& b = RunningBus();
@@ -72,7 +72,7 @@ void RegisterBusCommands(Console& c) {
                if (RewardController::Instance) line += " counter=" + std::to_string(RewardController::Instance->Counter);
                con.Print(line);
              });
-  c.Register({"get", "guide"},
+  c.Register({"get", "guide"}, Recorded::No,
              "get guide  - the route guide's target, the straight and the along-the-route distance to it in metres and the "
              "degrees between the arrow and the road ahead (ParkingPoint[0] 184.2 route 230.5 angle 12), or none",
              [](Console& con, const std::vector<std::string>& args) {
@@ -87,7 +87,7 @@ void RegisterBusCommands(Console& c) {
                std::snprintf(buf, sizeof buf, "%.1f route %.1f angle %.0f", g->distance(), g->routeDistance(), g->roadAngle());
                con.Print(t->name() + " " + buf);
              });
-  c.Register({"get", "drive"},
+  c.Register({"get", "drive"}, Recorded::No,
              "get drive  - what the judge of the drive counted in this play: redLights N pavement N fastStops N hardBrakes N "
              "contacts N stops N",
              [](Console& con, const std::vector<std::string>& args) {
@@ -96,7 +96,7 @@ void RegisterBusCommands(Console& c) {
                if (!j) throw ConsoleError("the bus has no judge of the drive");
                con.Print(j->record().Line());
              });
-  c.Register({"bus", "passengers"}, "bus passengers  - each passenger of the level: index, name, state, then end",
+  c.Register({"bus", "passengers"}, Recorded::No, "bus passengers  - each passenger of the level: index, name, state, then end",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "bus passengers");
                PlayerBusManager& b = RunningBus();
@@ -114,36 +114,36 @@ void RegisterBusCommands(Console& c) {
                }
                con.Print("end");
              });
-  c.Register({"bus", "open"}, "bus open  - GateOpen_1, as the open-doors button does",
+  c.Register({"bus", "open"}, Recorded::Yes, "bus open  - GateOpen_1, as the open-doors button does",
              [](Console&, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "bus open");
                RunningBus().GateOpen_1();
              });
-  c.Register({"bus", "close"}, "bus close  - GateClose_1, as the close-doors button does",
+  c.Register({"bus", "close"}, Recorded::Yes, "bus close  - GateClose_1, as the close-doors button does",
              [](Console&, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "bus close");
                RunningBus().GateClose_1();
              });
-  c.Register({"bus", "traffic"}, "bus traffic  - shows the traffic message for 2 s (loadTrafficMsg)",
+  c.Register({"bus", "traffic"}, Recorded::Yes, "bus traffic  - shows the traffic message for 2 s (loadTrafficMsg)",
              [](Console&, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "bus traffic");
                PlayerBusManager& b = RunningBus();
                b.StartSequence("loadTrafficMsg", b.loadTrafficMsg());
              });
-  c.Register({"bus", "dilog"}, "bus dilog  - plays one of the four spoken lines at random; prints which (1..4)",
+  c.Register({"bus", "dilog"}, Recorded::Yes, "bus dilog  - plays one of the four spoken lines at random; prints which (1..4)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "bus dilog");
                PlayerBusManager& b = RunningBus();
                b.random_dilogs();
                con.Print(std::to_string(b.lastDilog()));
              });
-  c.Register({"bus", "oil"}, "bus oil  - the oil charge (OilCashDeducted); prints the saved cash",
+  c.Register({"bus", "oil"}, Recorded::Yes, "bus oil  - the oil charge (OilCashDeducted); prints the saved cash",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "bus oil");
                RunningRewards().OilCashDeducted();
                con.Print(std::to_string(con.engine().store().GetInt("cash")));
              });
-  c.Register({"bus", "indicator"}, "bus indicator  - toggles the indicator (IndicaterSoundPlay); prints on or off",
+  c.Register({"bus", "indicator"}, Recorded::Yes, "bus indicator  - toggles the indicator (IndicaterSoundPlay); prints on or off",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "bus indicator");
                RewardController& r = RunningRewards();

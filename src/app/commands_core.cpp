@@ -73,7 +73,7 @@ int SceneArg(Engine& e, const std::string& s) {
 }  // namespace
 
 void RegisterCoreCommands(Console& c) {
-  c.Register({"step"}, "step [N]", [](Console& con, const Args& a) {
+  c.Register({"step"}, Recorded::No, "step [N]", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 0, 1, "step [N]");
     int n = a.empty() ? 1 : Console::ParseInt(a[0], "the number of frames");
     if (n < 0) throw ConsoleError("the number of frames must not be negative");
@@ -81,7 +81,7 @@ void RegisterCoreCommands(Console& c) {
       throw ConsoleError("the number of frames must be at most " + std::to_string(kMaxStepFrames) + ", not " + a[0]);
     for (int i = 0; i < n && !con.engine().quitRequested(); ++i) con.app().Step(1);
   });
-  c.Register({"wait"}, "wait SECONDS", [](Console& con, const Args& a) {
+  c.Register({"wait"}, Recorded::No, "wait SECONDS", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "wait SECONDS");
     double s = Console::ParseNumber(a[0], "the seconds");
     if (s < 0) throw ConsoleError("the seconds must not be negative");
@@ -89,13 +89,13 @@ void RegisterCoreCommands(Console& c) {
       throw ConsoleError("the seconds must be at most " + std::to_string(kMaxWaitSeconds) + ", not " + a[0]);
     WaitRealTime(con, s);
   });
-  c.Register({"scene"}, "scene", [](Console& con, const Args& a) {
+  c.Register({"scene"}, Recorded::No, "scene", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 0, 0, "scene");
     Scene* s = con.engine().activeScene();
     if (!s) throw ConsoleError("no scene is loaded");
     con.Print(s->name() + " " + std::to_string(s->buildIndex()));
   });
-  c.Register({"tree"}, "tree [OBJECT]", [](Console& con, const Args& a) {
+  c.Register({"tree"}, Recorded::No, "tree [OBJECT]", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 0, 1, "tree [OBJECT]");
     if (!a.empty()) {
       PrintTree(con, con.Object(a[0]), 0);
@@ -108,7 +108,7 @@ void RegisterCoreCommands(Console& c) {
     con.Print("end");
   });
   // A player's tap at the button's centre, through the same hit test as the window's pointer.
-  c.Register({"click"}, "click OBJECT", [](Console& con, const Args& a) {
+  c.Register({"click"}, Recorded::No, "click OBJECT", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "click OBJECT");
     Button* b = con.Object(a[0]).GetComponent<Button>();
     if (!b) throw ConsoleError("'" + a[0] + "' has no button");
@@ -116,13 +116,13 @@ void RegisterCoreCommands(Console& c) {
     if (std::string why = ButtonTapPoint(con.engine(), *b, a[0], at); !why.empty()) throw ConsoleError(why);
     con.app().Tap(at);
   });
-  c.Register({"get", "covered"}, "get covered", [](Console& con, const Args& a) {
+  c.Register({"get", "covered"}, Recorded::No, "get covered", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 0, 0, "get covered");
     for (const Covered& cv : CoveredButtons(con.engine()))
       con.Print(Console::Escape(cv.button->gameObject().name() + " " + cv.by));
     con.Print("end");
   });
-  c.Register({"set", "screen"}, "set screen W H [RATIO]  (RATIO: CSS px per pixel, default 1)", [](Console& con, const Args& a) {
+  c.Register({"set", "screen"}, Recorded::No, "set screen W H [RATIO]  (RATIO: CSS px per pixel, default 1)", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 2, 3, "set screen W H [RATIO]");
     const int w = Console::ParseInt(a[0], "the width"), h = Console::ParseInt(a[1], "the height");
     if (w < 64 || h < 64 || w > 8192 || h > 8192) throw ConsoleError("screen size out of range: " + a[0] + "x" + a[1]);
@@ -131,7 +131,7 @@ void RegisterCoreCommands(Console& c) {
     con.engine().Service<Screen>().ratio = static_cast<float>(ratio);
     con.app().Route(input::ScreenSize{w, h});
   });
-  c.Register({"get", "widgets"}, "get widgets  (each control a tap reaches: PATH X Y W H in pixels; then ratio R, end)",
+  c.Register({"get", "widgets"}, Recorded::No, "get widgets  (each control a tap reaches: PATH X Y W H in pixels; then ratio R, end)",
              [](Console& con, const Args& a) {
                Console::ExpectArgs(a, 0, 0, "get widgets");
                for (const TapTarget& t : TapTargets(con.engine()))
@@ -139,7 +139,7 @@ void RegisterCoreCommands(Console& c) {
                con.Print("ratio " + Console::Number(UiLayout::Of(con.engine()).ratio()));
                con.Print("end");
              });
-  c.Register({"get", "texts"}, "get texts  (each shown text: PATH X Y W H SIZE in pixels, SIZE its font; then ratio R, end)",
+  c.Register({"get", "texts"}, Recorded::No, "get texts  (each shown text: PATH X Y W H SIZE in pixels, SIZE its font; then ratio R, end)",
              [](Console& con, const Args& a) {
                Console::ExpectArgs(a, 0, 0, "get texts");
                const UiLayout l = UiLayout::Of(con.engine());
@@ -148,11 +148,11 @@ void RegisterCoreCommands(Console& c) {
                con.Print("ratio " + Console::Number(l.ratio()));
                con.Print("end");
              });
-  c.Register({"get", "active"}, "get active OBJECT", [](Console& con, const Args& a) {
+  c.Register({"get", "active"}, Recorded::No, "get active OBJECT", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "get active OBJECT");
     con.Print(Console::Bool(con.Object(a[0]).activeInHierarchy()));
   });
-  c.Register({"get", "text"}, "get text OBJECT", [](Console& con, const Args& a) {
+  c.Register({"get", "text"}, Recorded::No, "get text OBJECT", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "get text OBJECT");
     GameObject& o = con.Object(a[0]);
     if (Text* t = o.GetComponent<Text>())
@@ -162,19 +162,19 @@ void RegisterCoreCommands(Console& c) {
     else
       throw ConsoleError("'" + a[0] + "' has no text");
   });
-  c.Register({"get", "fill"}, "get fill OBJECT", [](Console& con, const Args& a) {
+  c.Register({"get", "fill"}, Recorded::No, "get fill OBJECT", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "get fill OBJECT");
     Image* img = con.Object(a[0]).GetComponent<Image>();
     if (!img) throw ConsoleError("'" + a[0] + "' has no image");
     con.Print(Console::Number(img->fillAmount));
   });
-  c.Register({"get", "save"}, "get save KEY int|string", [](Console& con, const Args& a) {
+  c.Register({"get", "save"}, Recorded::No, "get save KEY int|string", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 2, 2, "get save KEY int|string");
     CheckKind(a[1]);
     SaveStore& s = con.engine().store();
     con.Print(a[1] == "int" ? Console::Number(s.GetInt(a[0])) : Console::Escape(s.GetString(a[0])));
   });
-  c.Register({"set", "save"}, "set save KEY int|string VALUE", [](Console& con, const Args& a) {
+  c.Register({"set", "save"}, Recorded::Yes, "set save KEY int|string VALUE", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 3, 3, "set save KEY int|string VALUE");
     CheckKind(a[1]);
     SaveStore& s = con.engine().store();
@@ -183,45 +183,45 @@ void RegisterCoreCommands(Console& c) {
     else
       s.SetString(a[0], a[2]);
   });
-  c.Register({"get", "var"}, "get var NAME", [](Console& con, const Args& a) {
+  c.Register({"get", "var"}, Recorded::No, "get var NAME", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "get var NAME");
     auto it = con.vars().find(a[0]);
     if (it == con.vars().end()) throw ConsoleError("unknown variable '" + a[0] + "'");
     con.Print(Console::Escape(it->second.get()));
   });
-  c.Register({"set", "var"}, "set var NAME VALUE", [](Console& con, const Args& a) {
+  c.Register({"set", "var"}, Recorded::Yes, "set var NAME VALUE", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 2, 2, "set var NAME VALUE");
     auto it = con.vars().find(a[0]);
     if (it == con.vars().end()) throw ConsoleError("unknown variable '" + a[0] + "'");
     if (!it->second.set) throw ConsoleError("variable '" + a[0] + "' is read-only");
     it->second.set(a[1]);
   });
-  c.Register({"log"}, "log", [](Console& con, const Args& a) {
+  c.Register({"log"}, Recorded::No, "log", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 0, 0, "log");
     for (const LogLine& l : con.TakeLog()) con.Print(Console::Escape(l.text));
     con.Print("end");
   });
-  c.Register({"set", "device", "memory"}, "set device memory MB", [](Console& con, const Args& a) {
+  c.Register({"set", "device", "memory"}, Recorded::Yes, "set device memory MB", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "set device memory MB");
     int mb = Console::ParseInt(a[0], "the memory size");
     if (mb < 0) throw ConsoleError("the memory size must not be negative");
     con.engine().device().systemMemoryMB = mb;
     con.app().device.systemMemoryMB = mb;
   });
-  c.Register({"load"}, "load SCENE", [](Console& con, const Args& a) {
+  c.Register({"load"}, Recorded::Yes, "load SCENE", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "load SCENE");
     con.engine().LoadSceneNow(SceneArg(con.engine(), a[0]));
   });
-  c.Register({"restart"}, "restart", [](Console& con, const Args& a) {
+  c.Register({"restart"}, Recorded::No, "restart", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 0, 0, "restart");
     con.HoldLogBeforeRestart();
     con.app().Restart();
   });
-  c.Register({"quit"}, "quit", [](Console& con, const Args& a) {
+  c.Register({"quit"}, Recorded::No, "quit", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 0, 0, "quit");
     con.RequestQuit();
   });
-  c.Register({"help"}, "help", [](Console& con, const Args& a) {
+  c.Register({"help"}, Recorded::No, "help", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 0, 0, "help");
     for (const std::string& u : con.Usages()) con.Print(u);
     con.Print("end");

@@ -47,7 +47,7 @@ void RegisterMenuCommands(Console& c) {
                                               }});
   // Vehicle.mode is registered with the physics commands.
 
-  c.Register({"opened"}, "opened  - the addresses opened so far, one a line, then end",
+  c.Register({"opened"}, Recorded::No, "opened  - the addresses opened so far, one a line, then end",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "opened");
                for (const std::string& url : con.engine().openedUrls()) con.Print(url);

@@ -50,7 +50,7 @@ MobileControlMode ParseMode(const std::string& s) {
 }  // namespace
 
 void RegisterPhysicsCommands(Console& console) {
-  console.Register({"enter"}, "enter OBJECT  (the player's bus enters that trigger)",
+  console.Register({"enter"}, Recorded::Yes, "enter OBJECT  (the player's bus enters that trigger)",
                    [](Console& c, const std::vector<std::string>& args) {
                      Console::ExpectArgs(args, 1, 1, "enter OBJECT");
                      GameObject& target = c.Object(args[0]);
@@ -60,7 +60,7 @@ void RegisterPhysicsCommands(Console& console) {
                        throw ConsoleError("cannot enter '" + args[0] + "': " + error);
                    });
 
-  console.Register({"hit"}, "hit OBJECT  (the player's bus begins to touch that collider)",
+  console.Register({"hit"}, Recorded::Yes, "hit OBJECT  (the player's bus begins to touch that collider)",
                    [](Console& c, const std::vector<std::string>& args) {
                      Console::ExpectArgs(args, 1, 1, "hit OBJECT");
                      GameObject& target = c.Object(args[0]);
@@ -70,7 +70,7 @@ void RegisterPhysicsCommands(Console& console) {
                        throw ConsoleError("cannot hit '" + args[0] + "': " + error);
                    });
 
-  console.Register({"teleport"}, "teleport OBJECT  (the player's bus to that object's position and rotation, at rest)",
+  console.Register({"teleport"}, Recorded::Yes, "teleport OBJECT  (the player's bus to that object's position and rotation, at rest)",
                    [](Console& c, const std::vector<std::string>& args) {
                      Console::ExpectArgs(args, 1, 1, "teleport OBJECT");
                      GameObject& target = c.Object(args[0]);
@@ -83,14 +83,14 @@ void RegisterPhysicsCommands(Console& console) {
                      }
                    });
 
-  console.Register({"get", "pos"}, "get pos OBJECT  (world position: x y z)",
+  console.Register({"get", "pos"}, Recorded::No, "get pos OBJECT  (world position: x y z)",
                    [](Console& c, const std::vector<std::string>& args) {
                      Console::ExpectArgs(args, 1, 1, "get pos OBJECT");
                      Vec3 p = c.Object(args[0]).position();
                      c.Print(Console::Number(p.x) + " " + Console::Number(p.y) + " " + Console::Number(p.z));
                    });
 
-  console.Register({"drive"}, "drive THROTTLE STEER [BRAKE]  (held until changed; throttle and steer -1..1, brake 0..1)",
+  console.Register({"drive"}, Recorded::No, "drive THROTTLE STEER [BRAKE]  (held until changed; throttle and steer -1..1, brake 0..1)",
                    [](Console& c, const std::vector<std::string>& args) {
                      Console::ExpectArgs(args, 2, 3, "drive THROTTLE STEER [BRAKE]");
                      float throttle = Input(args[0], "THROTTLE", -1, 1);
@@ -100,7 +100,7 @@ void RegisterPhysicsCommands(Console& console) {
                      c.app().Route(input::Drive{throttle, steer, brake});
                    });
 
-  console.Register({"get", "speed"}, "get speed  (the player's bus, km/h along its heading; negative reversing)",
+  console.Register({"get", "speed"}, Recorded::No, "get speed  (the player's bus, km/h along its heading; negative reversing)",
                    [](Console& c, const std::vector<std::string>& args) {
                      Console::ExpectArgs(args, 0, 0, "get speed");
                      VehicleController& vc = PlayerVehicle(c);

@@ -65,7 +65,7 @@ struct ConsolePilot {
 void RegisterPlayCommands(Console& c) {
   (void)kRunnerSet;
   auto state = std::make_shared<ConsolePilot>();
-  c.Register({"autopilot"}, "autopilot LEVEL|off  (plays LEVEL from the menu, one decision a frame, while the script goes on)",
+  c.Register({"autopilot"}, Recorded::No, "autopilot LEVEL|off  (plays LEVEL from the menu, one decision a frame, while the script goes on)",
              [state](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 1, 1, "autopilot LEVEL|off");
                App& app = con.app();
@@ -91,14 +91,14 @@ void RegisterPlayCommands(Console& c) {
                  if (st->droveFrom == 0 && pilot->phase() == "driving") st->droveFrom = st->app->engine().frameCount();
                };
              });
-  c.Register({"get", "autopilot"},
+  c.Register({"get", "autopilot"}, Recorded::No,
              "get autopilot  (PHASE FRAME: what the console's autopilot does (menu, locked, loading, briefing, driving, "
              "stop, end, or off) and the frame count when it first drove, 0 before)",
              [state](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "get autopilot");
                con.Print((state->pilot ? state->pilot->phase() : std::string("off")) + " " + std::to_string(state->droveFrom));
              });
-  c.Register({"autoplay"}, "autoplay LEVEL|all  (plays from the menu by itself; one line per level, then end)",
+  c.Register({"autoplay"}, Recorded::No, "autoplay LEVEL|all  (plays from the menu by itself; one line per level, then end)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 1, 1, "autoplay LEVEL|all");
                if (args[0] != "all") {
@@ -112,7 +112,7 @@ void RegisterPlayCommands(Console& c) {
                while (std::getline(in, line)) con.Print(line);
                con.Print("end");
              });
-  c.Register({"monkey"}, "monkey N [SEED]  (N random actions; a summary, every breach, then end)",
+  c.Register({"monkey"}, Recorded::No, "monkey N [SEED]  (N random actions; a summary, every breach, then end)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 1, 2, "monkey N [SEED]");
                int n = Console::ParseInt(args[0], "number of actions");

@@ -56,7 +56,7 @@ void RegisterSessionCommands(Console& c) {
                            [](const std::string& v) { RunningTimer().isTimer = Console::ParseBool(v, "TimerTest.isTimer"); }});
 
   const std::string enabledUsage = "get enabled [OBJECT] COMPONENT";
-  c.Register({"get", "enabled"}, enabledUsage, [enabledUsage](Console& con, const std::vector<std::string>& args) {
+  c.Register({"get", "enabled"}, Recorded::No, enabledUsage, [enabledUsage](Console& con, const std::vector<std::string>& args) {
     Console::ExpectArgs(args, 1, 2, enabledUsage);
     const std::string& cls = args.back();
     Component* comp = nullptr;
@@ -71,13 +71,13 @@ void RegisterSessionCommands(Console& c) {
     con.Print(Console::Bool(comp->enabled()));
   });
 
-  c.Register({"get", "camera"}, "get camera", [](Console& con, const std::vector<std::string>& args) {
+  c.Register({"get", "camera"}, Recorded::No, "get camera", [](Console& con, const std::vector<std::string>& args) {
     Console::ExpectArgs(args, 0, 0, "get camera");
     Camera* cam = Camera::Current(con.engine());
     con.Print(cam ? cam->gameObject().name() : "none");
   });
 
-  c.Register({"get", "screen"}, "get screen OBJECT  (where its centre is drawn: X Y in pixels from the top left, or offscreen)",
+  c.Register({"get", "screen"}, Recorded::No, "get screen OBJECT  (where its centre is drawn: X Y in pixels from the top left, or offscreen)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 1, 1, "get screen OBJECT");
                GameObject& o = con.Object(args[0]);

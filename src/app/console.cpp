@@ -21,10 +21,10 @@ Engine& Console::engine() { return app_.engine(); }
 
 // A second registration under the same words would silently replace or shadow the first: it is a
 // programming error, refused when the console is made.
-void Console::Register(std::vector<std::string> prefix, std::string usage, CommandFn fn) {
+void Console::Register(std::vector<std::string> prefix, Recorded recorded, std::string usage, CommandFn fn) {
   for (const Command& c : commands_)
     if (c.prefix == prefix) throw std::logic_error("console command '" + usage + "' is registered twice");
-  commands_.push_back({std::move(prefix), std::move(usage), std::move(fn)});
+  commands_.push_back({std::move(prefix), recorded, std::move(usage), std::move(fn)});
 }
 
 void Console::RegisterVar(std::string name, ConsoleVar var) {
@@ -119,7 +119,7 @@ Console::Status Console::ExecuteLine(const std::string& raw, int lineNo) {
     std::vector<std::string> args(words.begin() + static_cast<long>(best->prefix.size()), words.end());
     best->fn(*this, args);
     // After it ran, so that a replay holds only what worked.
-    app_.RecordCommand(best->prefix, line);
+    if (best->recorded == Recorded::Yes) app_.Record(line);
   } catch (const ConsoleError& e) {
     ++errors_;
     lastError_ = e.what();

@@ -25,6 +25,11 @@ struct ConsoleError : std::runtime_error {
 };
 
 class Console;
+// Whether a command that ran goes into the replay as it was typed: Yes for what changes the game
+// (`set save`, `load`, `enter`, `set ads ...`); No for questions (get, tree, ...), for what records
+// itself as it plays (input events, frames of `step`, `restart`) and for the window's own business.
+enum class Recorded : bool { No, Yes };
+
 // args are the words after the command's prefix.
 using CommandFn = std::function<void(Console&, const std::vector<std::string>& args)>;
 
@@ -38,7 +43,7 @@ class Console {
  public:
   Console(App& app, std::ostream& out);
 
-  void Register(std::vector<std::string> prefix, std::string usage, CommandFn fn);
+  void Register(std::vector<std::string> prefix, Recorded recorded, std::string usage, CommandFn fn);
   void RegisterVar(std::string name, ConsoleVar var);
   // Typed helpers for variables held in plain fields; a value outside lo..hi is an error naming the
   // variable and its range.
@@ -90,6 +95,7 @@ class Console {
  private:
   struct Command {
     std::vector<std::string> prefix;
+    Recorded recorded;
     std::string usage;
     CommandFn fn;
   };

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/app.h"
 #include "app/console.h"
 #include "bus/PlayerBusManager.h"
@@ -126,11 +128,33 @@ TEST_F(ConsoleScript, ProcessWideVariablesAndTheTimeScale) {
 
 // Every command and variable has one registration: a second would replace or shadow the first.
 TEST_F(ConsoleScript, ACommandOrVariableRegisteredTwiceIsRefused) {
-  EXPECT_THROW(console.Register({"scene"}, "scene", [](Console&, const std::vector<std::string>&) {}), std::logic_error);
+  EXPECT_THROW(console.Register({"scene"}, Recorded::No, "scene", [](Console&, const std::vector<std::string>&) {}), std::logic_error);
   EXPECT_THROW(console.RegisterVar("MainUIManager.mode", &MainUIManager::mode), std::logic_error);
   EXPECT_THROW(console.RegisterVar("PlayerBusManager.isPick", &PlayerBusManager::isPick), std::logic_error);
-  console.Register({"scene", "again"}, "scene again", [](Console& c, const std::vector<std::string>&) { c.Print("ok"); });
+  console.Register({"scene", "again"}, Recorded::No, "scene again", [](Console& c, const std::vector<std::string>&) { c.Print("ok"); });
   EXPECT_EQ(Run("scene again\n"), "ok\n") << "longer words are a command of their own";
+}
+
+// Whether a command's line goes into the replay is what its registration says, and only a line that
+// worked is kept.
+TEST_F(ConsoleScript, ARecordedCommandIsKeptAsTypedAndAnUnrecordedOneIsNot) {
+  const fs::path file = fs::temp_directory_path() / ("busgame-recorded-" + std::to_string(getpid()) + ".txt");
+  std::string error;
+  ASSERT_TRUE(app.StartRecording(file.string(), {}, error)) << error;
+  console.Register({"paint"}, Recorded::Yes, "paint COLOUR", [](Console&, const std::vector<std::string>& a) {
+    if (a.empty()) throw ConsoleError("paint what?");
+  });
+  console.Register({"peek"}, Recorded::No, "peek", [](Console& c, const std::vector<std::string>&) { c.Print("0"); });
+  Run("paint \"sky blue\"\npeek\npaint\nset save coin int 5\nget save coin int\nstep 1\n");
+  app.StopRecording();
+  std::ifstream in(file);
+  std::string line, kept;
+  while (std::getline(in, line))
+    if (line.rfind("paint", 0) == 0 || line.rfind("peek", 0) == 0 || line.rfind("set ", 0) == 0 || line.rfind("get ", 0) == 0 ||
+        line.rfind("step", 0) == 0)
+      kept += line + "\n";
+  fs::remove(file);
+  EXPECT_EQ(kept, "paint \"sky blue\"\nset save coin int 5\n") << "a failed paint, the questions and the step are not kept";
 }
 
 TEST(ConsoleNumbers, AreTheShortestTextThatReadsBackTheSame) {

@@ -64,13 +64,13 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
   // The console's input commands (tap, pointer, finger, key, ...) reach the game through the app,
   // which routes them into the routes the window draws from.
   AttachWindow(app, window);
-  c.Register({"screenshot"}, "screenshot FILE  (writes what the window shows as a PNG)",
+  c.Register({"screenshot"}, Recorded::No, "screenshot FILE  (writes what the window shows as a PNG)",
              [&app, &window](Console&, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 1, 1, "screenshot FILE");
                std::string err;
                if (!window.Screenshot(app.engine(), args[0], &err)) throw ConsoleError(err);
              });
-  c.Register({"render"},
+  c.Register({"render"}, Recorded::No,
              "render N [FILE]  (draws N frames, stepping the game one fixed frame each; prints the rate and frame times; "
              "FILE gets each frame's count and milliseconds, one frame a line)",
              [&app, &window](Console& con, const std::vector<std::string>& args) {
@@ -99,18 +99,18 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
                double s = std::chrono::duration<double>(Clock::now() - t0).count();
                con.Print(FrameTimesLine(ms, s));
              });
-  c.Register({"window", "size"}, "window size W H  (resizes the window)",
+  c.Register({"window", "size"}, Recorded::No, "window size W H  (resizes the window)",
              [&window](Console&, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 2, 2, "window size W H");
                int w = Console::ParseInt(args[0], "width"), h = Console::ParseInt(args[1], "height");
                if (w < 64 || h < 64 || w > 8192 || h > 8192) throw ConsoleError("window size out of range: " + args[0] + "x" + args[1]);
                window.Resize(w, h);
              });
-  c.Register({"get", "window"}, "get window  (window size in points)", [&window](Console& con, const std::vector<std::string>& args) {
+  c.Register({"get", "window"}, Recorded::No, "get window  (window size in points)", [&window](Console& con, const std::vector<std::string>& args) {
     Console::ExpectArgs(args, 0, 0, "get window");
     con.Print(std::to_string(window.width()) + "x" + std::to_string(window.height()));
   });
-  c.Register({"window", "stats"}, "window stats  (first frame times, peak memory, draw calls)",
+  c.Register({"window", "stats"}, Recorded::No, "window stats  (first frame times, peak memory, draw calls)",
              [&window](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "window stats");
                char buf[360];
@@ -123,7 +123,7 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
                              b.staticVertexCount, b.dynamicOpaque.size() + b.transparent.size(), b.rendererCount);
                con.Print(buf);
              });
-  c.Register({"get", "widget"}, "get widget OBJECT  (centre of its widget in window points, where a tap presses it: x y)",
+  c.Register({"get", "widget"}, Recorded::No, "get widget OBJECT  (centre of its widget in window points, where a tap presses it: x y)",
              [](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 1, 1, "get widget OBJECT");
                Widget* w = con.Object(args[0]).GetComponent<Widget>();
@@ -132,7 +132,7 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
                const Vec2 p(r.x + r.w / 2, r.y + r.h / 2);
                con.Print(Console::Number(std::round(p.x * 10) / 10) + " " + Console::Number(std::round(p.y * 10) / 10));
              });
-  c.Register({"get", "pads"}, "get pads  (the on-screen pads held now: gas brake left right, or none)",
+  c.Register({"get", "pads"}, Recorded::No, "get pads  (the on-screen pads held now: gas brake left right, or none)",
              [&app](Console& con, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 0, 0, "get pads");
                std::string held;
