@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iostream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "app/console.h"
 #include "app/replay.h"
+#include "app/stop_signals.h"
 #include "platform/ui_layout.h"
 #include "platform/vehicle/vehicle.h"
 #include "platform/wall_clock.h"
@@ -229,7 +231,7 @@ void App::Restart() {
 }
 
 void App::Step(int frames) {
-  for (int i = 0; i < frames; ++i) {
+  for (int i = 0; i < frames && !StopSignal(); ++i) {
     if (everyFrame) everyFrame();
     Tick(frameTime());
   }
@@ -298,9 +300,10 @@ bool App::StartRecording(const std::string& path, const std::vector<std::string>
   return true;
 }
 
-void App::StopRecording(const std::string& ending) {
+void App::StopRecording() {
   if (recorder_) {
-    recorder_->Close(ending);
+    const int sig = StopSignal();
+    recorder_->Close(sig ? "signal " + StopSignalName(sig) : "end");
     ReportRecordingFailure();
   }
   recorder_.reset();
@@ -338,7 +341,9 @@ std::shared_ptr<FileOps> g_fileOps;
 }
 void SetFileOps(std::shared_ptr<FileOps> ops) { g_fileOps = std::move(ops); }
 
-int RunApp(int argc, char** argv) {
+namespace {
+
+int RunUntilDone(int argc, char** argv) {
   AppOptions o;
   std::string error;
   if (!ParseCommandLine(argc, argv, o, error)) {
@@ -358,25 +363,34 @@ int RunApp(int argc, char** argv) {
                  "standard input)\n";
     return 2;
   }
-  std::ifstream script;
+  int scriptFd = 0;  // standard input
+  struct CloseFd {
+    int& fd;
+    ~CloseFd() {
+      if (fd > 0) ::close(fd);
+    }
+  } closeScript{scriptFd};
   if (!o.script.empty()) {
     // A directory opens as a stream that reads nothing; that must not pass for an empty script.
     std::error_code ec;
     if (std::filesystem::is_directory(o.script, ec)) {
-      std::cerr << "busgame: the script '" << o.script << "' is a directory, not a file of commands\n";
+      std::cerr << "busgame: the script '" << Console::Escape(o.script) << "' is a directory, not a file of commands\n";
       return 2;
     }
-    script.open(o.script);
-    if (!script) {
-      std::cerr << "busgame: cannot open the script '" << o.script << "'\n";
+    scriptFd = ::open(o.script.c_str(), O_RDONLY | O_CLOEXEC);
+    if (scriptFd < 0) {
+      scriptFd = 0;
+      std::cerr << "busgame: cannot open the script '" << Console::Escape(o.script) << "'\n";
       return 2;
     }
   }
+  StopAwareInput commandBuf(scriptFd);
+  std::istream commands(&commandBuf);
   o.fileOps = g_fileOps;
   Replay replay;
   if (!o.replay.empty()) {
     if (!LoadReplay(o.replay, replay, error)) {
-      std::cerr << "busgame: " << error << '\n';
+      std::cerr << "busgame: " << Console::Escape(error) << '\n';
       return 2;
     }
     // The recorded play's seed and saved values, kept in memory: a replay never touches the saves.
@@ -420,9 +434,14 @@ int RunApp(int argc, char** argv) {
   }
   app.Boot();
   Console console(app, std::cout);
+  console.SetSource(o.script.empty() ? "standard input" : "the script '" + Console::Escape(o.script) + "'");
   if (!o.replay.empty()) {
+    if (!HoldsOnlyRecordedLines(console, replay, o.replay, error)) {
+      std::cerr << "busgame: " << Console::Escape(error) << '\n';
+      return 2;
+    }
     PlayReplay(app, replay, std::cout);
-    return console.Run(o.script.empty() ? std::cin : script, o.strict);
+    return console.Run(commands, o.strict);
   }
   if (!o.headless) {
     if (!o.autoplay.empty() && g_windowAutoplay) g_windowAutoplay(app);
@@ -455,7 +474,19 @@ int RunApp(int argc, char** argv) {
     if (!monkeyTemp.empty()) std::filesystem::remove(monkeyTemp);
     return status;
   }
-  return console.Run(o.script.empty() ? std::cin : script, o.strict);
+  return console.Run(commands, o.strict);
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+  InstallStopSignals();
+  const int status = RunUntilDone(argc, argv);
+  // The app is gone (its writes retried, its replay closed): a stop signal ends the process as it
+  // would have at once.
+  std::cout.flush();
+  EndByStopSignal();
+  return status;
 }
 
 }  // namespace bg

@@ -76,8 +76,8 @@ class App {
   // Records this run into `path` from now on: a header with the saved values as they stand and
   // `watches` (what a replay reports: "plays", "monkey"). False with a reason.
   bool StartRecording(const std::string& path, const std::vector<std::string>& watches, std::string& error);
-  // Ends the recording with ENDING ("end": in order; "signal SIGTERM": stopped by that signal).
-  void StopRecording(const std::string& ending = "end");
+  // Ends the recording: "end", or "signal NAME" when a stop signal ends the run.
+  void StopRecording();
   // The recording's file ("" when not recording).
   std::string recordingPath() const;
   // A line of the frame in progress, when recording.

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/stop_signals.h"
 #include "app/app.h"
 #include "menu/MainUIManager.h"
 #include "platform/media.h"
@@ -465,7 +466,7 @@ int RunAutoplay(App& app, const std::string& which, std::ostream& out) {
   const double frameTime = app.frameTime();
   const uint64_t perLevel = static_cast<uint64_t>(900 / frameTime);
   uint64_t frames = 0;
-  while (expected <= last) {
+  while (expected <= last && !StopSignal()) {
     if (pilot.phase() == "locked") {
       out << "level " << expected << " is locked: complete level " << expected - 1 << " first\n";
       return 1;
@@ -473,7 +474,10 @@ int RunAutoplay(App& app, const std::string& which, std::ostream& out) {
     auto r = pilot.Update();
     if (auto w = watch.Observe()) {
       out << w->line() << '\n';
-      out.flush();
+      if (!out.flush()) {
+        std::cerr << "busgame: the autoplay's results cannot be written\n";
+        return 2;
+      }
     }
     if (r) {
       if (r->result != "completed" || r->bothPanels) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "app/app.h"
+#include "app/stop_signals.h"
 #include "platform/engine.h"
 #include "platform/float_text.h"
 #include "platform/object_lookup.h"
@@ -90,6 +91,22 @@ std::vector<std::string> SplitWords(const std::string& line) {
   return words;
 }
 
+const Console::Command* Console::Find(const std::vector<std::string>& words) const {
+  const Command* best = nullptr;
+  for (const Command& c : commands_) {
+    if (c.prefix.size() > words.size()) continue;
+    bool match = true;
+    for (size_t i = 0; i < c.prefix.size() && match; ++i) match = c.prefix[i] == words[i];
+    if (match && (!best || c.prefix.size() > best->prefix.size())) best = &c;
+  }
+  return best;
+}
+
+bool Console::Records(const std::vector<std::string>& words) const {
+  const Command* c = Find(words);
+  return c && c->recorded == Recorded::Yes;
+}
+
 Console::Status Console::ExecuteLine(const std::string& raw, int lineNo) {
   if (quit_) return Status::Quit;
   std::string line = raw;
@@ -108,13 +125,7 @@ Console::Status Console::ExecuteLine(const std::string& raw, int lineNo) {
   try {
     std::vector<std::string> words = SplitWords(line);
     if (words.empty()) return Status::Ok;
-    const Command* best = nullptr;
-    for (const Command& c : commands_) {
-      if (c.prefix.size() > words.size()) continue;
-      bool match = true;
-      for (size_t i = 0; i < c.prefix.size() && match; ++i) match = c.prefix[i] == words[i];
-      if (match && (!best || c.prefix.size() > best->prefix.size())) best = &c;
-    }
+    const Command* best = Find(words);
     if (!best) throw ConsoleError("unknown command '" + words[0] + "'");
     std::vector<std::string> args(words.begin() + static_cast<long>(best->prefix.size()), words.end());
     best->fn(*this, args);
@@ -123,7 +134,7 @@ Console::Status Console::ExecuteLine(const std::string& raw, int lineNo) {
   } catch (const ConsoleError& e) {
     ++errors_;
     lastError_ = e.what();
-    Print("error: " + std::string(e.what()) + " (line " + std::to_string(lineNo) + ")");
+    Print("error: " + Escape(e.what()) + " (line " + std::to_string(lineNo) + ")");
     return Status::Error;
   }
   return quit_ ? Status::Quit : Status::Ok;
@@ -136,14 +147,46 @@ bool Console::Execute(const std::string& line, int lineNo) {
   return st != Status::Quit;
 }
 
+LineRead ReadLine(std::streambuf& in, std::string& line, size_t max) {
+  line.clear();
+  for (;;) {
+    const int c = in.sbumpc();
+    if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::End : LineRead::Unterminated;
+    if (c == '\n') return LineRead::Line;
+    if (line.size() >= max) return LineRead::TooLong;
+    line += static_cast<char>(c);
+  }
+}
+
 int Console::Run(std::istream& in, bool strict) {
   std::string line;
   int lineNo = 0;
+  uint64_t total = 0;
   // An answer that cannot be written (standard output closed or on a full disk) ends the run: a
   // caller reading the answers would otherwise take a silent run for a good one.
   auto written = [this] { return static_cast<bool>(out_.flush()); };
-  while (std::getline(in, line)) {
+  std::streambuf* buf = in.rdbuf();
+  while (buf && !StopSignal()) {
+    LineRead r = LineRead::End;
+    try {
+      r = ReadLine(*buf, line, kMaxLineBytes);
+    } catch (...) {
+      in.setstate(std::ios::badbit);
+      break;
+    }
+    if (r == LineRead::End) break;
     ++lineNo;
+    if (r == LineRead::TooLong) {
+      std::cerr << "busgame: " << source_ << ": line " << lineNo << " is longer than " << kMaxLineBytes
+                << " bytes; the rest is not read\n";
+      return 2;
+    }
+    total += line.size() + 1;
+    if (total > kMaxInputBytes) {
+      std::cerr << "busgame: " << source_ << ": more than " << kMaxInputBytes << " bytes of commands at line "
+                << lineNo << "; the rest is not read\n";
+      return 2;
+    }
     Status st = ExecuteLine(line, lineNo);
     if (!written()) {
       std::cerr << "busgame: the console's answers cannot be written (line " << lineNo << ")\n";
@@ -153,7 +196,7 @@ int Console::Run(std::istream& in, bool strict) {
     if (st == Status::Error && strict) return 2;
   }
   if (in.bad()) {
-    std::cerr << "busgame: the console's commands cannot be read after line " << lineNo << "\n";
+    std::cerr << "busgame: " << source_ << ": the commands cannot be read after line " << lineNo << "\n";
     return 2;
   }
   return written() ? 0 : 2;
@@ -189,12 +232,20 @@ std::string Console::Number(double v) {
 }
 
 std::string Console::Escape(const std::string& text) {
+  static const char* digits = "0123456789abcdef";
   std::string out;
-  for (char c : text) {
+  for (char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
     if (c == '\n')
       out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c < 0x20 || c == 0x7f)
+      out += "\\x", out += digits[c >> 4], out += digits[c & 15];
     else
-      out += c;
+      out += ch;
   }
   return out;
 }

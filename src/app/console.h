@@ -63,8 +63,14 @@ class Console {
   bool quitRequested() const { return quit_; }
   void RequestQuit() { quit_ = true; }  // the "quit" command: later lines are not run
   int errorCount() const { return errors_; }
-  // Runs every line of the stream; returns the process exit status.
+  // Runs every line of the stream; returns the process exit status. A line longer than
+  // kMaxLineBytes, or more than kMaxInputBytes in all, ends the run with status 2 and an error
+  // naming `source` and the line. A stop signal (SIGTERM, ...) ends it as the end of input does.
   int Run(std::istream& in, bool strict);
+  static constexpr size_t kMaxLineBytes = size_t{1} << 20;
+  static constexpr uint64_t kMaxInputBytes = uint64_t{1} << 30;
+  // What Run's errors call the commands' source: "standard input", "the script 'FILE'".
+  void SetSource(std::string source) { source_ = std::move(source); }
 
   App& app() { return app_; }
   Engine& engine();
@@ -74,7 +80,8 @@ class Console {
   void Print(const std::string& line);
   static std::string Number(double v);  // shortest text that reads back the same: 0.4, 12
   static std::string Bool(bool b) { return b ? "true" : "false"; }
-  static std::string Escape(const std::string& text);  // newlines as \n
+  // Newlines as \n, tabs \t, returns \r, other control bytes \xNN: nothing that acts on a terminal.
+  static std::string Escape(const std::string& text);
 
   // Argument helpers; they throw ConsoleError naming what was wrong.
   // OBJECT: a name, a path A/B/C or tag:TAG, as ResolveObject reads them.
@@ -83,6 +90,9 @@ class Console {
   static int ParseInt(const std::string& s, const std::string& what);
   static bool ParseBool(const std::string& s, const std::string& what);  // true/false/on/off/1/0
   static void ExpectArgs(const std::vector<std::string>& args, size_t min, size_t max, const std::string& usage);
+
+  // Whether the command these words run is one a replay records as typed (Recorded::Yes).
+  bool Records(const std::vector<std::string>& words) const;
 
   const std::map<std::string, ConsoleVar>& vars() const { return vars_; }
   std::vector<std::string> Usages() const;
@@ -99,11 +109,13 @@ class Console {
     std::string usage;
     CommandFn fn;
   };
+  const Command* Find(const std::vector<std::string>& words) const;  // the longest prefix
   App& app_;
   std::ostream& out_;
   std::vector<Command> commands_;
   std::map<std::string, ConsoleVar> vars_;
   bool quit_ = false;
+  std::string source_ = "standard input";
   int errors_ = 0;
   std::string lastError_;
   uint64_t logGeneration_ = 0;  // the app's engine generation that logCursor_ counts in
@@ -114,6 +126,10 @@ class Console {
 
 // Every subsystem adds its commands in a function of its own, called from RegisterAllCommands.
 void RegisterAllCommands(Console& console);
+
+// Reads one line of at most `max` bytes (its newline not counted, nor kept) from `in`.
+enum class LineRead { Line, Unterminated, End, TooLong };  // Unterminated: the last, without newline
+LineRead ReadLine(std::streambuf& in, std::string& line, size_t max);
 
 // Splits a line into words; "double quoted" words may hold spaces, \" and \\ escape.
 std::vector<std::string> SplitWords(const std::string& line);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/stop_signals.h"
 #include "platform/object.h"
 
 namespace bg {
@@ -72,7 +73,7 @@ class Monkey {
   // One random action followed by the frames it lasts, checking after every frame.
   void Act();
   void Run(int actions) {
-    for (int i = 0; i < actions; ++i) Act();
+    for (int i = 0; i < actions && !StopSignal(); ++i) Act();
   }
   const MonkeyStats& stats();
 

@@ -31,7 +31,9 @@ namespace {
 
 // The recording open now, for the signal handler (which may only write(2) to it).
 volatile sig_atomic_t g_signalFd = -1;
-constexpr int kSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP};
+// SIGTERM, SIGINT and SIGHUP stop the game in order instead (stop_signals.h): "signal NAME" is then
+// the recording's last line, written as it closes.
+constexpr int kSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 struct sigaction g_previous[NSIG];  // what each signal did before (a sanitizer's report, the default)
 
 bool Printable(const std::string& s) {
@@ -74,10 +76,7 @@ void OnFatalSignal(int sig) {
                        : sig == SIGABRT ? "signal SIGABRT\n"
                        : sig == SIGBUS  ? "signal SIGBUS\n"
                        : sig == SIGFPE  ? "signal SIGFPE\n"
-                       : sig == SIGILL  ? "signal SIGILL\n"
-                       : sig == SIGTERM ? "signal SIGTERM\n"
-                       : sig == SIGINT  ? "signal SIGINT\n"
-                                        : "signal SIGHUP\n";
+                                        : "signal SIGILL\n";
     ssize_t n = write(fd, name, strlen(name));
     (void)n;
   }
@@ -159,11 +158,20 @@ void ReplayRecorder::Header(uint32_t seed, const std::vector<std::string>& watch
     h += Printable(k) && Printable(v) ? "save string " + Quoted(k) + " " + Quoted(v) + "\n"
                                       : "save bytes " + Hex(k) + " " + Hex(v) + "\n";
   h += "start\n";
+  if (h.size() > kMaxReplayHeaderBytes) {
+    Fail("the saved values take " + std::to_string(h.size()) + " bytes, more than a replay holds");
+    return;
+  }
   Write(h);
 }
 
 void ReplayRecorder::Line(const std::string& line) {
   if (fd_ < 0) return;
+  if (line.size() > kMaxReplayLineBytes) {
+    Fail("a line of " + std::to_string(line.size()) + " bytes; a replay holds none longer than " +
+         std::to_string(kMaxReplayLineBytes));
+    return;
+  }
   pending_ += line;
   pending_ += '\n';
 }
@@ -178,6 +186,12 @@ void ReplayRecorder::Frame(double seconds) {
   }
   std::string out;
   out.swap(pending_);
+  // Room kept for the ending line.
+  if (body_ + out.size() + 64 > kMaxReplayBodyBytes) {
+    Fail("it holds " + std::to_string(body_) + " bytes after its header, the most a replay holds");
+    return;
+  }
+  body_ += out.size();
   Write(out);
 }
 
@@ -263,6 +277,7 @@ bool LoadReplay(const std::string& path, Replay& out, std::string& error) {
     error = "cannot read the replay '" + path + "'";
     return false;
   }
+  size_t header = 0, bodyBytes = 0;
   out = Replay{};
   std::string line;
   int number = 0;
@@ -274,10 +289,24 @@ bool LoadReplay(const std::string& path, Replay& out, std::string& error) {
     error = path + ": line " + std::to_string(number) + ": " + why;
     return false;
   };
-  while (std::getline(in, line)) {
+  for (;;) {
+    const size_t room = started ? kMaxReplayLineBytes : kMaxReplayHeaderBytes - header;
+    const LineRead got = ReadLine(*in.rdbuf(), line, room);
+    if (got == LineRead::End) break;
     ++number;
+    if (got == LineRead::TooLong)
+      return bad(started ? "longer than " + std::to_string(kMaxReplayLineBytes) + " bytes; a recording holds none so long"
+                         : "the header is longer than " + std::to_string(kMaxReplayHeaderBytes) +
+                               " bytes; a recording holds none so long");
     // A last line without its newline was cut off in the middle of a write.
-    if (in.eof()) break;
+    if (got == LineRead::Unterminated) break;
+    if (started) {
+      bodyBytes += line.size() + 1;
+      if (bodyBytes > kMaxReplayBodyBytes)
+        return bad("more than " + std::to_string(kMaxReplayBodyBytes) + " bytes after the header; a recording holds no more");
+    } else {
+      header += line.size() + 1;
+    }
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> w;
     try {
@@ -288,8 +317,9 @@ bool LoadReplay(const std::string& path, Replay& out, std::string& error) {
     if (w.empty()) continue;
     if (!started) {
       if (!sawVersion) {
-        if (w[0] != "replay" || w.size() != 2) return bad("not a replay (it starts with '" + line + "')");
-        if (w[1] != "1") return bad("replay format " + w[1] + " is not known to this build");
+        if (w[0] != "replay" || w.size() != 2)
+          return bad("not a replay (it starts with '" + line.substr(0, 80) + "')");
+        if (w[1] != "1") return bad("replay format " + w[1].substr(0, 20) + " is not known to this build");
         sawVersion = true;
       } else if (w[0] == "build" && w.size() == 2) {
         out.build = w[1];
@@ -328,7 +358,7 @@ bool LoadReplay(const std::string& path, Replay& out, std::string& error) {
       } else if (w[0] == "start" && w.size() == 1) {
         started = true;
       } else {
-        return bad("unexpected in the header: '" + line + "'");
+        return bad("unexpected in the header: '" + line.substr(0, 80) + "'");
       }
       continue;
     }
@@ -380,9 +410,32 @@ class NullBuffer : public std::streambuf {
 
 }  // namespace
 
+bool HoldsOnlyRecordedLines(const Console& console, const Replay& r, const std::string& path, std::string& error) {
+  // What the recorder writes itself: input events (InputEvent::Line), restarts, clock readings,
+  // the monkey's actions; besides those, the console commands it records as typed.
+  static const char* const kWritten[] = {"pointer", "finger", "hover", "key",        "text",       "pad",    "drive",
+                                         "tilt",    "restart", "clock", "background", "foreground", "action"};
+  for (const Replay::Line& l : r.lines) {
+    if (l.text.empty()) continue;
+    std::vector<std::string> w;
+    try {
+      w = SplitWords(l.text);
+    } catch (const ConsoleError&) {
+    }
+    if (w.empty()) continue;
+    if (std::find(std::begin(kWritten), std::end(kWritten), w[0]) != std::end(kWritten)) continue;
+    if (w.size() >= 2 && w[0] == "set" && w[1] == "screen") continue;
+    if (console.Records(w)) continue;
+    error = path + ": line " + std::to_string(l.number) + ": '" + w[0].substr(0, 80) + "' is not a line a recording holds";
+    return false;
+  }
+  return true;
+}
+
 bool PlayReplay(App& app, Replay& r, std::ostream& out) {
   if (r.build != BuildId())
-    out << "replay: made by build " << (r.build.empty() ? "(unknown)" : r.build) << ", this is build " << BuildId()
+    out << "replay: made by build " << (r.build.empty() ? "(unknown)" : Console::Escape(r.build.substr(0, 80)))
+        << ", this is build " << BuildId()
         << "; it may play differently\n";
   // The wall clock reads what the recorded play read.
   auto clock = std::make_shared<std::deque<int64_t>>(r.clock);
@@ -427,7 +480,8 @@ bool PlayReplay(App& app, Replay& r, std::ostream& out) {
       if (console.ExecuteLine(l.text, l.number) == Console::Status::Error) throw ConsoleError("");
       if (l.text == "restart" && monkey) monkey->AfterRestart();
     } catch (const ConsoleError&) {
-      if (++failed <= 10) out << "replay: line " << l.number << " could not be played again: " << l.text << '\n';
+      if (++failed <= 10)
+        out << "replay: line " << l.number << " could not be played again: " << Console::Escape(l.text) << '\n';
     }
   }
   if (plays)

@@ -23,6 +23,13 @@ class SaveStore;
 // The identity of this build (version, commit, whether the tree had changes).
 const char* BuildId();
 
+// What a recording holds at most, and so all a replay may hold: the header (the saved values, up
+// to the save file's own bound, in hex), each later line, and all the lines after the header. A
+// recording that would grow past them stops there (the log says so), as on a full disk.
+constexpr size_t kMaxReplayHeaderBytes = size_t{160} << 20;
+constexpr size_t kMaxReplayLineBytes = size_t{4} << 20;
+constexpr size_t kMaxReplayBodyBytes = size_t{64} << 20;
+
 class ReplayRecorder {
  public:
   ReplayRecorder() = default;
@@ -55,6 +62,7 @@ class ReplayRecorder {
   std::string path_;
   std::string pending_;
   std::string failure_;
+  size_t body_ = 0;  // bytes written after the header
   double lastFrame_ = -1;
 };
 
@@ -83,8 +91,14 @@ struct Replay {
   int frames = 0;
   std::string ending;          // "end", "signal NAME", or "" (cut off: a crash or a kill)
 };
-// Reads FILE. False with a reason naming the file and line.
+// Reads FILE. False with a reason naming the file and line (one past the bounds above).
 bool LoadReplay(const std::string& path, Replay& out, std::string& error);
+
+class Console;
+// Whether `replay` holds only lines a recording holds: input events, restarts, clock readings and
+// the commands `console` records; not a command that only asks, nor `step`, `wait`, `autopilot`.
+// False with the first other line, naming PATH and its line.
+bool HoldsOnlyRecordedLines(const Console& console, const Replay& replay, const std::string& path, std::string& error);
 
 // Plays `replay` on `app` (made with its seed and saved values, booted): its events, commands and
 // frames, ending with its last frame. Reports on `out`: what the watchers saw, then one line

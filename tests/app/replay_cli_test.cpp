@@ -223,6 +223,56 @@ TEST_F(ReplayBinary, AReplayWithoutAFrameNeverPushesOutARealOne) {
   EXPECT_EQ(Replays(data).size(), 5u);
 }
 
+// A replay holds only what a recording can: a line the recorder never writes (a command that runs
+// for minutes, a question), or one past a recording's bounds, refuses the file with its line.
+struct HostileReplay {
+  const char* name;
+  std::string body;   // after the header
+  const char* error;  // on standard error
+};
+
+class HostileReplays : public ReplayBinary, public ::testing::WithParamInterface<HostileReplay> {};
+
+TEST_P(HostileReplays, AreRefusedNamingTheLine) {
+  std::ofstream(dir + "/r.txt", std::ios::binary) << "replay 1\nseed 3\nstart\nframe 0.02\n" << GetParam().body << "frame\nend\n";
+  int st = 0;
+  const std::string out = Run("--replay " + dir + "/r.txt", "", st);
+  EXPECT_EQ(st, 2) << out;
+  const std::string err = Slurp(dir + "/err.txt");
+  EXPECT_NE(err.find(dir + "/r.txt: line 6: " + GetParam().error), std::string::npos) << err;
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << "no raw control byte reaches the terminal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileReplays,
+    ::testing::Values(HostileReplay{"step", "frame\nstep 1000000\n", "'step' is not a line a recording holds"},
+                      HostileReplay{"wait", "frame\nwait 3600\n", "'wait' is not a line a recording holds"},
+                      HostileReplay{"autopilot", "frame\nautopilot 1\n", "'autopilot' is not a line a recording holds"},
+                      HostileReplay{"question", "frame\nget save coin int\n", "'get' is not a line a recording holds"},
+                      HostileReplay{"too_long", "frame\ntext \"" + std::string(5 << 20, 'x') + "\"\n",
+                                    "longer than 4194304 bytes; a recording holds none so long"}),
+    [](const auto& i) { return test::CaseName(i.param.name); });
+
+TEST_F(ReplayBinary, AHeaderLineWithControlBytesIsToldEscaped) {
+  std::ofstream(dir + "/r.txt", std::ios::binary) << "replay 1\n\x1b]0;owned\x07\nstart\n";
+  int st = 0;
+  Run("--replay " + dir + "/r.txt", "", st);
+  EXPECT_EQ(st, 2);
+  const std::string err = Slurp(dir + "/err.txt");
+  EXPECT_NE(err.find("line 2: unexpected in the header: '\\x1b]0;owned\\x07'"), std::string::npos) << err;
+}
+
+// A line that cannot be played again is told with its control bytes escaped.
+TEST_F(ReplayBinary, ALineThatCannotBePlayedIsToldEscaped) {
+  std::ofstream(dir + "/r.txt", std::ios::binary) << "replay 1\nstart\nframe 0.02\nenter \x1b[2J\x1b]0;x\x07\nframe\nend\n";
+  int st = 0;
+  const std::string out = Run("--replay " + dir + "/r.txt", "", st);
+  EXPECT_EQ(st, 0);
+  EXPECT_NE(out.find("replay: line 4 could not be played again: enter \\x1b[2J\\x1b]0;x\\x07\n"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+}
+
 struct BadOption {
   const char* name;
   const char* args;  // {dir} is the test's folder

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/console.h"
+#include "app/stop_signals.h"
 #include "app/window/frame.h"
 #include "frontend/system_opener.h"
 
@@ -71,7 +72,7 @@ int RunWindow(App& app, Console* console) {
       src = &file;
     }
     GameFrame frame(app, *window);
-    FramePacedLines lines(*src, [&] { return frame.Run(Advance::None); });
+    FramePacedLines lines(*src, [&] { return !StopSignal() && frame.Run(Advance::None); });
     std::istream in(&lines);
     return console->Run(in, app.options().strict);
   }
@@ -87,7 +88,7 @@ int RunWindow(App& app, Console* console) {
   GameFrame frame(app, *window);
   while (true) {
     const Clock::time_point start = Clock::now();
-    if (!frame.Run(Advance::Elapsed)) break;
+    if (StopSignal() || !frame.Run(Advance::Elapsed)) break;
     int target = app.engine().device().targetFrameRate;
     if (target > 0) {
       double spent = seconds(Clock::now() - start);
