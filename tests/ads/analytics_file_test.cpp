@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/analytics/analytics_client.h"
 #include "support/harness.h"
 
@@ -36,6 +38,25 @@ struct AnalyticsFile : ::testing::Test {
     return ss.str();
   }
 };
+
+// A file that ends in a partial line (an older build's crash) keeps it apart: the next event starts
+// on a line of its own, and every whole line reads as one event.
+TEST_F(AnalyticsFile, AFileEndingInAPartialLineGetsTheNextEventOnALineOfItsOwn) {
+  client().LogEvent("first");
+  std::ofstream(dir / analytics::kFileName, std::ios::app) << "{\"event\":\"cut of";
+  client().LogEvent("second");
+  client().LogEvent("third");
+  std::istringstream in(Contents());
+  std::vector<std::string> events;
+  for (std::string l; std::getline(in, l);) {
+    if (l == "{\"event\":\"cut of") continue;
+    const auto j = nlohmann::json::parse(l, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << "a whole line that does not read: " << l;
+    events.push_back(l);
+  }
+  ASSERT_EQ(events.size(), 3u) << Contents();
+  EXPECT_NE(events[1].find("second"), std::string::npos) << events[1];
+}
 
 TEST_F(AnalyticsFile, ALineThatDoesNotFitIsCutBackOffInsteadOfLeftHalfWritten) {
   client().LogEvent("first");

@@ -34,7 +34,7 @@ std::string UtcNow() {
 // in its place would wait for a reader). Returns what went wrong, "" when the line is written.
 std::string AppendLine(const std::string& dir, const std::string& path, const std::string& line) {
   if (int err = FileOps().MakeDirs(dir)) return std::strerror(err);
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return std::strerror(errno);
   struct stat st {};
   std::string why;
@@ -43,10 +43,15 @@ std::string AppendLine(const std::string& dir, const std::string& path, const st
   } else if (!S_ISREG(st.st_mode)) {
     why = "it is not a regular file";
   } else {
+    // A file that ends in a partial line (a crash of an older build, a hand edit) keeps it on a
+    // line of its own: the new one starts on the next, so every whole line stays readable.
+    char last = '\n';
+    const bool cut = st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
+    const std::string& text = cut ? "\n" + line : line;
     ssize_t n;
-    do n = ::write(fd, line.data(), line.size());
+    do n = ::write(fd, text.data(), text.size());
     while (n < 0 && errno == EINTR);
-    if (n != static_cast<ssize_t>(line.size())) {
+    if (n != static_cast<ssize_t>(text.size())) {
       why = n < 0 ? std::strerror(errno) : "the disk is full";
       if (n > 0 && ::ftruncate(fd, st.st_size) != 0) why += "; a part of the line may remain";
     }
