@@ -263,6 +263,7 @@ void App::Route(const InputEvent& e) {
     Screen& screen = en.Service<Screen>();
     screen.width = s->width;
     screen.height = s->height;
+    screen.ratio = s->ratio;
   }
   if (sink_) sink_->Route(en, e);
 }

@@ -128,8 +128,7 @@ void RegisterCoreCommands(Console& c) {
     if (w < 64 || h < 64 || w > 8192 || h > 8192) throw ConsoleError("screen size out of range: " + a[0] + "x" + a[1]);
     const double ratio = a.size() > 2 ? Console::ParseNumber(a[2], "the ratio") : 1;
     if (!(ratio >= 0.1 && ratio <= 10)) throw ConsoleError("ratio out of range: " + a[2] + " (0.1 to 10)");
-    con.engine().Service<Screen>().ratio = static_cast<float>(ratio);
-    con.app().Route(input::ScreenSize{w, h});
+    con.app().Route(input::ScreenSize{w, h, static_cast<float>(ratio)});
   });
   c.Register({"get", "widgets"}, Recorded::No, "get widgets  (each control a tap reaches: PATH X Y W H in pixels; then ratio R, end)",
              [](Console& con, const Args& a) {

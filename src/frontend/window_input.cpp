@@ -98,9 +98,9 @@ float UiRatio(SDL_Window* win) {
 void Window::RouteScreenSize(Engine& engine) {
   int w = 0, h = 0;
   SDL_GetWindowSize(impl_->win, &w, &h);
-  Screen& s = engine.Service<Screen>();
-  s.ratio = UiRatio(impl_->win);
-  if (s.width != w || s.height != h) impl_->Route(engine, input::ScreenSize{w, h});
+  const Screen& s = engine.Service<Screen>();
+  const float ratio = UiRatio(impl_->win);
+  if (s.width != w || s.height != h || s.ratio != ratio) impl_->Route(engine, input::ScreenSize{w, h, ratio});
 }
 
 void Window::Impl::Route(Engine& engine, const InputEvent& e) {
@@ -117,6 +117,7 @@ void Window::Impl::Route(Engine& engine, const InputEvent& e) {
     Screen& s = engine.Service<Screen>();
     s.width = size->width;
     s.height = size->height;
+    s.ratio = size->ratio;
   }
   routes->Route(engine, e);
 }

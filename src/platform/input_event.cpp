@@ -81,7 +81,8 @@ std::string InputEvent::Line() const {
           [](const Tilt& e) { return "tilt " + Num(e.g); },
           [](const Focus& e) { return std::string(e.foreground ? "foreground" : "background"); },
           [](const ScreenSize& e) {
-            return "set screen " + std::to_string(e.width) + " " + std::to_string(e.height);
+            return "set screen " + std::to_string(e.width) + " " + std::to_string(e.height) +
+                   (e.ratio != 1 ? " " + Num(e.ratio) : std::string());
           },
       },
       what);

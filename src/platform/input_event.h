@@ -67,9 +67,10 @@ struct Tilt {
 struct Focus {
   bool foreground = true;
 };
-// The screen size the UI is laid out for, in pixels.
+// The screen size the UI is laid out for, in pixels, and CSS px per pixel (Screen).
 struct ScreenSize {
   int width = 0, height = 0;
+  float ratio = 1;
 };
 
 }  // namespace input

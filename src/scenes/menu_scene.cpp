@@ -337,14 +337,14 @@ class MenuBuilder {
     Phone(Label(p, "MusicLabel", {140, 160, 200, 40}, "Music"), {290, 96, 140, 88}, {40, 200, 150, 88});
     auto* music = s_.CreateObject("OnlyMusicSlider", p)->AddComponent<Slider>();
     music->rect = {360, 160, 400, 40};
-    Phone(music, {440, 96, 300, 88}, {200, 200, 480, 88});
+    Phone(music, {450, 96, 260, 88}, {200, 200, 440, 88});  // room for the knob at either end
     music->SetValueWithoutNotify(1);  // the menu's musicVolume at start
     music->onValueChanged.Connect(*m_.get(), &MainUIManager::SetVolume);
     ctl->OnlyMusicSlider = music;
     Phone(Label(p, "SoundLabel", {140, 215, 200, 40}, "Sound"), {290, 194, 140, 88}, {40, 400, 150, 88});
     auto* all = s_.CreateObject("AllSoundsSlider", p)->AddComponent<Slider>();
     all->rect = {360, 215, 400, 40};
-    Phone(all, {440, 194, 300, 88}, {200, 400, 480, 88});
+    Phone(all, {450, 194, 260, 88}, {200, 400, 440, 88});
     // The same level as SfxVolume at start, so the two every-frame writers of the listener agree.
     all->SetValueWithoutNotify(0.4f);
     all->onValueChanged.Connect(*m_.get(), &MainUIManager::SetSfx);

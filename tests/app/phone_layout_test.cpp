@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/console.h"
+#include "platform/input_event.h"
 #include "platform/ui.h"
 #include "session/GamePlay.h"
 #include "support/case_name.h"
@@ -213,6 +214,23 @@ TEST_P(PhoneLayout, TextIsReadableAndTheHudsFiguresLarger) {
     EXPECT_GE(t.y, -0.05f) << t.path;
     EXPECT_LE(t.y + t.h, c.size.h + 0.05f) << t.path;
   }
+}
+
+// A desktop of twice the density: a 1280x720 window is 640x360 CSS px, a phone's screen, and gets
+// the phone's arrangement at twice the pixels. The ratio is a replay's as well.
+TEST(PhoneLayoutRatio, ADenseDesktopWindowIsLaidOutByItsCssSize) {
+  App app{Headless()};
+  std::ostringstream out;
+  Console console{app, out};
+  app.Boot();
+  std::istringstream in("set screen 1280 720 0.5\nwait 6\nclick BackFromPrfile\nget widgets\nset screen 1280 720 0\n");
+  console.Run(in, false);
+  const std::string answers = out.str();
+  EXPECT_NE(answers.find("MenuUI/MainPanel/play 660 200 600 100\n"), std::string::npos) << answers;
+  EXPECT_NE(answers.find("ratio 0.5\nend\n"), std::string::npos) << answers;
+  EXPECT_NE(answers.find("error: ratio out of range: 0 (0.1 to 10)"), std::string::npos) << answers;
+  EXPECT_EQ(InputEvent(input::ScreenSize{1280, 720, 0.5f}).Line(), "set screen 1280 720 0.5");
+  EXPECT_EQ(InputEvent(input::ScreenSize{1280, 720}).Line(), "set screen 1280 720");
 }
 
 std::vector<Case> Cases() {
