@@ -1,7 +1,8 @@
 // The game in headless Chromium, as a phone player meets it: boot to the menu, the drawing buffer's
 // size, the name typed into the page's input, a second tab waiting for the first, a level started
 // with taps, driving with two fingers at once, the tilt's sign in three orientations, a link tapped
-// (the stubbed window.open), the save surviving a reload and a killed browser. Screenshots go to
+// (the stubbed window.open), the save surviving a reload and a killed browser, every screen's controls
+// and texts at phone sizes held either way. Screenshots go to
 // SHOTS_DIR (default SITE_DIR/shots). Usage: node browser_test.mjs SITE_DIR [SHOTS_DIR], SITE_DIR being
 // a folder made by `scripts/web package` (or build-web itself).
 import fs from 'node:fs';
@@ -325,6 +326,12 @@ await step('tilting the right edge down steers right upright and in both landsca
   await cdp.send('Emulation.clearDeviceMetricsOverride');
   await page.setViewport({ width: phone.width, height: phone.height, hasTouch: true, isMobile: true, deviceScaleFactor: phone.scale });
   await ask(page, 'set var Vehicle.mode 0');
+  // Held upright the level waited behind the turn-your-phone card, paused: the player resumes.
+  await until(page, 'get active TurnPhoneCard', 'false');
+  assert.equal(await ask(page, 'get active pausePanel'), 'true', 'turned back, the play waits paused');
+  await noAdShowing(page);
+  await tap(page, 'pausePanel/Resume');
+  await until(page, 'get active pausePanel', 'false');
 });
 
 // Loses the page's WebGL context and has the browser give it back (`refuse`: offering the new one
@@ -462,6 +469,131 @@ await step('the save survives a killed browser', async () => {
   await bootToMenu(page);
   assert.equal(await ask(page, 'get save coin int'), '4321');
   assert.equal(await ask(page, 'get save name string'), 'Rosa');
+});
+
+// `get widgets` and `get texts` at the page's size, checked as a thumb and an eye need them: every
+// control 44x44 CSS px at least, on screen, none over another; text 12 px, the HUD's figures 16.
+async function listing(page, line) {
+  const rows = (await ask(page, line)).split('\n');
+  assert.equal(rows.at(-1), 'end', `${line}: ${rows.join(' | ')}`);
+  const ratio = Number(/^ratio (\S+)$/.exec(rows.at(-2))[1]);
+  return { ratio, items: rows.slice(0, -2).map((r) => { const [path, ...n] = r.split(' '); const [x, y, w, h, size] = n.map(Number); return { path, x, y, w, h, size }; }) };
+}
+const figures = new Set(['levelTime', 'levelNo', 'Count', 'totalCash', 'guideDistance', 'Coins', 'cash', 'Bounus']);
+async function checkScreen(page, where, w, h, { card = false } = {}) {
+  await noAdShowing(page);
+  const { ratio, items } = await listing(page, 'get widgets');
+  assert.equal(ratio, 1, `${where}: CSS px per window pixel`);
+  if (card) {
+    assert.deepEqual(items.map((i) => i.path), [], `${where}: the turn-your-phone card takes every tap`);
+    assert.equal(await ask(page, 'get active TurnPhoneCard'), 'true', where);
+    return;
+  }
+  assert.ok(items.length > 0, `${where}: no control`);
+  for (const i of items) {
+    assert.ok(i.w * ratio >= 44 && i.h * ratio >= 44, `${where} at ${w}x${h}: ${i.path} is ${i.w}x${i.h}`);
+    assert.ok(i.x >= -0.05 && i.y >= -0.05 && i.x + i.w <= w + 0.05 && i.y + i.h <= h + 0.05, `${where} at ${w}x${h}: ${i.path} leaves the screen`);
+  }
+  for (let a = 0; a < items.length; a++)
+    for (let b = a + 1; b < items.length; b++) {
+      const [p, q] = [items[a], items[b]];
+      const ix = Math.min(p.x + p.w, q.x + q.w) - Math.max(p.x, q.x), iy = Math.min(p.y + p.h, q.y + q.h) - Math.max(p.y, q.y);
+      assert.ok(ix <= 0.5 || iy <= 0.5, `${where} at ${w}x${h}: ${p.path} and ${q.path} overlap`);
+    }
+  for (const t of (await listing(page, 'get texts')).items) {
+    const min = figures.has(t.path.split('/').at(-1)) ? 16 : 12;
+    assert.ok(t.size * ratio >= min, `${where} at ${w}x${h}: ${t.path} is drawn at ${t.size} px`);
+  }
+}
+async function viewport(page, w, h) {
+  await page.setViewport({ width: w, height: h, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+  await until(page, 'get window', `${w}x${h}`, 10000);
+  await frames(page, 4);
+}
+async function clickIn(page, object) {
+  await noAdShowing(page);
+  const a = await ask(page, `click ${object}`);
+  assert.equal(a, '', `click ${object}: ${a}`);
+  await frames(page, 3);
+}
+
+await step('at phone sizes, upright and sideways, every screen has thumb-sized controls on screen and apart, and readable text', async () => {
+  const shot = (name, w, h) => page.screenshot({ path: path.join(shots, `${name}-${w}x${h}.png`) });
+  for (const [w, h] of [[360, 640], [390, 844], [844, 390], [640, 360]]) {
+    await viewport(page, w, h);
+    await ask(page, 'load MainMenu');
+    await until(page, 'scene', 'MainMenu 2', 30000);
+    await noAdShowing(page);
+    if ((await ask(page, 'get active Profile_Panel')) === 'true') {
+      await checkScreen(page, 'the profile', w, h);
+      await clickIn(page, 'BackFromPrfile');
+    }
+    await checkScreen(page, 'the menu', w, h);
+    await shot('menu', w, h);
+    await clickIn(page, 'MainPanel/setting');
+    await checkScreen(page, 'the settings', w, h);
+    await clickIn(page, 'SettingsPanel/tilt');
+    await clickIn(page, 'MainPanel/play');
+    await checkScreen(page, 'the modes', w, h);
+    await clickIn(page, 'ModeOne');
+    await noAdShowing(page);
+    await checkScreen(page, 'the garage', w, h);
+    await shot('garage', w, h);
+    await clickIn(page, 'StartBtn');
+    await checkScreen(page, 'the levels', w, h);
+    await shot('levels', w, h);
+  }
+  // A level, held sideways and upright in turn.
+  await viewport(page, 844, 390);
+  await clickIn(page, 'level1');
+  await until(page, 'scene', 'GamePlay 3', 30000);
+  await until(page, 'get active ClosePanel', 'true', 30000);
+  await noAdShowing(page);
+  for (const [w, h] of [[844, 390], [640, 360]]) {
+    await viewport(page, w, h);
+    await checkScreen(page, 'the briefing', w, h);
+    await shot('briefing', w, h);
+  }
+  for (const [w, h] of [[390, 844], [360, 640]]) {
+    await viewport(page, w, h);
+    await checkScreen(page, 'the briefing upright', w, h, { card: true });
+    await shot('briefing', w, h);
+  }
+  await viewport(page, 844, 390);
+  assert.equal(await ask(page, 'get active pausePanel'), 'true', 'turned back, the play waits paused');
+  await clickIn(page, 'pausePanel/Resume');
+  await clickIn(page, 'ClosePanel');
+  await until(page, 'get widgets', (a) => /ControlButtons\/Gas /.test(a), 30000);  // after the intro
+  for (const mode of [0, 1, 2, 3]) {
+    await ask(page, `set var Vehicle.mode ${mode}`);
+    await frames(page, 3);
+    for (const [w, h] of [[844, 390], [640, 360]]) {
+      await viewport(page, w, h);
+      await checkScreen(page, `the HUD in control mode ${mode}`, w, h);
+      if (mode === 0) await shot('hud', w, h);
+    }
+  }
+  await ask(page, 'set var Vehicle.mode 0');
+  for (const [w, h] of [[390, 844], [360, 640]]) {
+    await viewport(page, w, h);
+    await checkScreen(page, 'the HUD upright', w, h, { card: true });
+    await shot('hud', w, h);
+  }
+  await viewport(page, 844, 390);
+  await clickIn(page, 'pausePanel/Resume');
+  await clickIn(page, 'Pause');
+  await noAdShowing(page);
+  // The pause's interstitial comes and goes; then the panel's buttons take the taps.
+  await until(page, 'get widgets', (a) => /pausePanel\/Resume /.test(a), 40000);
+  for (const [w, h] of [[844, 390], [640, 360], [390, 844]]) {
+    await viewport(page, w, h);
+    await checkScreen(page, 'the pause panel', w, h, { card: h > w });
+    await shot('pause', w, h);
+  }
+  await viewport(page, phone.width, phone.height);
+  await ask(page, 'load MainMenu');
+  await until(page, 'scene', 'MainMenu 2', 30000);
+  await frames(page, 5);
 });
 
 await step('exit shows the end screen', async () => {
