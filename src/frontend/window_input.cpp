@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <imgui_impl_sdl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -83,6 +84,9 @@ float UiRatio(SDL_Window* win) {
     char* end = nullptr;
     const float r = std::strtof(env, &end);
     if (end != env && *end == '\0' && r >= 0.1f && r <= 10) return r;
+    static bool told = false;  // once, not every frame
+    if (!told) std::fprintf(stderr, "busgame: BUSGAME_UI_RATIO='%s' is not a number from 0.1 to 10; using the display's\n", env);
+    told = true;
   }
 #ifndef __EMSCRIPTEN__
   float dpi = 0;
