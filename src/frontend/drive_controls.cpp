@@ -13,6 +13,10 @@ namespace {
 
 float AngleDeg(Vec2 from, Vec2 to) { return std::atan2(to.y - from.y, to.x - from.x) * 57.29578f; }
 
+bool IsPad(DrivePart p) {
+  return p == DrivePart::Left || p == DrivePart::Right || p == DrivePart::Brake || p == DrivePart::Gas;
+}
+
 float WrapDeg(float a) {
   while (a > 180) a -= 360;
   while (a < -180) a += 360;
@@ -73,7 +77,7 @@ bool DriveControls::PointerDown(Engine& engine, Vec2 p, int pointer) {
 }
 
 void DriveControls::PointerMove(Engine& engine, Vec2 p, int pointer) {
-  const Press* pr = PressOf(pointer);
+  Press* pr = PressOf(pointer);
   if (!pr) return;
   const DrivePart pressed = pr->part;
   const UiLayout layout = UiLayout::Of(engine);
@@ -89,6 +93,14 @@ void DriveControls::PointerMove(Engine& engine, Vec2 p, int pointer) {
     Vec2 d = (p - d_.ScreenCentre(layout, DrivePart::Stick)) / d_.ScreenRadius(layout, DrivePart::Stick);
     if (glm::length(d) > 1) d = glm::normalize(d);
     engine.Service<VehicleControls>().stick = Vec2(d.x, -d.y);
+  } else if (IsPad(pressed) && d_.shown) {
+    // A finger sliding from one pad onto another lets go of the first and holds the second, as a
+    // phone game's pads do. Off every pad it keeps holding: a thumb wanders over a pad's edge.
+    const DrivePart under = HitTest(ShownWidgets(engine), d_, layout, p).drive;
+    if (IsPad(under) && under != pressed) {
+      pr->part = under;
+      Update(engine);
+    }
   }
 }
 

@@ -22,7 +22,8 @@ class DriveControls {
 
   // Pointer in window pixels; returns whether a driving control took it (the hit test decides,
   // so a widget drawn over the controls keeps the tap). Each pointer (the mouse, every finger on a
-  // touch screen) holds its own control: one finger on the gas, another steering.
+  // touch screen) holds its own control: one finger on the gas, another steering. A pointer that
+  // slides from one pad onto another holds the second instead.
   static constexpr int kMouse = -1;
   bool PointerDown(Engine& engine, Vec2 p, int pointer = kMouse);
   void PointerMove(Engine& engine, Vec2 p, int pointer = kMouse);

@@ -68,6 +68,7 @@ void InputRoutes::Finger(Engine& engine, const input::Finger& e) {
       uiFingerDown_ = true;
       uiFinger_ = e.id;
       ui.PointerDown(engine, p);
+      engine.Service<UiFocus>().ringShown = false;  // a touch shows no focus ring
       return;
     case input::Phase::Move:
       drive.PointerMove(engine, p, e.id);
@@ -124,6 +125,7 @@ void InputRoutes::Route(Engine& engine, const InputEvent& event) {
   } else if (auto* e = event.As<input::Focus>(); e && !e->foreground) {
     engine.Service<Keyboard>().ReleaseAll();
     drive.Release(engine);
+    ui.CancelPress();
     uiFingerDown_ = false;
     engine.Service<VehicleControls>().gamepad = {};
     hornHeld = false;

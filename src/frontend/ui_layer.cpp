@@ -377,6 +377,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
                      const UiLayout& layout, const UiInput& input, double realTime, ImDrawList* dl) const {
   const Tap hovered = HitTest(widgets, DriveLayout::Find(engine), layout, input.pointer());
   Selectable* focus = engine.Service<UiFocus>().current.get();
+  const bool ringed = engine.Service<UiFocus>().ringShown;
   ShapesThenText layers(dl);
   for (size_t i = from; i < to && i < widgets.size(); ++i) {
     Widget* w = widgets[i].widget;
@@ -456,7 +457,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
     } else {
       if (w->color.a > 0) dl->AddRectFilled(p0, p1, ToU32(w->color), round);
     }
-    if (auto* s = dynamic_cast<Selectable*>(w); s && s == focus && s->interactable) {
+    if (auto* s = dynamic_cast<Selectable*>(w); s && s == focus && s->interactable && ringed) {
       // Keyboard focus ring.
       const float pad = 3 * scale, ring = std::max(2.0f, 3 * scale);
       const ImVec2 q0(p0.x - pad, p0.y - pad), q1(p1.x + pad, p1.y + pad);

@@ -47,6 +47,8 @@ class UiInput {
   // Tab / arrow navigation among the visible interactable selectables.
   void MoveFocus(Engine& engine, int step);
   bool editing() const { return editing_.get() != nullptr; }
+  // Forgets the press in progress: its release clicks nothing (the app lost the focus).
+  void CancelPress() { pressed_ = nullptr; }
   void StopEditing();
 
   Selectable* pressed() const { return pressed_.get(); }

@@ -4,7 +4,11 @@
 
 namespace bg {
 
-void Selectable::Select() { engine().Service<UiFocus>().current = this; }
+void Selectable::Select() {
+  UiFocus& f = engine().Service<UiFocus>();
+  f.current = this;
+  f.ringShown = true;
+}
 bool Selectable::IsSelected() const { return engine().Service<UiFocus>().current.get() == this; }
 
 bool Button::Click() {

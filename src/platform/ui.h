@@ -112,6 +112,9 @@ class InputField : public Selectable {
 struct UiFocus {
   explicit UiFocus(Engine&) {}
   Weak<Selectable> current;
+  // Whether the front end rings the current one: every Select shows it, and a touch that selected
+  // it hides it again (a ring is for finding one's place with the keyboard).
+  bool ringShown = true;
 };
 
 }  // namespace bg
