@@ -19,10 +19,13 @@ double GameFrame::Elapsed() {
 
 bool GameFrame::Run(Advance how) {
   const bool quitEnds = how != Advance::None;
+  // Screen size: the window's as the frame starts (a page resized between frames), so the taps
+  // among the events land where the player saw the widgets.
+  window_.RouteScreenSize(app_.engine());
   // Events: the window's (keys, pointer, fingers, focus), inputs pushed to it, game controllers.
   if (!window_.PollEvents(app_.engine())) return false;
   if (moreInput) moreInput();
-  // Screen size: a resize among the events is laid out from this frame's update on.
+  // A resize among the events is laid out from this frame's update on.
   window_.RouteScreenSize(app_.engine());
   if (quitEnds && app_.engine().quitRequested()) return false;
   // Update (App::Tick writes the held controls into the game, records the frame, ticks the engine).

@@ -1,7 +1,7 @@
 #pragma once
 // One frame of the game in the window, the same for the desktop, a console script (one frame before
 // each line, `render`) and the browser's page:
-//   events -> screen size -> update -> audio -> device state -> draw -> present
+//   screen size -> events -> screen size -> update -> audio -> device state -> draw -> present
 // Drawing only draws: the screen size is an input of its own (recorded like any other), sound and
 // the device's state are their own steps, so they go on while a page cannot draw (its WebGL context
 // lost).
