@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/replay.h"
+#include "platform/store_file.h"
 #include "support/binary_fixture.h"
 #include "support/case_name.h"
 
@@ -271,6 +272,31 @@ TEST_F(ReplayBinary, ALineThatCannotBePlayedIsToldEscaped) {
   EXPECT_NE(out.find("replay: line 4 could not be played again: enter \\x1b[2J\\x1b]0;x\\x07\n"), std::string::npos)
       << out;
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+}
+
+// Saved values holding a newline, a control byte or a quote come back the same from a replay's
+// header; the game at the end of the replay holds them unchanged.
+TEST_F(ReplayBinary, SavedValuesWithControlBytesSurviveTheHeader) {
+  const std::string data = dir + "/data", file = dir + "/r.txt";
+  const std::string name = "two\nlines\x1b[2J \"quoted\" \\ end", odd = "key\twith\x01bytes";
+  {
+    FileStore store(data);
+    store.SetString("name", name);
+    store.SetString(odd, "\x7f\r\n");
+    store.SetInt(odd, -42);
+  }
+  int st = 0;
+  Run("--headless --data-dir " + data + " --record " + file, "step 2\n", st);
+  ASSERT_EQ(st, 0) << Slurp(dir + "/err.txt");
+  Replay r;
+  std::string error;
+  ASSERT_TRUE(LoadReplay(file, r, error)) << error;
+  EXPECT_EQ(r.strings["name"], name);
+  EXPECT_EQ(r.strings[odd], "\x7f\r\n");
+  EXPECT_EQ(r.ints[odd], -42);
+  const std::string out = Run("--replay " + file, "get save name string\n", st);
+  EXPECT_EQ(st, 0);
+  EXPECT_NE(out.find("\ntwo\\nlines\\x1b[2J \"quoted\" \\ end\n"), std::string::npos) << out;
 }
 
 struct BadOption {

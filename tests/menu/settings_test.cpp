@@ -1,6 +1,7 @@
 // Sound levels, graphics quality (by hand and from the device memory), control scheme and banner.
 #include <gtest/gtest.h>
 
+#include "ads/AdmobManager.h"
 #include "menu/MainUIManager.h"
 #include "menu/SettingController.h"
 #include "platform/vehicle/vehicle.h"
@@ -147,11 +148,36 @@ TEST_F(Settings, TiltWordClosesTheSettingsAndKeepsTheControlMode) {
   EXPECT_EQ(VehicleSettings::mode, MobileControlMode::SteeringWheel);
 }
 
+// Which banner slots are on screen: "01" is the top-right one alone.
+std::string BannersShown(Harness& h) {
+  auto* manager = h.engine.FindComponent<AdmobManager>();
+  if (!manager) return "no ads";
+  std::string out;
+  for (const auto& view : manager->_bannerViews) out += view && view->visible() && view->loaded() ? '1' : '0';
+  return out;
+}
+
+TEST_F(Settings, BannerButtonsMoveTheBanner) {
+  WithAds();
+  Open();
+  h.Seconds(3);  // consent and the first loads
+  Press("SettingsPanel/AdoptiveToTopRight");
+  h.Seconds(2);
+  EXPECT_EQ(BannersShown(h), "01") << "top right only";
+  Press("SettingsPanel/TopRightToAdoptive");
+  h.Seconds(2);
+  EXPECT_EQ(BannersShown(h), "10") << "the adaptive one at the bottom only";
+}
+
 TEST_F(Settings, BannerButtonsWorkWithoutAnAdFacade) {
   Open();
+  const std::string panels = Panels();
   Press("SettingsPanel/AdoptiveToTopRight");
   Press("SettingsPanel/TopRightToAdoptive");
-  SUCCEED();
+  h.Frames(2);
+  EXPECT_EQ(BannersShown(h), "no ads") << "nothing made an ad object";
+  EXPECT_EQ(Panels(), panels) << "the settings stay open";
+  EXPECT_TRUE(Shown("SettingsPanel/AdoptiveToTopRight"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "bus/PlayerBusManager.h"
 #include "platform/media.h"
 #include "platform/physics.h"
+#include "platform/scheduler.h"
 #include "session/CompleteCashReward.h"
 #include "session/FinishLine.h"
 #include "session/GamePlay.h"
@@ -90,6 +91,24 @@ TEST_P(TimedFinish, CompletesAfterItsClosingSequence) {
 INSTANTIATE_TEST_SUITE_P(Levels, TimedFinish,
                          ::testing::Values(Timed{2, 10}, Timed{4, 18}, Timed{7, 6}, Timed{9, 5}),
                          [](const auto& i) { return CaseName("Level", i.param.level); });
+
+// The bus touching the finish line again while its closing sequence runs starts no second one: the
+// level completes once, at its time, and nothing of a closing scene comes back afterwards.
+TEST_P(TimedFinish, EnteredAgainMidwayStartsNoSecondSequence) {
+  const double s = GetParam().seconds;
+  Play(GetParam().level);
+  Arrive();
+  Run(s / 2);
+  const size_t running = h.engine.scheduler().activeCount();
+  Arrive();
+  EXPECT_EQ(h.engine.scheduler().activeCount(), running) << "one closing sequence";
+  Run(s / 2 + 0.05);
+  ASSERT_TRUE(Completed());
+  Run(s);
+  EXPECT_TRUE(MainCamOn());
+  EXPECT_FALSE(Own(1)->activeSelf()) << "the closing scene stays away";
+  EXPECT_TRUE(Shown("levelCompletePanel"));
+}
 
 TEST_F(Finish, LevelTwoFillsTheTankInItsClosingScene) {
   Play(2);

@@ -211,6 +211,34 @@ TEST_F(Session, WhilePausedTheSequencesOfTheLevelGoOn) {
   EXPECT_FALSE(Shown("CutScene"));
 }
 
+// The play ends while paused (the finish's closing sequence goes on; a failure): Resume after that
+// leaves the countdown stopped where the ending stopped it.
+class EndedWhilePaused : public Session, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EndedWhilePaused, ResumeKeepsTheCountdownStopped) {
+  Play(7);
+  ASSERT_TRUE(timer()->enabled());
+  Press("Pause");
+  h.Frames(1);
+  if (std::string(GetParam()) == "completed") {
+    EnterFinish(*bus());
+    Run(6.1);
+    ASSERT_EQ(gp()->ending(), GamePlay::Ending::Completed);
+  } else {
+    gp()->LevelFail();
+    h.Frames(1);
+    ASSERT_NE(gp()->ending(), GamePlay::Ending::None);
+  }
+  gp()->Resume();
+  const float left = timer()->timer;
+  Run(3);
+  EXPECT_FALSE(timer()->enabled());
+  EXPECT_EQ(timer()->timer, left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EndedWhilePaused, ::testing::Values("completed", "failed"),
+                         [](const auto& i) { return std::string(i.param); });
+
 TEST_F(Session, ResumeDuringTheBriefingDoesNotStartTheCountdown) {
   Load(4);
   Press("Pause");
