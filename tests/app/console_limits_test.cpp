@@ -166,7 +166,12 @@ TEST_F(Executable, ErrorsEchoControlBytesEscaped) {
 // SIGTERM, SIGINT and SIGHUP end the run as `quit` does: a save write that failed is tried again
 // (here the data folder could not be made until the file in its way went), the replay ends with the
 // signal's name, and the signal then ends the process. The game is waiting on its input meanwhile.
-class StopSignalRun : public Executable, public ::testing::WithParamInterface<int> {};
+struct StopCase {
+  const char* name;
+  int signal;
+};
+
+class StopSignalRun : public Executable, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(StopSignalRun, RetriesTheFailedWriteAndEndsTheReplay) {
   const std::string data = dir + "/sub/busgame", record = dir + "/run.txt";
@@ -195,7 +200,7 @@ TEST_P(StopSignalRun, RetriesTheFailedWriteAndEndsTheReplay) {
   while (answer.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) answer += c;
   EXPECT_EQ(answer, "5100\n") << Err();
   fs::remove(dir + "/sub");  // the space comes back
-  kill(pid, GetParam());
+  kill(pid, GetParam().signal);
   int status = 0;
   waitpid(pid, &status, 0);
   close(in[1]);
@@ -204,17 +209,18 @@ TEST_P(StopSignalRun, RetriesTheFailedWriteAndEndsTheReplay) {
   EXPECT_TRUE(WIFSIGNALED(status) || WIFEXITED(status));
 #else
   ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status) << ": " << Err();
-  EXPECT_EQ(WTERMSIG(status), GetParam()) << "the signal goes on to end the run";
+  EXPECT_EQ(WTERMSIG(status), GetParam().signal) << "the signal goes on to end the run";
 #endif
   EXPECT_EQ(FileStore(data).GetInt("coin"), 5100) << Err();
   const std::string text = Slurp(record);
-  const std::string ending = std::string("\nsignal SIG") + sigabbrev_np(GetParam()) + "\n";
+  const std::string ending = std::string("\nsignal SIG") + GetParam().name + "\n";
   ASSERT_GE(text.size(), ending.size());
   EXPECT_EQ(text.substr(text.size() - ending.size()), ending) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignalRun, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& i) { return std::string(sigabbrev_np(i.param)); });
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalRun,
+                         ::testing::Values(StopCase{"TERM", SIGTERM}, StopCase{"INT", SIGINT}, StopCase{"HUP", SIGHUP}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // A reader that went away (standard output a pipe closed at its end) ends the run as a closed
 // standard output does, with status 2 and the reason, not by SIGPIPE.
