@@ -68,6 +68,7 @@ void RewardController::IndicaterSoundPlay() {
   } else {
     // Switching off cuts the running tick short.
     StopSequence("load");
+    tickLit_ = false;
     if (AudioSource* s = indicaterSound.get()) s->Stop();
   }
 }
@@ -75,8 +76,10 @@ void RewardController::IndicaterSoundPlay() {
 Sequence RewardController::load() {
   for (;;) {
     if (AudioSource* s = indicaterSound.get()) s->Play();
+    tickLit_ = true;
     co_await WaitSeconds{1.5f};
     if (AudioSource* s = indicaterSound.get()) s->Stop();
+    tickLit_ = false;
     co_await WaitSeconds{0.7f};
   }
 }

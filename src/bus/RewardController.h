@@ -28,6 +28,8 @@ class RewardController : public Component {
   void OilCashDeducted();
   void IndicaterSoundPlay();
   bool indicaterBool() const { return indicaterBool_; }
+  // Whether the tick cycle is in its sounding part now (the indicator's lamps are lit then).
+  bool tickLit() const { return tickLit_; }
 
  protected:
   void OnCreate() override { Instance = this; }
@@ -43,6 +45,7 @@ class RewardController : public Component {
   void Count(GameObject& pickup, const Weak<GameObject>& display);
   static void Show(const Weak<GameObject>& display, int value);
   bool indicaterBool_ = false;
+  bool tickLit_ = false;
 };
 
 }  // namespace bg

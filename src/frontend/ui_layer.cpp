@@ -253,7 +253,7 @@ ImVec4 Around(ImVec2 a, ImVec2 b, float thickness) {
 // The pickup and signal icons of the HUD, drawn as shapes (there are no image files); `area` bounds
 // what they draw, for the layers. Strokes are whole pixels, which ImGui draws as one quad a segment.
 bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, const std::string& sprite, ImVec2 p0, ImVec2 p1,
-              float degrees = 0) {
+              float degrees = 0, ImU32 colour = IM_COL32_WHITE) {
   const ImVec2 c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
   const float r = std::min(p1.x - p0.x, p1.y - p0.y) / 2;
   auto line = [](float thickness) { return std::max(1.0f, std::round(thickness)); };
@@ -265,6 +265,15 @@ bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, const 
     const ImU32 yellow = IM_COL32(255, 200, 20, 255);
     dl->AddTriangleFilled(at(0, -0.8f), at(0.55f, -0.05f), at(-0.55f, -0.05f), yellow);
     dl->AddQuadFilled(at(-0.2f, -0.1f), at(0.2f, -0.1f), at(0.2f, 0.7f), at(-0.2f, 0.7f), yellow);
+    return true;
+  }
+  if (sprite == "blinker_left" || sprite == "blinker_right") {
+    // An indicator's lamp: an arrow pointing its way, in the image's colour (lit or dark).
+    const float dir = sprite == "blinker_left" ? -1.0f : 1.0f;
+    const float hw = (p1.x - p0.x) / 2, hh = (p1.y - p0.y) / 2;
+    dl->AddTriangleFilled(ImVec2(c.x + dir * hw, c.y), ImVec2(c.x, c.y - hh), ImVec2(c.x, c.y + hh), colour);
+    dl->AddRectFilled(ImVec2(std::min(c.x, c.x - dir * hw * 0.8f), c.y - hh * 0.4f),
+                      ImVec2(std::max(c.x, c.x - dir * hw * 0.8f), c.y + hh * 0.4f), colour);
     return true;
   }
   if (sprite == "star") {
@@ -335,6 +344,55 @@ bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, const 
   return false;
 }
 
+// A map of streets, the way ahead, marks and the bus at its centre, clipped to its rectangle: a few
+// dozen quads and one polyline, in the run's own draw calls.
+void DrawMiniMap(ImDrawList* dl, ShapesThenText& layers, const MiniMap& m, ImVec2 p0, ImVec2 p1, float scale) {
+  const ImVec4 area(p0.x, p0.y, p1.x, p1.y);
+  layers.Shapes(area);
+  dl->AddRectFilled(p0, p1, ToU32(m.color), 8 * scale);
+  dl->PushClipRect(p0, p1, true);
+  const float k = (p1.x - p0.x) / std::max(1.0f, m.metresAcross);  // pixels a metre
+  const float h = m.heading * 3.1415927f / 180, sh = std::sin(h), ch = std::cos(h);
+  const ImVec2 c(p0.x + (p1.x - p0.x) * m.centreAt.x, p0.y + (p1.y - p0.y) * m.centreAt.y);
+  auto at = [&](Vec2 w) {
+    const Vec2 r = w - m.centre;
+    const float across = r.x * ch - r.y * sh, ahead = r.x * sh + r.y * ch;
+    return ImVec2(c.x + across * k, c.y - ahead * k);
+  };
+  const float reach = std::hypot(p1.x - p0.x, p1.y - p0.y) / k;  // metres from the centre to a corner, and more
+  const ImU32 street = ToU32(m.streetColor);
+  for (const MiniMap::Street& st : m.streets) {
+    const Vec2 d = st.to - st.from;
+    const float len = glm::length(d);
+    if (len < 0.01f) continue;
+    // Streets wholly out of reach are left out.
+    const Vec2 dir = d / len;
+    const float t = std::clamp(glm::dot(m.centre - st.from, dir), 0.0f, len);
+    if (glm::length(st.from + dir * t - m.centre) > reach) continue;
+    const Vec2 side(dir.y * st.width / 2, -dir.x * st.width / 2);
+    const Vec2 a = st.from - dir * (st.width / 2), b = st.to + dir * (st.width / 2);
+    dl->AddQuadFilled(at(a + side), at(b + side), at(b - side), at(a - side), street);
+  }
+  if (m.path.size() >= 2) {
+    std::vector<ImVec2> pts;
+    pts.reserve(m.path.size());
+    for (Vec2 p : m.path) pts.push_back(at(p));
+    layers.Lines(area);
+    dl->AddPolyline(pts.data(), static_cast<int>(pts.size()), ToU32(m.pathColor), 0, std::max(2.0f, std::round(4 * scale)));
+    layers.Shapes(area);
+  }
+  for (const MiniMap::Mark& mk : m.marks) {
+    const ImVec2 q = at(mk.pos);
+    dl->AddCircleFilled(q, mk.radius * scale + 1.5f * scale, IM_COL32(20, 20, 25, 230), 12);
+    dl->AddCircleFilled(q, mk.radius * scale, ToU32(mk.color), 12);
+  }
+  // The bus, pointing up.
+  const float r = 9 * scale;
+  dl->AddTriangleFilled(ImVec2(c.x, c.y - r), ImVec2(c.x + r * 0.7f, c.y + r * 0.7f), ImVec2(c.x - r * 0.7f, c.y + r * 0.7f),
+                        ToU32(m.selfColor));
+  dl->PopClipRect();
+}
+
 // A padlock over a locked button: a shackle and a body with a keyhole.
 void DrawPadlock(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, ImVec2 p0, ImVec2 p1) {
   const ImVec2 c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
@@ -398,6 +456,10 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       DrawText(dl, layers, t->text, r, t->align, layout.TextPixels(*t), ToU32(t->color), 1);
       continue;
     }
+    if (auto* map = dynamic_cast<MiniMap*>(w)) {
+      DrawMiniMap(dl, layers, *map, p0, p1, scale);
+      continue;
+    }
     if (auto* img = dynamic_cast<Image*>(w)) {
       ImU32 col = ToU32(img->color);
       if (img->color.a <= 0) continue;
@@ -409,7 +471,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
         ImVec2 end(p0.x + (p1.x - p0.x) * fill, p1.y);
         bool round_ = img->sprite.find("round") != std::string::npos || img->sprite.find("circle") != std::string::npos;
         const ImVec4 own(p0.x - 1, p0.y - 1, p1.x + 1, p1.y + 1);
-        if (fill >= 1 && DrawIcon(dl, layers, own, img->sprite, p0, p1, img->rotation)) continue;
+        if (fill >= 1 && DrawIcon(dl, layers, own, img->sprite, p0, p1, img->rotation, col)) continue;
         if (round_ && fill >= 1)
           dl->AddCircleFilled(ImVec2((p0.x + p1.x) / 2, (p0.y + p1.y) / 2), std::min(p1.x - p0.x, p1.y - p0.y) / 2, col);
         else

@@ -53,6 +53,31 @@ class Image : public Widget {
   float rotation = 0;       // degrees clockwise about the rectangle's centre (sprites that turn)
 };
 
+// A small map of the streets round a point, turned so that `heading` points up: the front end
+// draws it inside its rectangle, clipped. Positions are metres on the ground (x, z).
+class MiniMap : public Widget {
+ public:
+  struct Street {
+    Vec2 from, to;
+    float width = 8;  // metres
+  };
+  struct Mark {
+    Vec2 pos;
+    Color color{1, 1, 1, 1};
+    float radius = 6;  // canvas pixels
+  };
+  std::vector<Street> streets;   // drawn in streetColor
+  std::vector<Vec2> path;        // a line along the streets (the way ahead), in pathColor
+  std::vector<Mark> marks;       // dots over everything else (stops, the finish)
+  Vec2 centre{0, 0};             // the ground point drawn at the map's `centreAt`
+  float heading = 0;             // degrees clockwise from +z that point up on the map
+  float metresAcross = 260;      // ground metres across the map's width
+  Vec2 centreAt{0.5f, 0.62f};    // where the centre is drawn, as fractions of the rectangle
+  Color streetColor{0.55f, 0.57f, 0.6f, 1};
+  Color pathColor{1.0f, 0.8f, 0.1f, 1};
+  Color selfColor{0.2f, 0.6f, 1.0f, 1};  // the arrow at the centre (the bus)
+};
+
 // Something the keyboard or a gamepad can focus.
 class Selectable : public Widget {
  public:

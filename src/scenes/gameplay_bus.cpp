@@ -8,6 +8,8 @@
 
 #include "bus/CrashReaction.h"
 #include "bus/DriveJudge.h"
+#include "bus/GuideMap.h"
+#include "bus/IndicatorLights.h"
 #include "bus/PlayerBusManager.h"
 #include "bus/RewardController.h"
 #include "bus/RouteGuide.h"
@@ -21,6 +23,7 @@
 #include "scenes/gameplay_build.h"
 #include "scenes/level_bus_data.h"
 #include "scenes/scene_cameras.h"
+#include "session/GamePlay.h"
 #include "session/LevelsController.h"
 
 
@@ -84,6 +87,8 @@ GameObject* Display(Scene& s, GameObject* canvas, const std::string& name, const
 constexpr Rect kTurnHintRect{20, 112, 220, 34};
 constexpr Rect kStopHintRect{420, 526, 440, 44};
 constexpr Rect kDriveMessageRect{440, 400, 400, 54};
+constexpr Rect kMapRect{20, 150, 220, 170};
+constexpr Rect kSpeedRect{560, 580, 160, 56};
 
 // Bus interior and doors: seats are where seated passengers sit.
 constexpr float kBusLength = 11, kBusWidth = 2.6f, kBusHeight = 3.1f;
@@ -292,17 +297,17 @@ void BuildBus(GameplayBuild& b) {
 
   // Fuel gauge (mission level 7 only).
   GameObject* fuel = Child(s, hud, "FuelImage");
-  fuel->AddComponent<Image>()->rect = Rect{40, 200, 220, 34};
+  fuel->AddComponent<Image>()->rect = Rect{90, 326, 150, 34};
   {
     auto* t = Child(s, fuel, "FuelLabel")->AddComponent<Text>();
-    t->rect = Rect{40, 166, 220, 30};
+    t->rect = Rect{20, 328, 66, 30};
     t->text = "FUEL";
     t->fontSize = 24;
     t->align = TextAlign::Left;
   }
   GameObject* fill = Child(s, fuel, "Fill");
   auto* fillImage = fill->AddComponent<Image>();
-  fillImage->rect = Rect{44, 204, 212, 26};
+  fillImage->rect = Rect{94, 330, 142, 26};
   fillImage->color = Color{0.95f, 0.6f, 0.1f, 1};
   fillImage->fillAmount = 1;
   fuel->SetActive(false);
@@ -403,6 +408,70 @@ void BuildBus(GameplayBuild& b) {
     msg->SetActive(false);
     judge->Message = msg;
     judge->MessageText = t;
+  }
+
+  // The dashboard at the bottom centre: the speed between the indicator's two lamps.
+  {
+    GameObject* speedo = Child(s, hud, "Speedometer");
+    auto* bg = speedo->AddComponent<Image>();
+    bg->rect = kSpeedRect;
+    bg->color = Color{0.05f, 0.07f, 0.12f, 0.7f};
+    auto* kmh = Child(s, speedo, "speedText")->AddComponent<Text>();
+    kmh->rect = Rect{kSpeedRect.x, kSpeedRect.y, 92, kSpeedRect.h};
+    kmh->align = TextAlign::Right;
+    kmh->fontSize = 38;
+    kmh->text = "0";
+    auto* unit = Child(s, speedo, "SpeedUnit")->AddComponent<Text>();
+    unit->rect = Rect{kSpeedRect.x + 98, kSpeedRect.y + 4, 60, kSpeedRect.h};
+    unit->align = TextAlign::Left;
+    unit->fontSize = 20;
+    unit->text = "km/h";
+    if (b.gamePlay)
+      if (auto* dash = b.gamePlay->GetComponent<Dashboard>()) dash->speedText = kmh;
+    auto* lights = bus->AddComponent<IndicatorLights>();
+    lights->Indicator = rc;
+    lights->Guide = guide;
+    auto lamp = [&](const char* name, const char* sprite, float x) {
+      auto* img = Child(s, hud, name)->AddComponent<Image>();
+      img->rect = Rect{x, kSpeedRect.y + 6, 44, kSpeedRect.h - 12};
+      img->sprite = sprite;
+      img->color = IndicatorLights::kDark;
+      return img;
+    };
+    lights->HudLeft = lamp("indicatorLeft", "blinker_left", kSpeedRect.x - 52);
+    lights->HudRight = lamp("indicatorRight", "blinker_right", kSpeedRect.x + kSpeedRect.w + 8);
+    // Amber lamps at the four corners of the body, shining by themselves.
+    for (float side : {-1.0f, 1.0f})
+      for (float end : {-1.0f, 1.0f}) {
+        GameObject* l = Child(s, bus, side < 0 ? "IndicatorLampLeft" : "IndicatorLampRight",
+                              Vec3(side * (kBusWidth / 2 + 0.02f), 1.1f, end * (kBusLength / 2 + 0.45f)));
+        Mesh(l, Shape::Cube, Vec3(0.3f, 0.22f, 0.12f), IndicatorLights::kLit)->texture = "glow";
+        l->GetComponent<MeshRenderer>()->castShadow = false;
+        l->SetActive(false);
+        (side < 0 ? lights->BusLeft : lights->BusRight).emplace_back(l);
+      }
+  }
+
+  // The map under the turn hint, with its button on its top right corner.
+  {
+    auto* gm = bus->AddComponent<GuideMap>();
+    gm->Bus = bus;
+    gm->Guide = guide;
+    GameObject* mapObj = Child(s, hud, "miniMap");
+    auto* map = mapObj->AddComponent<MiniMap>();
+    map->rect = kMapRect;
+    map->color = Color{0.12f, 0.2f, 0.12f, 0.8f};
+    for (const RoadSegment& r : b.playedWorld.roads) map->streets.push_back({r.from, r.to, r.width});
+    mapObj->SetActive(false);
+    gm->Map = map;
+    GameObject* toggle = Child(s, hud, "MapToggle");
+    auto* btn = toggle->AddComponent<Button>();
+    btn->rect = Rect{kMapRect.x + kMapRect.w - 70, kMapRect.y + 4, 66, 44};
+    btn->label = "HIDE";
+    btn->color = Color{0.15f, 0.45f, 0.85f, 0.9f};
+    btn->onClick.Connect(*gm, &GuideMap::ToggleMap);
+    toggle->SetActive(false);
+    gm->Toggle = btn;
   }
 
   BuildLevelContent(b, lc, pbm, seats);

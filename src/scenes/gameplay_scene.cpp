@@ -26,6 +26,7 @@
 #include "scenes/level_world.h"
 #include "session/CompleteCashReward.h"
 #include "scenes/scene_cameras.h"
+#include "session/CountdownWarning.h"
 #include "session/CutSceneManager.h"
 #include "session/FinishLine.h"
 #include "session/GamePlay.h"
@@ -197,6 +198,7 @@ void AddHud(BuildState& st, Scene& s) {
   canvas->AddComponent<Canvas>()->sortOrder = 2;
   b.canvas = canvas;
   st.timer->levelTime = Label(s, canvas, "levelTime", "--:--", Rect{560, 12, 160, 50}, 40);
+  gp->gameObject().AddComponent<CountdownWarning>()->levelTime = st.timer->levelTime;
   Label(s, canvas, "LevelLabel", "LEVEL", Rect{20, 14, 100, 36}, 26)->align = TextAlign::Left;
   st.timer->levelNo = Phone(Label(s, canvas, "levelNo", "", Rect{112, 12, 70, 40}, 30), Rect{112, 8, 80, 48});
   st.timer->levelNo->phoneFontSize = 34;

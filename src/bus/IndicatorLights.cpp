@@ -1,0 +1,23 @@
+#include "bus/IndicatorLights.h"
+
+#include "bus/RewardController.h"
+#include "bus/RouteGuide.h"
+
+namespace bg {
+
+void IndicatorLights::OnUpdate() {
+  RewardController* rc = Indicator.get();
+  const bool lit = rc && rc->indicaterBool() && rc->tickLit();
+  const RouteTurn* turn = nullptr;
+  if (RouteGuide* g = Guide.get()) turn = g->nextTurn();
+  left_ = lit && (!turn || turn->left());
+  right_ = lit && (!turn || !turn->left());
+  if (Image* i = HudLeft.get()) i->color = left_ ? kLit : kDark;
+  if (Image* i = HudRight.get()) i->color = right_ ? kLit : kDark;
+  for (auto& o : BusLeft)
+    if (GameObject* g = o.get()) g->SetActive(left_);
+  for (auto& o : BusRight)
+    if (GameObject* g = o.get()) g->SetActive(right_);
+}
+
+}  // namespace bg
