@@ -89,6 +89,9 @@ constexpr Rect kStopHintRect{420, 526, 440, 44};
 constexpr Rect kDriveMessageRect{440, 400, 400, 54};
 constexpr Rect kMapRect{20, 150, 220, 170};
 constexpr Rect kSpeedRect{560, 580, 160, 56};
+// On a phone the stop's door buttons take the bottom's middle: the dashboard and the hints sit above them.
+constexpr float kPhoneRaise = 80;
+Rect Raised(Rect r) { return Rect{r.x, r.y - kPhoneRaise, r.w, r.h}; }
 
 // Bus interior and doors: seats are where seated passengers sit.
 constexpr float kBusLength = 11, kBusWidth = 2.6f, kBusHeight = 3.1f;
@@ -373,21 +376,23 @@ void BuildBus(GameplayBuild& b) {
     guide->Distance = t;
     guide->route = RoutePath(b.playedWorld.route);
     // The hints: the next turn at the top of the map's column, the stop above the speed.
-    auto hint = [&](const char* name, Rect r, float size, Weak<GameObject>& panel, Weak<Text>& text) {
+    auto hint = [&](const char* name, Rect r, Rect phone, float size, Weak<GameObject>& panel, Weak<Text>& text) {
       GameObject* o = Child(s, hud, name);
       auto* bg = o->AddComponent<Image>();
       bg->rect = r;
+      bg->phoneRect = phone;
       bg->color = Color{0.05f, 0.07f, 0.12f, 0.75f};
       auto* label = Child(s, o, "Text")->AddComponent<Text>();
       label->rect = r;
+      label->phoneRect = phone;
       label->fontSize = size;
       label->color = Color{1.0f, 0.85f, 0.25f, 1};
       o->SetActive(false);
       panel = o;
       text = label;
     };
-    hint("turnHint", kTurnHintRect, 24, guide->TurnHint, guide->TurnHintText);
-    hint("stopHint", kStopHintRect, 26, guide->StopHint, guide->StopHintText);
+    hint("turnHint", kTurnHintRect, kTurnHintRect, 24, guide->TurnHint, guide->TurnHintText);
+    hint("stopHint", kStopHintRect, Raised(kStopHintRect), 26, guide->StopHint, guide->StopHintText);
   }
 
   // The judge of the drive, with the played town's streets and its message mid-screen, under the
@@ -401,9 +406,11 @@ void BuildBus(GameplayBuild& b) {
     GameObject* msg = Child(s, hud, "driveMessage");
     auto* bg = msg->AddComponent<Image>();
     bg->rect = kDriveMessageRect;
+    bg->phoneRect = Raised(kDriveMessageRect);
     bg->color = Color{0.55f, 0.08f, 0.06f, 0.8f};
     auto* t = Child(s, msg, "Text")->AddComponent<Text>();
     t->rect = kDriveMessageRect;
+    t->phoneRect = Raised(kDriveMessageRect);
     t->fontSize = 30;
     msg->SetActive(false);
     judge->Message = msg;
@@ -415,16 +422,20 @@ void BuildBus(GameplayBuild& b) {
     GameObject* speedo = Child(s, hud, "Speedometer");
     auto* bg = speedo->AddComponent<Image>();
     bg->rect = kSpeedRect;
+    bg->phoneRect = Raised(kSpeedRect);
     bg->color = Color{0.05f, 0.07f, 0.12f, 0.7f};
     auto* kmh = Child(s, speedo, "speedText")->AddComponent<Text>();
     kmh->rect = Rect{kSpeedRect.x, kSpeedRect.y, 92, kSpeedRect.h};
+    kmh->phoneRect = Raised(kmh->rect);
     kmh->align = TextAlign::Right;
     kmh->fontSize = 38;
     kmh->text = "0";
     auto* unit = Child(s, speedo, "SpeedUnit")->AddComponent<Text>();
     unit->rect = Rect{kSpeedRect.x + 98, kSpeedRect.y + 4, 60, kSpeedRect.h};
+    unit->phoneRect = Raised(unit->rect);
     unit->align = TextAlign::Left;
     unit->fontSize = 20;
+    unit->phoneFontSize = 26;
     unit->text = "km/h";
     if (b.gamePlay)
       if (auto* dash = b.gamePlay->GetComponent<Dashboard>()) dash->speedText = kmh;
@@ -434,6 +445,7 @@ void BuildBus(GameplayBuild& b) {
     auto lamp = [&](const char* name, const char* sprite, float x) {
       auto* img = Child(s, hud, name)->AddComponent<Image>();
       img->rect = Rect{x, kSpeedRect.y + 6, 44, kSpeedRect.h - 12};
+      img->phoneRect = Raised(img->rect);
       img->sprite = sprite;
       img->color = IndicatorLights::kDark;
       return img;
@@ -467,6 +479,7 @@ void BuildBus(GameplayBuild& b) {
     GameObject* toggle = Child(s, hud, "MapToggle");
     auto* btn = toggle->AddComponent<Button>();
     btn->rect = Rect{kMapRect.x + kMapRect.w - 70, kMapRect.y + 4, 66, 44};
+    btn->phoneRect = Rect{kMapRect.x + kMapRect.w - 92, kMapRect.y + 2, 90, 88};  // a thumb's size on a phone
     btn->label = "HIDE";
     btn->color = Color{0.15f, 0.45f, 0.85f, 0.9f};
     btn->onClick.Connect(*gm, &GuideMap::ToggleMap);
