@@ -51,6 +51,22 @@ function(busgame_web_page target)
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
     "SHELL:--preload-file ${BUSGAME_WEB_FONT}@/fonts/DejaVuSans-Bold.ttf")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell} ${CMAKE_SOURCE_DIR}/web/library_busgame.js)
+
+  # The installable site around it: icons drawn from the launcher icon, the manifest, the sizes and the
+  # version written into the page, the service worker with the list of the site's files.
+  set(dir ${CMAKE_CURRENT_BINARY_DIR})
+  set(web ${CMAKE_SOURCE_DIR}/web)
+  set(icons ${dir}/icon-192.png ${dir}/icon-512.png ${dir}/icon-maskable-512.png ${dir}/apple-touch-icon.png)
+  add_custom_command(OUTPUT ${icons}
+    COMMAND sh ${web}/icons.sh ${CMAKE_SOURCE_DIR}/dist/busgame.svg ${dir}
+    DEPENDS ${web}/icons.sh ${CMAKE_SOURCE_DIR}/dist/busgame.svg
+    COMMENT "Drawing the web app's icons" VERBATIM)
+  add_custom_command(OUTPUT ${dir}/sw.js ${dir}/manifest.webmanifest ${dir}/site-files.txt
+    COMMAND node ${web}/site.mjs ${dir} --id-from ${CMAKE_BINARY_DIR}/generated/build_id.h
+    DEPENDS ${target} ${icons} ${web}/site.mjs ${web}/sw.js ${web}/manifest.webmanifest
+            ${CMAKE_BINARY_DIR}/generated/build_id.h
+    COMMENT "Making the page an installable site" VERBATIM)
+  add_custom_target(${target}_site ALL DEPENDS ${dir}/sw.js)
 endfunction()
 
 # A unit-test program under node: the real file system (data files, temporary directories), every

@@ -1,23 +1,41 @@
-// Shared pieces of the browser tests: a static server for build-web/ on 127.0.0.1 (gzip, as a real
-// host would send it), Debian's chromium started without any network, and helpers on the page.
+// Shared pieces of the browser tests: a static server for build-web/ on 127.0.0.1 (gzip or brotli, as
+// a real host would send it), Debian's chromium started without any network, and helpers on the page.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.json': 'application/json',
+};
 
-export function serve(dir, extraPages = {}) {
-  const gz = new Map();
-  const sent = {};  // bytes of each of the game's files as sent (once each)
+// Options: port (0: any free one), brotli (send br to a browser that takes it, else gzip), fail
+// (name => an HTTP status to answer instead of the file, or 0). server.setDir serves another folder
+// from then on; server.hold(name, share) sends that share of the file's next response and keeps the
+// rest until the returned function is called.
+export function serve(dir, extraPages = {}, { port = 0, brotli = false, fail = () => 0 } = {}) {
+  const packed = new Map();
+  const sent = {};  // bytes of each of the game's files as sent (the last time)
+  const encodings = {};  // and how they were compressed
   const missing = [];  // paths asked for that the folder does not have
+  const asked = [];  // every path asked for, in order
+  const holds = new Map();
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let name = decodeURIComponent(url.pathname);
     if (name === '/') name = '/index.html';
-    let body;
-    if (extraPages[name]) body = Buffer.from(extraPages[name]);
+    asked.push(name);
+    const status = fail(name);
+    if (status) {
+      res.writeHead(status);
+      res.end();
+      return;
+    }
+    const br = brotli && /\bbr\b/.test(req.headers['accept-encoding'] || '');
+    let raw;
+    if (extraPages[name]) raw = Buffer.from(extraPages[name]);
     else {
       const file = path.join(dir, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
       if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
@@ -26,19 +44,46 @@ export function serve(dir, extraPages = {}) {
         res.end();
         return;
       }
-      if (!gz.has(file)) gz.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
-      body = gz.get(file);
-      res.setHeader('Content-Encoding', 'gzip');
+      raw = file;
     }
-    if (extraPages[name]) body = zlib.gzipSync(body), res.setHeader('Content-Encoding', 'gzip');
+    let body;
+    if (typeof raw === 'string') {
+      const st = fs.statSync(raw), key = `${raw} ${st.size} ${st.mtimeMs} ${br}`;
+      if (!packed.has(key)) {
+        const bytes = fs.readFileSync(raw);
+        packed.set(key, br ? zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }) : zlib.gzipSync(bytes, { level: 9 }));
+      }
+      body = packed.get(key);
+      sent[name] = body.length;
+      encodings[name] = br ? 'br' : 'gzip';
+    } else body = br ? zlib.brotliCompressSync(raw) : zlib.gzipSync(raw);
+    res.setHeader('Content-Encoding', br ? 'br' : 'gzip');
     res.setHeader('Content-Type', types[path.extname(name)] || 'application/octet-stream');
     res.setHeader('Cache-Control', 'no-store');
-    if (!extraPages[name]) sent[name] = body.length;
-    res.end(body);
+    const hold = holds.get(name);
+    if (!hold) {
+      res.end(body);
+      return;
+    }
+    holds.delete(name);
+    const cut = Math.floor(body.length * hold.share);
+    res.write(body.subarray(0, cut));
+    hold.released.then(() => res.end(body.subarray(cut)));
   });
   server.missing = () => [...missing];
-  server.sentBytes = () => ({ files: { ...sent }, total: Object.values(sent).reduce((a, b) => a + b, 0) });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` })));
+  server.asked = () => [...asked];
+  server.sentBytes = () => ({ files: { ...sent }, encodings: { ...encodings }, total: Object.values(sent).reduce((a, b) => a + b, 0) });
+  server.setDir = (d) => { dir = path.resolve(d); };
+  server.hold = (name, share) => {
+    let release;
+    holds.set(name, { share, released: new Promise((r) => { release = r; }) });
+    return () => release();
+  };
+  dir = path.resolve(dir);
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+  });
 }
 
 export function chromiumPath() {
