@@ -280,8 +280,17 @@ await step('two fingers drive: one holds the gas, the other steers', async () =>
   await frames(page, 60);
   const speed = Number(await ask(page, 'get speed'));
   await page.screenshot({ path: path.join(shots, 'level-phone.png') });
-  await touch('touchEnd', [{ x: g.x, y: g.y, id: 1 }]);
+  // The gas finger slides onto the brake: the gas is let go and the brake held, as a phone game's pads.
+  const b = await screenPoint(page, 'Brake');
+  await touch('touchMove', [{ x: b.x, y: b.y, id: 1 }]);
+  await frames(page, 3);
+  const slid = await ask(page, 'get pads');
+  await touch('touchEnd', [{ x: b.x, y: b.y, id: 1 }]);
+  await frames(page, 3);
+  const lifted = await ask(page, 'get pads');
   const end = await ask(page, 'get pos Player');
+  assert.equal(slid, 'brake', `sliding from the gas onto the brake holds the brake alone (held: ${slid})`);
+  assert.equal(lifted, 'none', `lifting the finger lets go (held: ${lifted})`);
   assert.equal(both, 'gas left', 'both fingers hold their pads at once');
   assert.equal(gasOnly, 'gas', `lifting the steering finger keeps the gas held (held: ${gasOnly})`);
   assert.ok(alone > 3, `speed ${alone} km/h on the gas (${speed} km/h at the end)`);
