@@ -75,7 +75,7 @@ endfunction()
 # files or cap a file's size, none of which node lets a program do.
 set(BUSGAME_WEB_SKIPPED_TESTS FileStoreKill.* RunAppTest.WithoutAWindowInTheBuildItPointsAtHeadless
     DataFileOnDisk.ReadsRegularFilesOnlyWithoutBlockingAndUpToALimit
-    FileStoreNotAFile.PipesDirectoriesAndDevicesAreLeftAloneWithoutWaiting FileStoreLock.*
+    FileStoreNotAFile.PipesDirectoriesAndDevicesAreLeftAloneWithoutWaiting FileStoreLock.* Things/TemporaryInTheWay.*
     AnalyticsFile.ALineThatDoesNotFitIsCutBackOffInsteadOfLeftHalfWritten AnalyticsFile.APipeInPlaceOfTheFileIsAnErrorNotAWait)
 function(busgame_web_test target)
   target_link_options(${target} PRIVATE ${BUSGAME_WEB_LINK_COMMON} -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)

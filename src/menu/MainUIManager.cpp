@@ -208,10 +208,14 @@ void MainUIManager::BuyMethod() {
   int32_t coins = store.GetInt(keys::kCoin);
   if (coins >= bus.price) {
     if (auto* t = CoinsCars.get()) t->text = kOwnedLabel;
-    store.SetInt(keys::kCoin, coins - bus.price);
-    SetShown(purchase1, false);
-    SetShown(StartBtn, true);
-    store.SetInt(bus.key, 1);
+    {
+      // One change: a crash must never keep the coins spent without the bus.
+      SaveStore::Group purchase(store);
+      store.SetInt(keys::kCoin, coins - bus.price);
+      SetShown(purchase1, false);
+      SetShown(StartBtn, true);
+      store.SetInt(bus.key, 1);
+    }
     StartSequence("successLoad", successLoad());
   } else {
     StartSequence("NotEnoughLoad", NotEnoughLoad());

@@ -1,6 +1,8 @@
 #pragma once
 // The persistent key-value store: 32-bit integers and strings by key. A key never written reads 0 or
-// "". Every write is durable on its own; callers never need to flush.
+// "". Every write is durable on its own; callers never need to flush. Writes that belong together
+// (a purchase: the balance and the bus) are made inside one SaveStore::Group, which lands them as
+// one change: after a crash either all of them are saved or none.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -17,6 +19,21 @@ class SaveStore {
   virtual void SetString(const std::string& key, const std::string& value) = 0;
   // Writes are already durable; kept for callers that ask explicitly.
   virtual void Flush() {}
+
+  // While a group is open, writes change the values at once (reads see them) but reach the disk
+  // together when the outermost group closes. Use Group rather than these two.
+  virtual void BeginGroup() {}
+  virtual void EndGroup() {}
+  class Group {
+   public:
+    explicit Group(SaveStore& store) : store_(store) { store_.BeginGroup(); }
+    ~Group() { store_.EndGroup(); }
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+
+   private:
+    SaveStore& store_;
+  };
 
   // Adds to an integer key, stopping at the ends of its range instead of overflowing: a saved
   // balance can be any value a save file holds.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -98,8 +99,21 @@ int FileOps::MakeDirs(const std::string& dir) {
 }
 
 int FileOps::Create(const std::string& path, int& fd) {
-  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  return fd < 0 ? errno : 0;
+  // Without blocking: a pipe under this name would hold the open until a reader came. Without
+  // following a link, and truncated only once it is known to be a regular file.
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+  struct stat st {};
+  if (fd < 0) {
+    const int err = errno;
+    return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? kNotRegular : err;
+  }
+  int err = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? kNotRegular : 0;
+  if (!err && ::ftruncate(fd, 0) != 0) err = errno;
+  if (err) {
+    ::close(fd);
+    fd = -1;
+  }
+  return err;
 }
 
 int FileOps::Write(int fd, const char* data, size_t size, size_t& written) {
@@ -150,6 +164,48 @@ bool FileOps::Exists(const std::string& path) {
 bool FileOps::IsDirectory(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileOps::IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int FileOps::ResolveLinks(const std::string& path, std::string& target) {
+  target = path;
+  // The folder of a link's target named without "..", "." and links ("data/../real" is "/.../real").
+  auto tidy = [&target] {
+    const auto slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    if (char* real = ::realpath(folder.c_str(), nullptr)) {
+      target = std::string(real) + (std::string(real) == "/" ? "" : "/") + target.substr(slash + 1);
+      std::free(real);
+    }
+  };
+  for (int hops = 0; hops <= 40; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) {
+      if (errno != ENOENT) return errno;
+      if (hops > 0) tidy();
+      return 0;  // a name not yet taken
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      if (hops > 0) tidy();
+      return 0;
+    }
+    std::string to(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
+    if (n < 0) return errno;
+    if (n == 0) return ENOENT;
+    if (static_cast<size_t>(n) >= to.size()) return ENAMETOOLONG;
+    to.resize(static_cast<size_t>(n));
+    if (to[0] != '/') {
+      const auto slash = target.find_last_of('/');
+      if (slash != std::string::npos) to = target.substr(0, slash + 1) + to;
+    }
+    target = std::move(to);
+  }
+  return ELOOP;
 }
 
 namespace {
@@ -372,15 +428,50 @@ bool FileStore::TakeLock() {
 
 std::string FileStore::TempPath() { return dir_ + "/" + tmpName_; }
 
+namespace {
+// The folder of a path ("." when it names none) and its last name.
+std::string FolderOf(const std::string& p) {
+  const auto slash = p.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+}
+std::string NameOf(const std::string& p) {
+  const auto slash = p.find_last_of('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+// "NAME.tmp" or "NAME.tmp.N": the temporary names of a write replacing NAME.
+bool IsTempOf(const std::string& entry, const std::string& name) {
+  const std::string t = name + ".tmp";
+  if (entry.rfind(t, 0) != 0) return false;
+  if (entry.size() == t.size()) return true;
+  if (entry[t.size()] != '.' || entry.size() == t.size() + 1) return false;
+  return entry.find_first_not_of("0123456789", t.size() + 1) == std::string::npos;
+}
+}  // namespace
+
+std::string FileStore::TempBeside(const std::string& target) {
+  std::string tmp = target + ".tmp";
+  for (int n = 1; ops_->Exists(tmp) && !ops_->IsRegularFile(tmp); ++n) tmp = target + ".tmp." + std::to_string(n);
+  return tmp;
+}
+
 void FileStore::CleanTemporaries() {
-  // Temporary files of writes that a kill or a failure interrupted.
+  // Temporary files of writes that a kill or a failure interrupted: only regular files, which is
+  // all a write leaves.
   std::vector<std::string> names;
   if (ops_->List(dir_, names) != 0) return;
   const std::string prefix = std::string(kFileName) + ".tmp";
   for (auto& n : names)
-    if (n.rfind(prefix, 0) == 0 && !ops_->IsDirectory(dir_ + "/" + n)) ops_->Remove(dir_ + "/" + n);
-  // Something that is not ours under the temporary name (a directory) is left alone; writes step
-  // around it to a name that is free.
+    if (n.rfind(prefix, 0) == 0 && ops_->IsRegularFile(dir_ + "/" + n)) ops_->Remove(dir_ + "/" + n);
+  // Those of a write through a link lie beside the file it points to.
+  std::string target;
+  if (ops_->ResolveLinks(path(), target) == 0 && target != path()) {
+    const std::string folder = FolderOf(target), name = NameOf(target);
+    if (ops_->List(folder, names) == 0)
+      for (auto& n : names)
+        if (IsTempOf(n, name) && ops_->IsRegularFile(folder + "/" + n)) ops_->Remove(folder + "/" + n);
+  }
+  // Something that is not ours under the temporary name (a directory, a pipe, a link) is left
+  // alone; writes step around it to a name that is free.
   const std::string taken = TempPath();
   for (int n = 1; ops_->Exists(TempPath()); ++n) tmpName_ = std::string(kFileName) + ".tmp." + std::to_string(n);
   if (TempPath() != taken)
@@ -389,8 +480,10 @@ void FileStore::CleanTemporaries() {
 }
 
 void FileStore::Load() {
-  // Only the copy that holds the folder may clean it up or move a file aside.
-  const bool dirExists = ops_->IsDirectory(dir_);
+  // Only the copy that holds the folder may clean it up or move a file aside. A missing folder is
+  // made now, so that this copy holds it from the start and a copy started next finds it taken; one
+  // that cannot be made yet is tried again at the first write.
+  const bool dirExists = ops_->IsDirectory(dir_) || ops_->MakeDirs(dir_) == 0;
   const bool owner = !dirExists || TakeLock();
   if (dirExists && owner) CleanTemporaries();
   std::string bytes;
@@ -457,8 +550,7 @@ void FileStore::SetInt(const std::string& key, int32_t value) {
     if (it->second == value && !dirty_) return;
     it->second = value;
   }
-  dirty_ = true;
-  Save();
+  Changed();
 }
 
 void FileStore::SetString(const std::string& key, const std::string& value) {
@@ -467,16 +559,32 @@ void FileStore::SetString(const std::string& key, const std::string& value) {
     if (it->second == value && !dirty_) return;
     it->second = value;
   }
+  Changed();
+}
+
+void FileStore::Changed() {
   dirty_ = true;
+  if (groupDepth_ > 0)
+    groupChanged_ = true;
+  else
+    Save();
+}
+
+void FileStore::BeginGroup() { ++groupDepth_; }
+
+void FileStore::EndGroup() {
+  if (groupDepth_ == 0 || --groupDepth_ > 0 || !groupChanged_) return;
+  groupChanged_ = false;
   Save();
 }
 
 void FileStore::Flush() {
-  if (dirty_) Save();
+  if (dirty_ && groupDepth_ == 0) Save();
 }
 
 bool FileStore::RetryPending(const std::string& when) {
   if (!dirty_) return true;
+  if (groupDepth_ > 0) return false;  // the group writes them as it closes
   if (!memoryOnly_.empty()) {
     Report(LogLevel::Error, "Changes to the saved values are not written " + when + " (" + memoryOnly_ +
                                 "); they are kept in memory only");
@@ -506,13 +614,17 @@ bool FileStore::Save(bool report) {
   if (!TakeLock()) return false;
   const std::string bytes = Encode(values_);
   if (bytes.size() > FileOps::kMaxReadBytes) return fail("the values are larger than a save file may be", EFBIG);
-  std::string tmp = TempPath();
+  // A link is written through: the file it points to is replaced, from a temporary file beside it.
+  std::string target;
+  if (int err = ops_->ResolveLinks(path(), target)) return fail("following the link " + path(), err);
+  const bool linked = target != path();
+  std::string tmp = linked ? TempBeside(target) : TempPath();
   int fd = -1;
   int createErr = ops_->Create(tmp, fd);
-  if (createErr == EISDIR) {
-    // A directory took the temporary name since the store opened.
-    CleanTemporaries();
-    tmp = TempPath();
+  if (createErr == EISDIR || createErr == FileOps::kNotRegular) {
+    // Something not ours took the temporary name since the store opened.
+    if (!linked) CleanTemporaries();
+    tmp = linked ? TempBeside(target) : TempPath();
     createErr = ops_->Create(tmp, fd);
   }
   if (createErr) return fail("creating " + tmp, createErr);
@@ -532,10 +644,10 @@ bool FileStore::Save(bool report) {
   int closeErr = ops_->Close(fd);
   fd = -1;
   if (closeErr) return abandon("closing", closeErr);
-  if (int err = ops_->Rename(tmp, path())) return abandon("renaming", err);
+  if (int err = ops_->Rename(tmp, target)) return abandon("renaming", err);
   // The new file is in place; until the directory is synced a power cut could still undo the rename,
   // so a failure here leaves the values marked unsaved and the next change writes them again.
-  if (int err = ops_->SyncDir(dir_)) return fail("syncing the directory", err);
+  if (int err = ops_->SyncDir(linked ? FolderOf(target) : dir_)) return fail("syncing the directory", err);
   if (dirty_ && failed_ && report) Report(LogLevel::Info, "Saved values are written to " + path() + " again");
   dirty_ = false;
   failed_ = false;

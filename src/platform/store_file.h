@@ -1,9 +1,11 @@
 #pragma once
 // The file-backed SaveStore.
 //
-// All values live in one small file, rewritten whole on every change: the new contents go to a
-// temporary file, which is synced, renamed over the old one, and the directory is synced. A kill at
-// any moment leaves either the old or the new file. The file carries a CRC-32 of its contents, so a
+// All values live in one small file, rewritten whole on every change (or once for a group of
+// changes, SaveStore::Group): the new contents go to a temporary file, which is synced, renamed over
+// the old one, and the directory is synced. A kill at any moment leaves either the old or the new
+// file. A saves.dat that is a symbolic link is written through: the file it points to is replaced
+// the same way, beside itself, and the link stays. The file carries a CRC-32 of its contents, so a
 // truncated, zero-filled, bit-flipped or foreign file is recognised; it is moved aside (never
 // overwritten) and the store starts empty. When the directory cannot be written (read-only,
 // missing, full disk) each write logs an error, the values stay in memory, and the next write that
@@ -40,7 +42,9 @@ class FileOps {
   virtual int ReadAll(const std::string& path, std::string& out);
   // Creates the directory and any missing parents, syncing the folder above each one it creates.
   virtual int MakeDirs(const std::string& dir);
-  // Creates or truncates the file for writing; fd receives the descriptor.
+  // Creates or truncates a regular file for writing, without blocking and without following a
+  // link; fd receives the descriptor. kNotRegular for anything else at `path` (a directory, pipe,
+  // link or device), which is left as it is.
   virtual int Create(const std::string& path, int& fd);
   // Writes some of the bytes; written receives how many (may be fewer than asked).
   virtual int Write(int fd, const char* data, size_t size, size_t& written);
@@ -53,6 +57,11 @@ class FileOps {
   virtual int List(const std::string& dir, std::vector<std::string>& names);
   virtual bool Exists(const std::string& path);
   virtual bool IsDirectory(const std::string& path);
+  // A regular file itself, not a link to one.
+  virtual bool IsRegularFile(const std::string& path);
+  // Follows symbolic links from `path` to the name they end at (which may not exist yet); `target`
+  // is `path` itself when it is no link. ELOOP for a cycle or too long a chain.
+  virtual int ResolveLinks(const std::string& path, std::string& target);
   // Takes the data folder's lock for this process (shared by every store of the process on that
   // folder); EWOULDBLOCK when another process holds it. `handle` is for Unlock.
   virtual int Lock(const std::string& dir, int& handle);
@@ -79,6 +88,8 @@ class FileStore : public SaveStore {
   void SetString(const std::string& key, const std::string& value) override;
   // Retries a failed write; otherwise there is nothing to do.
   void Flush() override;
+  void BeginGroup() override;
+  void EndGroup() override;
   // Retries a failed write and logs whether it succeeded, naming the moment (`when`: "at quit").
   // True when every value is on disk afterwards.
   bool RetryPending(const std::string& when);
@@ -106,9 +117,11 @@ class FileStore : public SaveStore {
 
  private:
   void Load();
+  void Changed();
   bool Save(bool report = true);
   bool TakeLock();
   std::string TempPath();
+  std::string TempBeside(const std::string& target);
   bool MoveAside();
   void CleanTemporaries();
   void Report(LogLevel level, std::string text);
@@ -118,6 +131,8 @@ class FileStore : public SaveStore {
   Values values_;
   bool dirty_ = false;
   bool failed_ = false;  // the last write failed
+  int groupDepth_ = 0;
+  bool groupChanged_ = false;  // a value changed in the open group
   std::string badFile_;  // an unusable file still to be moved aside before the next write
   std::string badReason_;
   std::string memoryOnly_;

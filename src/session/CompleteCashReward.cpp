@@ -4,7 +4,8 @@
 
 namespace bg {
 
-void CompleteCashReward::OnStart() {
+void CompleteCashReward::OnEnable() {
+  if (drawn_ != 0) return;  // once per play
   drawn_ = engine().RandomRange(1, 4);  // 1..3, equal odds
   const Row& row = kRows[drawn_ - 1];
   if (Text* t = Coins.get()) t->text = row.coins;

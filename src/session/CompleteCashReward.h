@@ -5,7 +5,8 @@
 namespace bg {
 
 // On the level-complete panel: the first time it is shown, draws one of three rewards with equal
-// odds, shows it and adds it to "coin".
+// odds, shows it and adds it to "coin". It acts as the panel is shown, not a frame later when the
+// engine starts it: the level's progress is written at that moment too, and the two are one change.
 class CompleteCashReward : public Component {
  public:
   Weak<Text> Coins, cash, Bounus;
@@ -22,7 +23,7 @@ class CompleteCashReward : public Component {
   int drawn() const { return drawn_; }  // 1..3, 0 before
 
  protected:
-  void OnStart() override;
+  void OnEnable() override;
 
  private:
   int drawn_ = 0;

@@ -105,6 +105,9 @@ Sequence GamePlay::CompleteSequence() {
   RequestInterstitial();
   engine().store().AddInt(keys::kCoins, 1500);
   co_await NextFrame{};
+  // Showing the panel pays the reward ("coin") and records the progress ("levels"): one change, so
+  // that a crash keeps both or neither.
+  SaveStore::Group completion(engine().store());
   SetShown(levelCompletePanel, true);
 }
 

@@ -3,6 +3,7 @@
 
 #include "support/binary_fixture.h"
 #include <sys/wait.h>
+#include <unistd.h>
 #include "support/case_name.h"
 
 #include <cstdio>
@@ -377,6 +378,30 @@ TEST_F(Binary, SavesPersistInTheDataDirectoryAcrossRuns) {
   EXPECT_EQ(Run("--headless --data-dir " + dir + "/data", "get save coin int\nget save name string\n", st),
             "2000\nAnn\n");
   EXPECT_TRUE(fs::exists(dir + "/data/saves.dat"));
+}
+
+// Two copies on a data folder that does not exist yet: the first makes it and holds it from the
+// start, so its writes land and the copy started next is the one that keeps them in memory only.
+TEST_F(Binary, TheFirstCopyOnAFreshDataFolderHoldsItAndKeepsItsWrites) {
+  const std::string data = dir + "/fresh/busgame", out1 = dir + "/first.txt", err1 = dir + "/first-err.txt";
+  FILE* first = ::popen((exe + " --headless --data-dir " + data + " > " + out1 + " 2> " + err1).c_str(), "w");
+  ASSERT_NE(first, nullptr);
+  std::fputs("get save coin int\n", first);
+  std::fflush(first);
+  for (int i = 0; i < 1000 && Slurp(out1).empty(); ++i) ::usleep(10000);
+  ASSERT_EQ(Slurp(out1), "0\n") << "the first copy did not answer: " << Slurp(err1);
+
+  int st = 0;
+  EXPECT_EQ(Run("--headless --data-dir " + data, "set save coin int 9\nget save coin int\n", st), "9\n");
+  EXPECT_EQ(st, 0);
+  EXPECT_NE(Slurp(dir + "/err.txt").find("Another copy of the game is using the saved values in " + data),
+            std::string::npos)
+      << Slurp(dir + "/err.txt");
+
+  std::fputs("set save coin int 5\n", first);
+  EXPECT_EQ(WEXITSTATUS(::pclose(first)), 0);
+  EXPECT_EQ(Slurp(err1), "") << "the first copy's writes are its own";
+  EXPECT_EQ(Run("--headless --data-dir " + data, "get save coin int\n", st), "5\n");
 }
 
 TEST_F(Binary, ReadsAScriptFileAndStrictExitsWithTwo) {

@@ -81,7 +81,8 @@ class GarageOwnership : public Garage, public ::testing::WithParamInterface<Owne
 
 TEST_P(GarageOwnership, LabelAndControlsFollowTheSavedKey) {
   const OwnershipCase& c = GetParam();
-  const char* keysByBus[] = {nullptr, nullptr, keys::kCar1, keys::kCar2, keys::kCar3};
+  // The saved names, as old saves hold them: the digit is one less than the bus's number.
+  const char* keysByBus[] = {nullptr, nullptr, "car1", "car2", "car3"};
   h.store.SetInt(keysByBus[c.bus], c.saved);
   ShowBus(c.bus);
   EXPECT_EQ(TextOf("CoinsCars"), c.label);
@@ -117,11 +118,19 @@ class GarageBuy : public Garage, public ::testing::WithParamInterface<BuyCase> {
 
 TEST_P(GarageBuy, BuysAtThePriceAndRefusesOneCoinShort) {
   const BuyCase& c = GetParam();
-  h.store.SetInt(keys::kCoin, c.coins);
+  h.store.SetInt("coin", c.coins);
   ShowBus(c.bus);
+  const size_t changes = h.store.changes.size();
   Press("GaragePanel/purchase1");
-  EXPECT_EQ(h.store.GetInt(keys::kCoin), c.coinsAfter);
+  EXPECT_EQ(h.store.GetInt("coin"), c.coinsAfter);
   EXPECT_EQ(h.store.GetInt(c.key), c.bought ? 1 : 0);
+  if (c.bought) {
+    // One change on disk: a crash keeps the coins and the bus, or neither.
+    ASSERT_EQ(h.store.changes.size(), changes + 1) << ::testing::PrintToString(h.store.changes);
+    EXPECT_EQ(h.store.changes.back(), (std::vector<std::string>{"coin", c.key}));
+  } else {
+    EXPECT_EQ(h.store.changes.size(), changes) << "nothing is written";
+  }
   EXPECT_EQ(Shown("successMsg"), c.bought);
   EXPECT_EQ(Shown("notEnoughMsg"), !c.bought);
   EXPECT_EQ(Shown("GaragePanel/purchase1"), !c.bought);
@@ -137,10 +146,10 @@ TEST_P(GarageBuy, BuysAtThePriceAndRefusesOneCoinShort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GarageBuy,
-                         ::testing::Values(BuyCase{2, keys::kCar1, 5000, true, 0}, BuyCase{2, keys::kCar1, 4999, false, 4999},
-                                           BuyCase{3, keys::kCar2, 10000, true, 0}, BuyCase{3, keys::kCar2, 9999, false, 9999},
-                                           BuyCase{4, keys::kCar3, 20000, true, 5000},
-                                           BuyCase{4, keys::kCar3, 14999, false, 14999}),
+                         ::testing::Values(BuyCase{2, "car1", 5000, true, 0}, BuyCase{2, "car1", 4999, false, 4999},
+                                           BuyCase{3, "car2", 10000, true, 0}, BuyCase{3, "car2", 9999, false, 9999},
+                                           BuyCase{4, "car3", 15000, true, 0}, BuyCase{4, "car3", 20000, true, 5000},
+                                           BuyCase{4, "car3", 14999, false, 14999}),
                          [](const auto& i) { return CaseName("Bus", i.param.bus, "With", i.param.coins, "Coins"); });
 
 TEST_F(Garage, BuyingBusOneDoesNothing) {

@@ -1,6 +1,7 @@
 // The file-backed SaveStore: round trips, corrupt files, failing directories and disks, a failure at
 // every file operation, and a writer killed at random moments.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -545,6 +547,146 @@ TEST(FileStoreKill, EveryConfirmedWriteSurvivesAKillAtAnyMoment) {
   RecordProperty("inFlightLanded", inFlightLanded);
 }
 
+// --- several keys as one change ---------------------------------------------------------------------------
+
+// Real file operations, counting the renames: each is one change that reached the disk.
+class RenameCounter : public FileOps {
+ public:
+  int renames = 0;
+  int Rename(const std::string& a, const std::string& b) override {
+    ++renames;
+    return FileOps::Rename(a, b);
+  }
+};
+
+TEST(FileStoreGroup, TheWritesOfAGroupReachTheDiskAsOneChangeWhenItCloses) {
+  TempDir dir;
+  auto ops = std::make_shared<RenameCounter>();
+  FileStore store(dir.path(), ops);
+  store.SetInt("coin", 20000);
+  ops->renames = 0;
+  {
+    SaveStore::Group purchase(store);
+    store.SetInt("coin", 5000);
+    EXPECT_EQ(store.GetInt("coin"), 5000) << "reads see the group's writes at once";
+    {
+      SaveStore::Group inner(store);
+      store.SetInt("car3", 1);
+      store.SetString("name", "Ann");
+    }
+    store.Flush();
+    store.RetryPending("at quit");
+    EXPECT_EQ(ops->renames, 0) << "nothing is written before the outermost group closes";
+    EXPECT_EQ(FileStore(dir.path()).GetInt("coin"), 20000);
+  }
+  EXPECT_EQ(ops->renames, 1);
+  EXPECT_TRUE(store.saved());
+  FileStore reopened(dir.path());
+  EXPECT_EQ(reopened.GetInt("coin"), 5000);
+  EXPECT_EQ(reopened.GetInt("car3"), 1);
+  EXPECT_EQ(reopened.GetString("name"), "Ann");
+  {
+    SaveStore::Group unchanged(store);
+    store.SetInt("coin", 5000);
+  }
+  EXPECT_EQ(ops->renames, 1) << "a group that changed nothing writes nothing";
+}
+
+TEST(FileStoreGroup, AGroupThatCannotBeWrittenIsLoggedOnceAndWrittenWithTheNextChange) {
+  TempDir dir;
+  FileStore(dir.path()).SetInt("coin", 20000);
+  auto ops = std::make_shared<FaultyOps>();
+  Log log;
+  FileStore store(dir.path(), ops);
+  store.AttachLog(&log);
+  ops->failAll = true;
+  ops->error = ENOSPC;
+  {
+    SaveStore::Group purchase(store);
+    store.SetInt("coin", 5000);
+    store.SetInt("car3", 1);
+  }
+  EXPECT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(Lines(log));
+  FileStore::Values disk;
+  std::string reason;
+  ASSERT_TRUE(FileStore::Decode(ReadFile(dir.path() + "/saves.dat"), disk, reason)) << reason;
+  EXPECT_EQ(disk.ints, (std::map<std::string, int32_t>{{"coin", 20000}}));
+  ops->failAll = false;
+  store.SetString("name", "Ann");
+  FileStore reopened(dir.path());
+  EXPECT_EQ(reopened.GetInt("coin"), 5000);
+  EXPECT_EQ(reopened.GetInt("car3"), 1);
+}
+
+// The child writes groups n = start, start + 1, ...: each sets four keys to values of n in one
+// SaveStore::Group and is confirmed over the pipe once the group closed. It never returns.
+[[noreturn]] void GroupWriter(const std::string& dir, int start, int fd) {
+  FileStore store(dir);
+  for (int n = start;; ++n) {
+    {
+      SaveStore::Group group(store);
+      store.SetInt("coin", n);
+      store.SetString("tag", "g\"" + std::to_string(n) + "\"\n");
+      store.SetInt("car" + std::to_string(n % 3 + 1), n);
+      store.SetInt("levels", n);
+    }
+    std::string line = std::to_string(n) + "\n";
+    if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
+  }
+}
+
+TEST(FileStoreKill, EveryConfirmedGroupSurvivesWholeAKillAtAnyMoment) {
+  TempDir dir;
+  std::mt19937 rng(20270104);
+  int confirmed = 0;  // the last group confirmed
+  const int kRuns = 300;
+  int inFlightLanded = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    int pipefd[2];
+    ASSERT_EQ(::pipe(pipefd), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(pipefd[0]);
+      GroupWriter(dir.path(), confirmed + 1, pipefd[1]);
+    }
+    ::close(pipefd[1]);
+    FILE* in = ::fdopen(pipefd[0], "r");
+    const int target = static_cast<int>(rng() % 4);
+    char buf[64];
+    for (int here = 0; here < target && std::fgets(buf, sizeof buf, in); ++here) {
+      ASSERT_EQ(std::atoi(buf), confirmed + 1);
+      ++confirmed;
+    }
+    ::usleep(static_cast<useconds_t>(rng() % 1500));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own with status " << status;
+    while (std::fgets(buf, sizeof buf, in)) {
+      ASSERT_EQ(std::atoi(buf), confirmed + 1);
+      ++confirmed;
+    }
+    std::fclose(in);
+
+    FileStore store(dir.path());
+    const int n = store.GetInt("coin");
+    // The group after the last confirmed one may have landed, whole, or not at all.
+    ASSERT_TRUE(n == confirmed || n == confirmed + 1) << "run " << run << ": coin " << n << ", confirmed " << confirmed;
+    if (n == 0) continue;
+    ASSERT_EQ(store.GetInt("levels"), n) << "run " << run << ": a group landed in part";
+    ASSERT_EQ(store.GetString("tag"), "g\"" + std::to_string(n) + "\"\n") << "run " << run;
+    ASSERT_EQ(store.GetInt("car" + std::to_string(n % 3 + 1)), n) << "run " << run;
+    if (n == confirmed + 1) {
+      ++confirmed;
+      ++inFlightLanded;
+    }
+    for (auto& name : dir.Names()) ASSERT_EQ(name, "saves.dat") << "run " << run;
+  }
+  EXPECT_GT(confirmed, kRuns) << "the writer got to write";
+  RecordProperty("inFlightLanded", inFlightLanded);
+}
+
 // --- a file that cannot be read now, or is not a file ---------------------------------------------------
 
 // Real file operations, except that reading the save file fails with `readError`.
@@ -728,6 +870,23 @@ TEST(FileStoreLock, ASecondCopyReadsTheValuesButWritesNothing) {
   EXPECT_EQ(FileStore(other.path()).GetInt("coin"), 2);
 }
 
+TEST(FileStoreLock, TheFirstCopyOnAFreshFolderMakesItAndHoldsItFromTheStart) {
+  TempDir dir;
+  const std::string fresh = dir.path() + "/new/busgame";
+  FileStore first(fresh);
+  EXPECT_TRUE(fs::is_directory(fresh)) << "made as the store opens";
+  const std::string second = InChild([&] {
+    FileStore copy(fresh);
+    copy.SetInt("coin", 9);
+    return copy.memoryOnly();
+  });
+  EXPECT_EQ(second, "another copy of the game is using " + fresh);
+  first.SetInt("coin", 5);
+  EXPECT_EQ(first.memoryOnly(), "");
+  EXPECT_TRUE(first.saved());
+  EXPECT_EQ(FileStore(fresh).GetInt("coin"), 5);
+}
+
 // --- the temporary name taken by a directory -------------------------------------------------------------
 
 TEST(FileStoreTemporary, ADirectoryInTheWayIsSteppedAroundAndLogged) {
@@ -750,6 +909,93 @@ TEST(FileStoreTemporary, ADirectoryInTheWayIsSteppedAroundAndLogged) {
   }
 }
 
+// Runs `body` in a child process and returns what it wrote to the pipe, or nothing when the child
+// did not end within `seconds` (it is killed).
+std::optional<std::string> InChildWithin(int seconds, const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return std::nullopt;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string out = body();
+    if (::write(fds[1], out.data(), out.size()) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  bool ended = false;
+  for (int waited = 0; waited < seconds * 100; ++waited) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, 10) > 0) {
+      char buf[512];
+      ssize_t n = ::read(fds[0], buf, sizeof buf);
+      if (n > 0) out.append(buf, static_cast<size_t>(n));
+      if (n <= 0) {
+        ended = true;
+        break;
+      }
+    }
+  }
+  ::close(fds[0]);
+  if (!ended) ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!ended) return std::nullopt;
+  return out;
+}
+
+struct InTheWay {
+  const char* name;
+  std::function<void(const std::string& path, const std::string& outside)> make;
+  bool atOpen;  // there when the store opens, or made later
+};
+
+class TemporaryInTheWay : public ::testing::TestWithParam<InTheWay> {};
+
+// A pipe would hold the open of the temporary file for good, a link would send the save to its
+// target: the store opens neither, leaves them as they are and writes under the next free name.
+TEST_P(TemporaryInTheWay, IsLeftAloneSteppedAroundAndLoggedWithoutWaiting) {
+  TempDir dir;
+  const std::string tmp = dir.path() + "/saves.dat.tmp", outside = dir.path() + "/notes.txt";
+  WriteFile(outside, "the player's own notes");
+  FileStore(dir.path()).SetInt("coin", 1);
+  if (GetParam().atOpen) GetParam().make(tmp, outside);
+  const auto out = InChildWithin(10, [&] {
+    Log log;
+    FileStore store(dir.path());
+    store.AttachLog(&log);
+    if (!GetParam().atOpen) GetParam().make(tmp, outside);
+    store.SetInt("coin", 2);
+    store.SetInt("coin", 3);
+    std::string said = store.saved() ? "saved" : "unsaved";
+    for (auto& l : log.lines()) said += "\n" + l.text;
+    return said;
+  });
+  ASSERT_TRUE(out.has_value()) << "the write waited on what is at " << tmp;
+  const std::string said = *out;
+  EXPECT_EQ(said.substr(0, said.find('\n')), "saved") << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line: " << said;
+  EXPECT_NE(said.find(tmp + " is in the way of the temporary file and was left as it is; saves use " + tmp + ".1"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(FileStore(dir.path()).GetInt("coin"), 3);
+  EXPECT_TRUE(fs::exists(fs::symlink_status(tmp))) << "not ours: left as it is";
+  EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(tmp)));
+  EXPECT_EQ(ReadFile(outside), "the player's own notes");
+  EXPECT_FALSE(fs::exists(tmp + ".1")) << "the write's own temporary file is renamed away";
+}
+
+const InTheWay kInTheWay[] = {
+    {"PipeAtOpen", [](const std::string& p, const std::string&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
+    {"PipeMadeLater", [](const std::string& p, const std::string&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+    {"LinkAtOpen", [](const std::string& p, const std::string& o) { fs::create_symlink(o, p); }, true},
+    {"LinkMadeLater", [](const std::string& p, const std::string& o) { fs::create_symlink(o, p); }, false},
+    {"DanglingLinkMadeLater", [](const std::string& p, const std::string& o) { fs::create_symlink(o + ".new", p); }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Things, TemporaryInTheWay, ::testing::ValuesIn(kInTheWay),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- a new data folder is synced into its parent ----------------------------------------------------------
 
 class SyncRecorder : public FileOps {
@@ -771,6 +1017,159 @@ TEST(FileStoreSync, EveryFolderItCreatesIsSyncedIntoItsParent) {
   EXPECT_TRUE(synced(dir.path() + "/a")) << "the folder above busgame/";
   EXPECT_TRUE(synced(dir.path() + "/a/busgame")) << "the rename";
 }
+
+
+// --- a saves.dat that is a link ------------------------------------------------------------------------------
+
+struct Linked {
+  const char* name;
+  const char* link;    // what saves.dat points to, from the data folder
+  const char* second;  // a second link on the way ("" for none): data/<second> -> link
+};
+
+class LinkedSaveFile : public ::testing::TestWithParam<Linked> {};
+
+TEST_P(LinkedSaveFile, IsWrittenThroughToItsTargetAndStaysALink) {
+  TempDir dir;
+  const std::string root = fs::canonical(dir.path()).string();
+  const std::string data = root + "/data", real = root + "/real", target = real + "/save.bin";
+  fs::create_directories(data);
+  fs::create_directories(real);
+  std::string link = GetParam().link;
+  if (link.rfind("ABS", 0) == 0) link = root + link.substr(3);
+  if (GetParam().second[0]) {
+    fs::create_symlink(link, data + "/" + GetParam().second);
+    fs::create_symlink(GetParam().second, data + "/saves.dat");
+  } else {
+    fs::create_symlink(link, data + "/saves.dat");
+  }
+  WriteFile(target, FileStore::Encode({{{"coin", 100}}, {}}));
+  WriteFile(target + ".tmp", "half a write");  // left by a kill
+
+  auto ops = std::make_shared<SyncRecorder>();
+  {
+    FileStore store(data, ops);
+    EXPECT_EQ(store.GetInt("coin"), 100);
+    EXPECT_FALSE(fs::exists(target + ".tmp")) << "a leftover beside the target is removed too";
+    store.SetInt("coin", 200);
+    store.SetString("name", "Ann");
+    EXPECT_TRUE(store.saved());
+  }
+  EXPECT_TRUE(fs::is_symlink(data + "/saves.dat")) << "the link stays";
+  FileStore::Values disk;
+  std::string reason;
+  ASSERT_TRUE(FileStore::Decode(ReadFile(target), disk, reason)) << reason;
+  EXPECT_EQ(disk.ints["coin"], 200);
+  EXPECT_EQ(disk.strings["name"], "Ann");
+  EXPECT_EQ(FileStore(data).GetInt("coin"), 200);
+  std::vector<std::string> inReal;
+  for (auto& e : fs::directory_iterator(real)) inReal.push_back(e.path().filename().string());
+  EXPECT_EQ(inReal, std::vector<std::string>{"save.bin"}) << "no temporary file is left beside it";
+  EXPECT_NE(std::find(ops->synced.begin(), ops->synced.end(), real), ops->synced.end())
+      << "the folder of the rename is synced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedSaveFile,
+                         ::testing::Values(Linked{"Relative", "../real/save.bin", ""},
+                                           Linked{"Absolute", "ABS/real/save.bin", ""},
+                                           Linked{"ThroughASecondLink", "../real/save.bin", "current"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileStoreLink, ALinkToAFileNotYetMadeMakesIt) {
+  TempDir dir;
+  const std::string data = dir.path() + "/data";
+  fs::create_directories(data);
+  fs::create_directories(dir.path() + "/real");
+  fs::create_symlink("../real/save.bin", data + "/saves.dat");
+  FileStore(data).SetInt("coin", 7);
+  EXPECT_TRUE(fs::is_symlink(data + "/saves.dat"));
+  EXPECT_EQ(FileStore(data).GetInt("coin"), 7);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() + "/real/save.bin")));
+}
+
+// --- the order of one write -------------------------------------------------------------------------------
+
+// Real file operations, each call of a write recorded with its file named from `root`.
+class CallRecorder : public FileOps {
+ public:
+  explicit CallRecorder(std::string root) : root_(std::move(root)) {}
+  std::vector<std::string> calls;
+
+  int Create(const std::string& p, int& fd) override {
+    int e = FileOps::Create(p, fd);
+    files_[fd] = Name(p);
+    calls.push_back("create " + Name(p));
+    return e;
+  }
+  int Write(int fd, const char* data, size_t size, size_t& written) override {
+    // Cut short, so a write of the whole file takes several calls.
+    int e = FileOps::Write(fd, data, std::min<size_t>(size, 16), written);
+    const std::string call = "write " + files_[fd];
+    if (calls.empty() || calls.back() != call) calls.push_back(call);
+    return e;
+  }
+  int Sync(int fd) override {
+    calls.push_back("sync " + files_[fd]);
+    return FileOps::Sync(fd);
+  }
+  int Close(int fd) override {
+    calls.push_back("close " + files_[fd]);
+    return FileOps::Close(fd);
+  }
+  int Rename(const std::string& a, const std::string& b) override {
+    calls.push_back("rename " + Name(a) + " " + Name(b));
+    return FileOps::Rename(a, b);
+  }
+  int SyncDir(const std::string& d) override {
+    calls.push_back("syncdir " + Name(d));
+    return FileOps::SyncDir(d);
+  }
+
+ private:
+  std::string Name(const std::string& p) const { return p == root_ ? "." : p.substr(root_.size() + 1); }
+  std::string root_;
+  std::map<int, std::string> files_;
+};
+
+struct WriteOrder {
+  const char* name;
+  bool linked;  // saves.dat is a link to real/save.bin
+  std::vector<std::string> calls;
+};
+
+class OneWrite : public ::testing::TestWithParam<WriteOrder> {};
+
+// The bytes are synced before the file is closed and renamed, and the folder holding the rename is
+// synced before the write returns: leave out either sync and a power cut can lose the change.
+TEST_P(OneWrite, CreatesWritesSyncsClosesRenamesAndSyncsTheFolderInThatOrder) {
+  TempDir dir;
+  const std::string root = fs::canonical(dir.path()).string();
+  fs::create_directories(root + "/data");
+  if (GetParam().linked) {
+    fs::create_directories(root + "/real");
+    fs::create_symlink("../real/save.bin", root + "/data/saves.dat");
+  }
+  FileStore(root + "/data").SetInt("coin", 1);
+  auto ops = std::make_shared<CallRecorder>(root);
+  FileStore store(root + "/data", ops);
+  ops->calls.clear();
+  store.SetInt("coin", 2);
+  EXPECT_EQ(ops->calls, GetParam().calls);
+  EXPECT_EQ(FileStore(root + "/data").GetInt("coin"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OneWrite,
+    ::testing::Values(
+        WriteOrder{"Plain",
+                   false,
+                   {"create data/saves.dat.tmp", "write data/saves.dat.tmp", "sync data/saves.dat.tmp",
+                    "close data/saves.dat.tmp", "rename data/saves.dat.tmp data/saves.dat", "syncdir data"}},
+        WriteOrder{"ThroughALink",
+                   true,
+                   {"create real/save.bin.tmp", "write real/save.bin.tmp", "sync real/save.bin.tmp",
+                    "close real/save.bin.tmp", "rename real/save.bin.tmp real/save.bin", "syncdir real"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bg

@@ -1,5 +1,6 @@
 // The finish line's closing sequences per level, the door sequence, and the components on the
 // end-of-play panels: the reward, the silence while a panel is up, the bus and sounds cleared.
+#include <algorithm>
 #include <map>
 
 #include "bus/PlayerBusManager.h"
@@ -238,6 +239,26 @@ TEST_F(Finish, TheCompletePanelShowsTheDrawnRewardAndPaysItOncePerPlay) {
   Need("levelCompletePanel")->SetActive(true);
   h.Frames(1);
   EXPECT_EQ(h.store.GetInt(keys::kCoin), 100 + row.amount);
+}
+
+TEST_F(Finish, TheRewardAndTheProgressAreOneChange) {
+  Play(3);
+  h.store.changes.clear();
+  gp()->LevelComplete();
+  h.Frames(3);
+  ASSERT_TRUE(Shown("levelCompletePanel"));
+  EXPECT_EQ(h.store.GetInt("levels"), 4);
+  // A crash as the panel shows keeps both or neither.
+  const auto has = [](const std::vector<std::string>& change, const char* key) {
+    return std::find(change.begin(), change.end(), key) != change.end();
+  };
+  int withLevels = 0;
+  for (const auto& change : h.store.changes) {
+    if (!has(change, "levels")) continue;
+    ++withLevels;
+    EXPECT_TRUE(has(change, "coin")) << ::testing::PrintToString(h.store.changes);
+  }
+  EXPECT_EQ(withLevels, 1) << ::testing::PrintToString(h.store.changes);
 }
 
 TEST(CompletionReward, EachRowAddsUpAndComesUpAboutAThirdOfTheTime) {

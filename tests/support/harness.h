@@ -1,5 +1,5 @@
 #pragma once
-// A fresh engine with a memory store, a fixed frame time and a captured log, and helpers to step it,
+// A fresh engine with a memory store (which keeps the changes it was given), a fixed frame time and a captured log, and helpers to step it,
 // find, see and press objects (support/objects.h), deliver triggers and read state.
 //
 //   Harness h;
@@ -20,12 +20,43 @@ class Button;
 
 namespace bg::test {
 
+// A memory store that keeps each change as the disk would get it: one write on its own, or the
+// writes of one SaveStore::Group together (the keys written, in order).
+class RecordingStore : public MemoryStore {
+ public:
+  std::vector<std::vector<std::string>> changes;
+
+  void SetInt(const std::string& key, int32_t value) override {
+    MemoryStore::SetInt(key, value);
+    Note(key);
+  }
+  void SetString(const std::string& key, const std::string& value) override {
+    MemoryStore::SetString(key, value);
+    Note(key);
+  }
+  void BeginGroup() override { ++depth_; }
+  void EndGroup() override {
+    if (--depth_ == 0 && !open_.empty()) changes.push_back(std::move(open_));
+    if (depth_ == 0) open_.clear();
+  }
+
+ private:
+  void Note(const std::string& key) {
+    if (depth_ > 0)
+      open_.push_back(key);
+    else
+      changes.push_back({key});
+  }
+  int depth_ = 0;
+  std::vector<std::string> open_;
+};
+
 class Harness : public ObjectWords {
  public:
   static constexpr double kFrame = 1.0 / 60;
 
   Harness();
-  MemoryStore store;
+  RecordingStore store;
   Engine engine{store};
 
   // --- time ---------------------------------------------------------------------------------------
