@@ -59,38 +59,43 @@ std::string DataFile::Read(const std::string& path) {
 
 namespace {
 
-// Follows the parser through the document, so that a value can be named by its field
-// ("world.trees[5][0]") and checked where it is read.
-class Checker {
+// Builds the document from the parser's events and checks it as it goes, so that a value can be
+// named by its field ("world.trees[5][0]") and refused where it is read. The library's parse with
+// a callback does the same checks but, at the end of every object, searches the whole list holding
+// it for values the callback dropped: a list of a million objects took minutes. Each event here
+// costs the same whatever came before.
+class Builder {
  public:
-  explicit Checker(const std::string& file) : file_(file) {}
+  Builder(const std::string& file, json& root) : file_(file), root_(root) {}
 
-  bool Event(int, json::parse_event_t event, json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-      case json::parse_event_t::array_start:
-        Begin();
-        if (frames_.size() >= static_cast<size_t>(DataFile::kMaxDepth))
-          throw DataError(file_, Path(false), "nested deeper than " + std::to_string(DataFile::kMaxDepth) + " levels");
-        frames_.push_back({event == json::parse_event_t::array_start, 0, {}, {}});
-        break;
-      case json::parse_event_t::key: {
-        Frame& f = frames_.back();
-        f.key = parsed.get<std::string>();
-        if (!f.keys.insert(f.key).second) throw DataError(file_, Path(false), "is given more than once");
-        break;
-      }
-      case json::parse_event_t::value:
-        Begin();
-        if (parsed.is_number_float() && !(std::fabs(parsed.get<double>()) <= FLT_MAX))
-          throw DataError(file_, Path(false), "the number " + parsed.dump() + " is too large (at most about 3.4e38)");
-        break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        frames_.pop_back();
-        break;
+  bool null() { return Value(nullptr); }
+  bool boolean(bool v) { return Value(v); }
+  bool number_integer(json::number_integer_t v) { return Value(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return Value(v); }
+  bool number_float(json::number_float_t v, const json::string_t&) {
+    if (!(std::fabs(v) <= FLT_MAX)) {
+      Begin();
+      throw DataError(file_, Path(false), "the number " + json(v).dump() + " is too large (at most about 3.4e38)");
     }
+    return Value(v);
+  }
+  bool string(json::string_t& v) { return Value(std::move(v)); }
+  bool binary(json::binary_t& v) { return Value(json::binary(std::move(v))); }
+
+  bool start_object(std::size_t) { return Open(false); }
+  bool start_array(std::size_t) { return Open(true); }
+  bool key(json::string_t& k) {
+    Frame& f = frames_.back();
+    f.key = k;
+    if (!f.keys.insert(k).second) throw DataError(file_, Path(false), "is given more than once");
     return true;
+  }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    throw e;
   }
 
   // The field being read: the last one begun, or (`next`) the one the parser is about to read.
@@ -112,31 +117,65 @@ class Checker {
  private:
   struct Frame {
     bool array;
-    size_t count;  // elements begun (arrays)
+    size_t count;     // elements begun (arrays)
     std::string key;  // the current key (objects)
     std::set<std::string> keys;
+    json* value;      // the list or object being filled
   };
+
   void Begin() {
     if (!frames_.empty() && frames_.back().array) ++frames_.back().count;
   }
+  // Where the next value goes: the document, the end of the open list, or the open object's key.
+  json& Slot() {
+    if (frames_.empty()) return root_;
+    Frame& f = frames_.back();
+    if (f.array) {
+      f.value->push_back(nullptr);
+      return f.value->back();
+    }
+    return (*f.value)[f.key];
+  }
+  template <class T>
+  bool Value(T&& v) {
+    Begin();
+    Slot() = json(std::forward<T>(v));
+    return true;
+  }
+  bool Open(bool array) {
+    Begin();
+    if (frames_.size() >= static_cast<size_t>(DataFile::kMaxDepth))
+      throw DataError(file_, Path(false), "nested deeper than " + std::to_string(DataFile::kMaxDepth) + " levels");
+    json& slot = Slot();
+    slot = array ? json::array() : json::object();
+    // Pointers into the open lists stay good: only the innermost one grows while it is open.
+    frames_.push_back({array, 0, {}, {}, &slot});
+    return true;
+  }
+  bool Close() {
+    frames_.pop_back();
+    return true;
+  }
 
   const std::string& file_;
+  json& root_;
   std::vector<Frame> frames_;
 };
 
 }  // namespace
 
 json DataFile::Parse(const std::string& text, const std::string& file) {
-  Checker checker(file);
+  json doc;
+  Builder builder(file, doc);
   try {
-    return json::parse(
-        text, [&checker](int depth, json::parse_event_t event, json& parsed) { return checker.Event(depth, event, parsed); });
+    json::sax_parse(text, &builder);
   } catch (const json::out_of_range& e) {
     // A number beyond every double (1e400).
-    throw DataError(file, checker.Path(true), std::string("a number is too large: ") + e.what());
+    throw DataError(file, builder.Path(true), std::string("a number is too large: ") + e.what());
   } catch (const json::exception& e) {
     throw DataError(file, "(syntax)", e.what());
   }
+  return doc;
 }
 
 json DataFile::Load(const std::string& path) { return Parse(Read(path), path); }

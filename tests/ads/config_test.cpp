@@ -96,6 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "data/ads.json: interstitial: has 101 units; at most 100"}),
     [](const auto& i) { return std::string(i.param.name); });
 
+TEST(AdsConfigFile, MillionsOfUnitsAreRefusedByName) {
+  // Up to the data files' bound: refused in one pass (the reader once took minutes over it).
+  std::string text = R"({"interstitial": [)";
+  for (int i = 0; i < 2700000; ++i) text += i ? ",{}" : "{}";
+  text += "]}";
+  ASSERT_LE(text.size(), 8u << 20);
+  std::string error;
+  EXPECT_FALSE(ParseAdsConfig(text, "data/ads.json", &error));
+  EXPECT_EQ(error, "data/ads.json: interstitial: has 2700000 units; at most 100");
+}
+
 TEST(AdsConfigFile, MissingFileIsAnErrorNamingIt) {
   std::string error;
   EXPECT_FALSE(LoadAdsConfig("/nonexistent/ads.json", &error));

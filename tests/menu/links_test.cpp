@@ -65,6 +65,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "followed by an address"}),
     [](const auto& i) { return CaseName(FirstWords(std::string_view(i.param.error).substr(sizeof("links.json:")), 6)); });
 
+TEST(MenuLinksFile, AListOfMillionsOfObjectsIsRefusedByName) {
+  // Up to the data files' bound: refused in one pass (the reader once took minutes over it).
+  std::string text = R"({"storePage": [)";
+  for (int i = 0; i < 2700000; ++i) text += i ? ",{}" : "{}";
+  text += "], " OK_DEV ", " OK_POLICY "}";
+  ASSERT_LE(text.size(), 8u << 20);
+  MenuLinks links;
+  std::string error;
+  EXPECT_FALSE(ParseMenuLinks(text, "links.json", links, error));
+  EXPECT_EQ(error, "links.json: field 'storePage' must be a string");
+}
+
 TEST(MenuLinksFile, AnUnreadableFileIsLoggedAndLeavesTheLinksClosed) {
   Log log;
   MenuLinks links = LoadMenuLinks("/nonexistent/links.json", log);

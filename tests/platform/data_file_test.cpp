@@ -55,6 +55,89 @@ TEST(DataFileText, RefusesWhatAReaderCannotHoldOrWouldReadTwoWays) {
   EXPECT_NE(ErrorOf(deep).find("nested deeper than 32 levels"), std::string::npos) << ErrorOf(deep);
 }
 
+// Texts that fill a data file up to its bound with one shape; each is read, or refused naming the
+// field, in one pass over the text (a list of millions of objects once took half an hour).
+struct Shape {
+  const char* name;
+  std::function<std::string(size_t bytes)> text;  // at most `bytes` long
+  std::function<void(const nlohmann::json&)> check;  // of the document read
+  const char* error;                                 // in the refusal; "" = read
+};
+
+// "[x,x,...,x]" (`end` after the last one) of at most `bytes`.
+std::string List(size_t bytes, const std::string& x, const std::string& end = "]") {
+  const size_t n = (bytes - 1 - end.size() + 1) / (x.size() + 1);
+  std::string s = "[";
+  s.reserve(n * (x.size() + 1) + end.size() + 1);
+  for (size_t i = 0; i < n; ++i) (s += x) += ',';
+  s.pop_back();
+  return s + end;
+}
+
+size_t Entries(size_t bytes, size_t each) { return (bytes - 1) / (each + 1); }
+
+// {"k0":0,"k1":0,...}, the last key given again when `repeat`.
+std::string Keys(size_t bytes, bool repeat) {
+  std::string s = "{";
+  size_t i = 0;
+  for (std::string k; s.size() + 32 < bytes; ++i) s += "\"k" + std::to_string(i) + "\":0,";
+  s += repeat ? "\"k" + std::to_string(i - 1) + "\":1}" : "\"last\":1}";
+  return s;
+}
+
+class WorstShape : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(WorstShape, IsReadOrRefusedByName) {
+  const std::string text = GetParam().text(DataFile::kMaxBytes);
+  ASSERT_LE(text.size(), DataFile::kMaxBytes);
+  ASSERT_GT(text.size(), DataFile::kMaxBytes - 64);
+  std::string error;
+  nlohmann::json doc;
+  try {
+    doc = DataFile::Parse(text, "f.json");
+  } catch (const DataError& e) {
+    error = e.what();
+  }
+  if (GetParam().error[0] == '\0') {
+    EXPECT_EQ(error, "");
+    GetParam().check(doc);
+  } else {
+    EXPECT_EQ(error.rfind("f.json: ", 0), 0u) << error;
+    EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+  }
+}
+
+const Shape kShapes[] = {
+    {"EmptyObjectsInOneList", [](size_t b) { return List(b, "{}"); },
+     [](const nlohmann::json& d) { EXPECT_EQ(d.size(), Entries(DataFile::kMaxBytes, 2)); }, ""},
+    {"EmptyListsInOneList", [](size_t b) { return List(b, "[]"); },
+     [](const nlohmann::json& d) { EXPECT_EQ(d.size(), Entries(DataFile::kMaxBytes, 2)); }, ""},
+    {"NumbersInOneList", [](size_t b) { return List(b, "0"); },
+     [](const nlohmann::json& d) { EXPECT_EQ(d.size(), Entries(DataFile::kMaxBytes, 1)); }, ""},
+    {"ObjectsInAListThirtyDeep",
+     [](size_t b) { return std::string(30, '[') + List(b - 60, "{\"a\":1}") + std::string(30, ']'); },
+     [](const nlohmann::json& d) {
+       const nlohmann::json* v = &d;
+       for (int i = 0; i < 30; ++i) v = &(*v)[0];
+       EXPECT_EQ(v->size(), Entries(DataFile::kMaxBytes - 60, 7));
+     },
+     ""},
+    {"OneLongString", [](size_t b) { return "[\"" + std::string(b - 4, 'x') + "\"]"; },
+     [](const nlohmann::json& d) { EXPECT_EQ(d[0].get_ref<const std::string&>().size(), DataFile::kMaxBytes - 4); }, ""},
+    {"KeysOfOneObject", [](size_t b) { return Keys(b, false); },
+     [](const nlohmann::json& d) { EXPECT_GT(d.size(), 500000u); }, ""},
+    {"KeysOfOneObjectWithTheLastGivenTwice", [](size_t b) { return Keys(b, true); }, nullptr, ": is given more than once"},
+    {"NestingAllTheWay", [](size_t b) { return std::string(b, '['); }, nullptr,
+     "f.json: [0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested "
+     "deeper than 32 levels"},
+    {"ObjectsInAListCutShort", [](size_t b) { return List(b, "{}", "{"); }, nullptr, "f.json: (syntax): "},
+    {"ObjectsInAListThenAFloatTooLarge", [](size_t b) { return List(b, "{}", ",1e39]"); }, nullptr,
+     "]: the number 1e+39 is too large"},
+};
+
+INSTANTIATE_TEST_SUITE_P(UpToTheBound, WorstShape, ::testing::ValuesIn(kShapes),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 class DataFileOnDisk : public ::testing::Test {
  protected:
   fs::path dir = fs::temp_directory_path() / ("busgame-data-file-" + std::to_string(::getpid()));

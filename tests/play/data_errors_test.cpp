@@ -2,6 +2,7 @@
 // longer than any level, values that would wrap or make no sense, keys given twice, a directory in
 // place of the file. Each is named (file and field) on the LevelError panel, and the game goes back
 // to the menu instead of crashing, stalling or playing a different level than the file says.
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -140,6 +141,27 @@ TEST_F(LevelFileThatIsADirectory, CannotBeReadRatherThanASyntaxError) {
   Load(3);
   ASSERT_TRUE(Shown("LevelError"));
   EXPECT_NE(TextOf("LevelError/Text").find("level03.json: (file): cannot be read: it is a directory"), std::string::npos)
+      << TextOf("LevelError/Text");
+  Run(kLevelErrorSeconds + 0.5);
+  EXPECT_EQ(SceneName(), "MainMenu");
+}
+
+// A level file filled up to the data files' bound with one list of empty objects: refused by name,
+// as quickly as the level's own lists (the reader once took half an hour over it).
+class LevelFileOfMillionsOfObjects : public GameplayFixture {};
+
+TEST_F(LevelFileOfMillionsOfObjects, IsRefusedByNameAndTheGameGoesBackToTheMenu) {
+  docs[2]["world"]["walls"] = kMark;
+  editText = [](int level, std::string& text) {
+    if (level != 3) return;
+    std::string objects = "[";
+    for (int i = 0; i < 2700000; ++i) objects += i ? ",{}" : "{}";
+    text.replace(text.find(std::string("\"") + kMark + "\""), std::strlen(kMark) + 2, objects + "]");
+    ASSERT_LE(text.size(), 8u << 20);
+  };
+  Load(3);
+  ASSERT_TRUE(Shown("LevelError")) << "the level was played";
+  EXPECT_NE(TextOf("LevelError/Text").find("level03.json: world.walls: has 2700000 entries; at most 2000"), std::string::npos)
       << TextOf("LevelError/Text");
   Run(kLevelErrorSeconds + 0.5);
   EXPECT_EQ(SceneName(), "MainMenu");
