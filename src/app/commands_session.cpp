@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "session/TimerTest.h"
+#include "state/stars.h"
 
 namespace bg {
 
@@ -44,6 +45,17 @@ Component* FirstInScene(Engine& e, const std::string& cls) {
 }  // namespace
 
 void RegisterSessionCommands(Console& c) {
+  c.Register({"get", "results"}, Recorded::No,
+             "get results  - each level's best: LEVEL STARS BEST_TIME_LEFT (0 stars for a level never finished), then end",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "get results");
+               const SaveStore& store = con.engine().store();
+               for (int level = 1; level <= kLevelCount; ++level) {
+                 const stars::Best b = stars::BestOf(store, level);
+                 con.Print(std::to_string(level) + " " + std::to_string(b.stars) + " " + std::to_string(b.timeLeft));
+               }
+               con.Print("end");
+             });
   c.RegisterVar("TimerTest.timer",
                 ConsoleVar{[] { return Console::Number(RunningTimer().timer); },
                            [](const std::string& v) {

@@ -5,6 +5,7 @@
 #include "ads/FireBaseInitializer.h"
 #include "ads/FirebaseAnalyticsHandler.h"
 #include "ads/GoogleMobileAdsConsentController.h"
+#include "bus/LevelResult.h"
 #include "bus/PlayerBusManager.h"
 #include "bus/RewardController.h"
 #include "menu/CameraRotateAround.h"
@@ -35,6 +36,7 @@ void ResetProcessState() {
   PlayerBusManager::Instance = nullptr;
   PlayerBus::Current = nullptr;
   RewardController::Instance = nullptr;
+  LevelResult::Instance = nullptr;
   WriteText::isLevel = false;
   WriteText::stringIndex = 0;
   GamePlay::Instance = nullptr;

@@ -276,14 +276,16 @@ bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, const 
                       ImVec2(std::max(c.x, c.x - dir * hw * 0.8f), c.y + hh * 0.4f), colour);
     return true;
   }
-  if (sprite == "star") {
+  if (sprite == "star" || sprite == "star_off") {
     ImVec2 pts[10];
     for (int i = 0; i < 10; ++i) {
       float a = -1.5707963f + static_cast<float>(i) * 0.6283185f;
       float rr = (i % 2 == 0) ? r : r * 0.45f;
       pts[i] = ImVec2(c.x + std::cos(a) * rr, c.y + std::sin(a) * rr);
     }
-    for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], IM_COL32(255, 205, 40, 255));
+    // A star not earned is a dim outline's worth of grey.
+    const ImU32 fill = sprite == "star" ? IM_COL32(255, 205, 40, 255) : IM_COL32(90, 95, 110, 200);
+    for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], fill);
     return true;
   }
   if (sprite == "gift") {

@@ -18,6 +18,7 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "bus/LevelResult.h"
 #include "bus/RouteGuide.h"
 #include "scenes/builder_kit.h"
 #include "scenes/builders.h"
@@ -274,26 +275,47 @@ void AddFailPanel(GamePlay* gp, Scene& s, GameObject* panels) {
   gp->levelFailPanel = fail;
 }
 
-// Level complete: the reward, and the bus and level sounds cleared away.
+// Level complete: the reward, the play's stars and bests, and the bus and level sounds cleared away.
 void AddCompletePanel(BuildState& st, Scene& s, GameObject* panels) {
   GamePlay* gp = st.b->gamePlay;
   GameObject* complete = Panel(s, panels, "levelCompletePanel", "LEVEL COMPLETE", false, true);
   auto* reward = complete->AddComponent<CompleteCashReward>();
   st.completeSounds = complete->AddComponent<SoundControllerComplete>();
-  // On a phone the figures are at least 16 CSS px.
-  auto figure = [&](const char* name, const char* label, float y) {
-    Phone(Label(s, complete, std::string(name) + "Label", label, Rect{390, y, 240, 40}, 26), Rect{320, 130 + (y - 200) * 1.2f, 310, 48});
-    Text* t = Phone(Label(s, complete, name == std::string("Cash") ? "cash" : name, "0", Rect{650, y, 240, 40}, 30),
-                    Rect{650, 130 + (y - 200) * 1.2f, 310, 48});
+  // Rows of the figures: y on the 1280x720 canvas and on a phone held sideways. On a phone the
+  // figures are at least 16 CSS px.
+  auto figure = [&](const char* name, const char* label, float y, float py) {
+    Phone(Label(s, complete, std::string(name) + "Label", label, Rect{390, y, 240, 32}, 24), Rect{320, py, 310, 36});
+    Text* t = Phone(Label(s, complete, name == std::string("Cash") ? "cash" : name, "0", Rect{650, y, 240, 32}, 28),
+                    Rect{650, py, 310, 36});
     t->phoneFontSize = 34;
     return t;
   };
-  reward->Coins = figure("Coins", "COINS", 200);
-  reward->cash = figure("Cash", "CASH", 245);
-  reward->Bounus = figure("Bounus", "BONUS", 290);
-  Phone(ButtonTo(s, complete, "Next", "NEXT", Rect{390, 370, 500, 64}, gp, &GamePlay::Next), Rect{320, 290, 640, 100});
-  Phone(ButtonTo(s, complete, "Restart", "RESTART", Rect{390, 448, 240, 64}, gp, &GamePlay::Restart), Rect{320, 404, 315, 100});
-  Phone(ButtonTo(s, complete, "Menu", "MENU", Rect{650, 448, 240, 64}, gp, &GamePlay::Menu), Rect{645, 404, 315, 100});
+  reward->Coins = figure("Coins", "COINS", 192, 118);
+  reward->cash = figure("Cash", "CASH", 226, 154);
+  reward->Bounus = figure("Bounus", "BONUS", 260, 190);
+
+  auto* result = complete->AddComponent<LevelResult>();
+  for (int k = 0; k < stars::kMaxStars; ++k) {
+    GameObject* o = Child(s, complete, "Star[" + std::to_string(k) + "]");
+    auto* img = o->AddComponent<Image>();
+    const float kx = static_cast<float>(k - 1);
+    img->rect = Rect{620 + kx * 52, 296, 40, 40};
+    img->phoneRect = Rect{618 + kx * 56, 230, 44, 44};
+    img->sprite = "star_off";
+    result->Stars.push_back(img);
+  }
+  auto small = [&](const char* name, Rect r, Rect pr) {
+    Text* t = Phone(Label(s, complete, name, "", r, 20), pr);
+    t->phoneFontSize = 24;
+    return t;
+  };
+  result->Breakdown = small("Breakdown", Rect{310, 340, 660, 26}, Rect{310, 278, 660, 30});
+  result->Pickups = small("Pickups", Rect{310, 368, 320, 26}, Rect{310, 312, 320, 30});
+  result->Best = small("Best", Rect{650, 368, 320, 26}, Rect{650, 312, 320, 30});
+
+  Phone(ButtonTo(s, complete, "Next", "NEXT", Rect{390, 402, 500, 54}, gp, &GamePlay::Next), Rect{320, 350, 640, 88});
+  Phone(ButtonTo(s, complete, "Restart", "RESTART", Rect{390, 464, 240, 54}, gp, &GamePlay::Restart), Rect{320, 446, 315, 88});
+  Phone(ButtonTo(s, complete, "Menu", "MENU", Rect{650, 464, 240, 54}, gp, &GamePlay::Menu), Rect{645, 446, 315, 88});
   complete->AddComponent<LevelLock>();  // records the level's completion in "levels"
   gp->levelCompletePanel = complete;
 }

@@ -10,6 +10,7 @@
 #include "menu/ChangeInput.h"
 #include "menu/ImageMovement.h"
 #include "menu/LevelLockImages.h"
+#include "menu/StarsShown.h"
 #include "menu/MainUIManager.h"
 #include "menu/MenuLinks.h"
 #include "menu/MovingArrows.h"
@@ -154,6 +155,9 @@ class MenuBuilder {
   void BuildMain(GameObject* p) {
     Phone(Label(p, "Title", {340, 100, 600, 80}, "Bus Missions", 56), {20, 96, 620, 80}, {40, 100, 640, 90});
     GameObject* plate = CoinBalance(p, 0, {660, 98, 340, 88}, {40, 200, 400, 88});
+    // The stars of every level's best, under the balance.
+    Text* total = Phone(Label(p, "TotalStars", {660, 192, 340, 44}, "Stars 0 / 30", 28), {20, 176, 620, 40}, {40, 300, 400, 60});
+    p->AddComponent<StarsShown>()->Total = total;
 
     // The column ends above the bottom band, so on a tall screen Exit stays with it rather than
     // dropping to the links at the bottom edge.
@@ -299,6 +303,7 @@ class MenuBuilder {
     menu_->LevelsPanel.push_back(set);
 
     auto* locks = p->AddComponent<LevelLockImages>();
+    auto* shown = p->AddComponent<StarsShown>();
     for (int n = 1; n <= 10; ++n) {
       const std::string word = "level" + std::to_string(n);
       Rect r{140.0f + static_cast<float>((n - 1) % 5) * 210, 180.0f + static_cast<float>((n - 1) / 5) * 220, 180, 180};
@@ -319,6 +324,15 @@ class MenuBuilder {
       Phone(done, {}, {up.x + 150, up.y + 10, 40, 40});
       done->GetComponent<Image>()->sprite = "tick";  // a finished level
       locks->TaskDone.push_back(done);
+      // The level's best stars along the button's foot.
+      for (int k = 0; k < 3; ++k) {
+        const float kx = static_cast<float>(k - 1);
+        GameObject* star = Box(&b->gameObject(), "BestStar[" + std::to_string((n - 1) * 3 + k) + "]",
+                               {r.x + 90 - 18 + kx * 40, r.y + 132, 36, 36}, {1, 1, 1, 1});
+        Phone(star, {}, {up.x + 100 - 20 + kx * 44, up.y + 148, 40, 40});
+        star->GetComponent<Image>()->sprite = "star_off";
+        shown->Stars.push_back(star->GetComponent<Image>());
+      }
     }
   }
 

@@ -27,6 +27,8 @@
 #include "menu/ImageMovement.h"
 #include "menu/LevelLock.h"
 #include "menu/LevelLockImages.h"
+#include "menu/StarsShown.h"
+#include "bus/LevelResult.h"
 #include "menu/MainUIManager.h"
 #include "menu/MovingArrows.h"
 #include "menu/NameTransfer.h"
@@ -137,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(EveryComponent, ComponentName,
                              NameCase{"LevelErrorReturn", &Add<LevelErrorReturn>},
                              NameCase{"LevelLock", &Add<LevelLock>},
                              NameCase{"LevelLockImages", &Add<LevelLockImages>},
+                             NameCase{"LevelResult", &Add<LevelResult>},
+                             NameCase{"StarsShown", &Add<StarsShown>},
                              NameCase{"LevelsController", &Add<LevelsController>},
                              NameCase{"LevelSeletion", &Add<LevelSeletion>},
                              NameCase{"LightSet", &Add<LightSet>},

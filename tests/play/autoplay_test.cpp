@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/autopilot.h"
 #include "platform/engine.h"
+#include "state/stars.h"
 
 namespace bg {
 namespace {
@@ -45,6 +46,10 @@ TEST(Autoplay, CompletesAllTenLevelsInSequenceFromAFreshSave) {
     EXPECT_TRUE(paid == 1000 || paid == 1500 || paid == 2000) << "paid " << paid;
     coins = r->coinsAfter;
     EXPECT_EQ(app.store().GetInt("levels"), level + 1);
+    // The autopilot drives carefully and in time: at least two stars, kept as the level's best.
+    const stars::Best best = stars::BestOf(app.store(), level);
+    EXPECT_GE(best.stars, 2) << "level " << level;
+    EXPECT_EQ(best.timeLeft, static_cast<int>(r->timeLeft)) << "level " << level;
   }
   EXPECT_EQ(app.store().GetInt("levels"), 11);
   // Next on the last level goes back to the menu.

@@ -1,0 +1,57 @@
+#include "bus/LevelResult.h"
+
+#include <cmath>
+
+#include "bus/DriveJudge.h"
+#include "bus/PlayerBusManager.h"
+#include "bus/RewardController.h"
+#include "menu/MainUIManager.h"
+#include "session/TimerTest.h"
+
+namespace bg {
+
+void LevelResult::OnEnable() {
+  if (rated_ || MainUIManager::mode != 1) return;  // once per play
+  rated_ = true;
+  const int level = MainUIManager::levelNo;
+  if (level < 1 || level > kLevelCount) return;
+
+  stars::Play play;
+  play.timeLimit = static_cast<float>(std::atoi(RulesOf(level).timeLimit));
+  if (TimerTest* t = TimerTest::Instance) play.timeLeft = std::max(0.0f, t->timer);
+  if (PlayerBusManager* bus = PlayerBusManager::Instance)
+    if (DriveJudge* j = bus->gameObject().GetComponent<DriveJudge>()) {
+      const DriveRecord& r = j->record();
+      play.redLights = r.redLights;
+      play.pavement = r.pavement;
+      play.contacts = r.contacts;
+      play.hardBrakes = r.hardBrakes;
+      play.fastStops = r.fastStops;
+    }
+  rating_ = stars::Rate(play);
+  timeLeft_ = static_cast<int>(std::floor(play.timeLeft));
+
+  SaveStore& store = engine().store();
+  const stars::Best before = stars::BestOf(store, level);
+  const stars::Best now{rating_.stars, timeLeft_};
+  newBest_ = stars::Beats(now, before);
+  stars::Record(store, level, now);
+
+  for (size_t i = 0; i < Stars.size(); ++i)
+    if (Image* img = Stars[i].get()) img->sprite = static_cast<int>(i) < rating_.stars ? "star" : "star_off";
+  if (Text* t = Breakdown.get()) {
+    std::string s;
+    for (const std::string& line : rating_.lines) s += (s.empty() ? "" : "   ") + line;
+    t->text = s.empty() ? "Clean drive" : s;
+  }
+  if (Text* t = Pickups.get())
+    t->text = "Pickups " + std::to_string(RewardController::Instance ? RewardController::Instance->Counter : 0);
+  if (Text* t = Best.get()) {
+    if (newBest_) t->text = before.stars == 0 ? "First finish: a new best" : "New best!";
+    else
+      t->text = "Best " + std::to_string(before.stars) + (before.stars == 1 ? " star, " : " stars, ") +
+                TimerTest::Format(static_cast<float>(before.timeLeft)) + " left";
+  }
+}
+
+}  // namespace bg
