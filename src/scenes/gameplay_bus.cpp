@@ -83,12 +83,14 @@ GameObject* Display(Scene& s, GameObject* canvas, const std::string& name, const
 }
 
 // The guide's column on the left of the HUD, under the pickups: the turn hint, the map and its
-// button, and (level 7) the fuel gauge; the stop hint and the speed at the bottom centre.
+// button, and (level 7) the fuel gauge; the stop hint at the bottom centre and the speed below the
+// bus (on a phone, whose doors' buttons take the bottom's middle, beside it over the pedals).
 constexpr Rect kTurnHintRect{20, 112, 220, 34};
 constexpr Rect kStopHintRect{420, 526, 440, 44};
 constexpr Rect kDriveMessageRect{440, 400, 400, 54};
 constexpr Rect kMapRect{20, 150, 220, 170};
-constexpr Rect kSpeedRect{560, 580, 160, 56};
+constexpr Rect kSpeedRect{560, 658, 160, 52};
+constexpr Rect kPhoneSpeedRect{850, 366, 160, 60};
 // On a phone the stop's door buttons take the bottom's middle: the dashboard and the hints sit above them.
 constexpr float kPhoneRaise = 80;
 Rect Raised(Rect r) { return Rect{r.x, r.y - kPhoneRaise, r.w, r.h}; }
@@ -422,17 +424,17 @@ void BuildBus(GameplayBuild& b) {
     GameObject* speedo = Child(s, hud, "Speedometer");
     auto* bg = speedo->AddComponent<Image>();
     bg->rect = kSpeedRect;
-    bg->phoneRect = Raised(kSpeedRect);
+    bg->phoneRect = kPhoneSpeedRect;
     bg->color = Color{0.05f, 0.07f, 0.12f, 0.7f};
     auto* kmh = Child(s, speedo, "speedText")->AddComponent<Text>();
     kmh->rect = Rect{kSpeedRect.x, kSpeedRect.y, 92, kSpeedRect.h};
-    kmh->phoneRect = Raised(kmh->rect);
+    kmh->phoneRect = Rect{kPhoneSpeedRect.x, kPhoneSpeedRect.y, 92, kPhoneSpeedRect.h};
     kmh->align = TextAlign::Right;
     kmh->fontSize = 38;
     kmh->text = "0";
     auto* unit = Child(s, speedo, "SpeedUnit")->AddComponent<Text>();
     unit->rect = Rect{kSpeedRect.x + 98, kSpeedRect.y + 4, 60, kSpeedRect.h};
-    unit->phoneRect = Raised(unit->rect);
+    unit->phoneRect = Rect{kPhoneSpeedRect.x + 98, kPhoneSpeedRect.y + 4, 60, kPhoneSpeedRect.h};
     unit->align = TextAlign::Left;
     unit->fontSize = 20;
     unit->phoneFontSize = 26;
@@ -442,16 +444,16 @@ void BuildBus(GameplayBuild& b) {
     auto* lights = bus->AddComponent<IndicatorLights>();
     lights->Indicator = rc;
     lights->Guide = guide;
-    auto lamp = [&](const char* name, const char* sprite, float x) {
+    auto lamp = [&](const char* name, const char* sprite, float dx) {
       auto* img = Child(s, hud, name)->AddComponent<Image>();
-      img->rect = Rect{x, kSpeedRect.y + 6, 44, kSpeedRect.h - 12};
-      img->phoneRect = Raised(img->rect);
+      img->rect = Rect{kSpeedRect.x + dx, kSpeedRect.y + 6, 44, kSpeedRect.h - 12};
+      img->phoneRect = Rect{kPhoneSpeedRect.x + dx, kPhoneSpeedRect.y + 6, 44, kPhoneSpeedRect.h - 12};
       img->sprite = sprite;
       img->color = IndicatorLights::kDark;
       return img;
     };
-    lights->HudLeft = lamp("indicatorLeft", "blinker_left", kSpeedRect.x - 52);
-    lights->HudRight = lamp("indicatorRight", "blinker_right", kSpeedRect.x + kSpeedRect.w + 8);
+    lights->HudLeft = lamp("indicatorLeft", "blinker_left", -52);
+    lights->HudRight = lamp("indicatorRight", "blinker_right", kSpeedRect.w + 8);
     // Amber lamps at the four corners of the body, shining by themselves.
     for (float side : {-1.0f, 1.0f})
       for (float end : {-1.0f, 1.0f}) {

@@ -214,10 +214,10 @@ void AddHud(BuildState& st, Scene& s) {
   GameObject* leftRight = Child(s, canvas, "LeftRightCamera");
   {
     auto* img = leftRight->AddComponent<Image>();
-    img->rect = Rect{500, 640, 280, 60};
+    img->rect = Rect{500, 590, 280, 60};  // above the speed
     img->phoneRect = Rect{500, 112, 280, 56};  // the doors' buttons take the bottom's middle on a phone
     img->color = Color{0, 0, 0, 0.3f};
-    Phone(Label(s, leftRight, "Text", "HOOD VIEW", Rect{500, 640, 280, 60}, 26), Rect{500, 112, 280, 56});
+    Phone(Label(s, leftRight, "Text", "HOOD VIEW", Rect{500, 590, 280, 60}, 26), Rect{500, 112, 280, 56});
   }
   leftRight->SetActive(false);
   gp->LeftRightCamera = leftRight;
