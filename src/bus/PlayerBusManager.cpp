@@ -186,6 +186,7 @@ void PlayerBusManager::StopArrival(GameObject& stop) {
   SetShown(GateOpenBtn, true);
   SetShown(GateCloseBtn, false);
   Play(busArrivedSound);
+  Play(airBrakeSound);
   holdsBus_ = true;
   if (RigidBody* body = BusBody()) body->isKinematic = true;
   SetShown(BusCam, true);

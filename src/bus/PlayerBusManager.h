@@ -35,6 +35,7 @@ class PlayerBusManager : public Component, public PlayerBus {
   Weak<GameObject> GateOpenBtn, GateCloseBtn;
   Weak<AudioSource> busArrivedSound;
   Weak<AudioSource> busGateSound;
+  Weak<AudioSource> airBrakeSound;  // the brakes' air let out as the bus comes to rest at a stop
   Weak<GameObject> BusDoors;       // animator with "OpenDoor" / "CloseDoor"
   Weak<AudioSource> coinSound;
   Weak<AudioSource> CrashSound;

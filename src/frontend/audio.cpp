@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/animator_poses.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "platform/ui.h"  // vehicle.h names Text
@@ -46,6 +47,10 @@ ClipKind ClassifyClip(const std::string& clip) {
   std::string s = clip;
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   if (Has(s, "engine") || Has(s, "motor")) return ClipKind::Engine;
+  if (Has(s, "tyre") || Has(s, "tire") || Has(s, "skid")) return ClipKind::Tyres;
+  if (Has(s, "air_brake") || Has(s, "airbrake")) return ClipKind::AirBrake;
+  if (Has(s, "footstep") || Has(s, "steps")) return ClipKind::Footsteps;
+  if (Has(s, "countdown")) return ClipKind::Tick;
   if (Has(s, "horn")) return ClipKind::Horn;
   if (Has(s, "door") || Has(s, "gate")) return ClipKind::Door;
   if (Has(s, "coin") || Has(s, "collect") || Has(s, "reward") || Has(s, "pickup") || Has(s, "star")) return ClipKind::Coin;
@@ -75,38 +80,103 @@ double ClipLength(ClipKind kind) {
     case ClipKind::Click: return 0.05;
     case ClipKind::Chime: return 0.9;
     case ClipKind::Beep: return 0.2;
+    case ClipKind::Tyres: return 1.0;
+    case ClipKind::AirBrake: return 1.1;
+    case ClipKind::Footsteps: return 0.55 * 2;  // a step of each foot
+    case ClipKind::Tick: return 0.12;
   }
   return 0.2;
 }
 
-void Mixer::SetVoices(std::vector<VoiceRequest> reqs, bool paused) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  paused_ = paused;
-  for (auto& v : voices_) v.wanted = false;
-  for (auto& r : reqs) {
-    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) {
-      return v.req.source == r.source && v.req.playCount == r.playCount;
-    });
-    if (it == voices_.end()) {
+bool IsCue(ClipKind kind) {
+  switch (kind) {
+    case ClipKind::Horn:
+    case ClipKind::Door:
+    case ClipKind::Coin:
+    case ClipKind::Crash:
+    case ClipKind::Voice:
+    case ClipKind::Chime:
+    case ClipKind::AirBrake:
+    case ClipKind::Footsteps:
+    case ClipKind::Tick: return true;
+    default: return false;
+  }
+}
+
+EngineNote EngineFor(float speed, float throttle, int gear, float maxSpeed, float maxReverseSpeed, bool on) {
+  if (!on) return {};
+  EngineNote n;
+  n.load = std::clamp(std::abs(throttle), 0.0f, 1.0f);
+  const float v = std::abs(speed);
+  float band = 0;  // 0..1 through the current gear's speeds
+  float from = kIdleRpm;
+  if (gear < 0) {
+    band = v / std::max(1.0f, maxReverseSpeed);
+  } else if (gear >= 1) {
+    constexpr int kGears = VehicleController::kGears;
+    const float lo = gear == 1 ? 0.0f : VehicleController::kShiftUp[std::min(gear, kGears) - 2];
+    const float hi = gear >= kGears ? std::max(maxSpeed, lo + 1) : VehicleController::kShiftUp[gear - 1];
+    band = (v - lo) / std::max(0.1f, hi - lo);
+    if (gear > 1) from = kPickupRpm;
+  }
+  band = std::clamp(band, 0.0f, 1.0f);
+  n.rpm = from + band * (kShiftRpm - from);
+  // Pulling away, the torque converter lets the engine rise ahead of the wheels.
+  if (gear != 0) n.rpm = std::max(n.rpm, kIdleRpm + 450 * n.load * (1 - band));
+  return n;
+}
+
+float TyreScrub(float speed, float brake, bool handbrake, float yawRateRad, float lateralGrip) {
+  const float v = std::abs(speed);
+  const float rolling = std::clamp((v - 2) / 6, 0.0f, 1.0f);
+  if (rolling <= 0) return 0;
+  const float b = handbrake ? 1.0f : std::clamp(brake, 0.0f, 1.0f);
+  // Over about half the brake's force (5 m/s^2 and more) the tyres start to scrub.
+  const float braking = std::clamp((b - 0.55f) / 0.45f, 0.0f, 1.0f);
+  const float sideways = std::abs(yawRateRad) * v / std::max(0.1f, lateralGrip);
+  const float turning = std::clamp((sideways - 0.75f) / 0.25f, 0.0f, 1.0f);
+  return std::max(braking, turning) * rolling;
+}
+
+Mixer::Mixer(int sampleRate) : rate_(sampleRate) {}
+
+void Mixer::SetVoices(const std::vector<VoiceRequest>& reqs, bool paused) {
+  Requests& r = slots_[static_cast<size_t>(back_)];
+  r.n = std::min(reqs.size(), kMaxVoices);
+  std::copy(reqs.begin(), reqs.begin() + static_cast<std::ptrdiff_t>(r.n), r.v.begin());
+  r.paused = paused;
+  back_ = middle_.exchange(back_ | kFresh, std::memory_order_acq_rel) & 3;
+}
+
+void Mixer::Take(const Requests& reqs) {
+  paused_ = reqs.paused;
+  for (size_t i = 0; i < count_; ++i) voices_[i].wanted = false;
+  for (size_t k = 0; k < reqs.n; ++k) {
+    const VoiceRequest& r = reqs.v[k];
+    Voice* found = nullptr;
+    for (size_t i = 0; i < count_ && !found; ++i)
+      if (voices_[i].req.source == r.source && voices_[i].req.playCount == r.playCount) found = &voices_[i];
+    if (found) {
+      found->req.volume = r.volume;
+      found->req.rpm = r.rpm;
+      found->req.load = r.load;
+      found->req.loop = r.loop;
+      found->req.ignorePause = r.ignorePause;
+      found->wanted = true;
+    } else if (count_ < kMaxVoices) {
       Voice v;
       v.req = r;
-      voices_.push_back(v);
-    } else {
-      it->req.volume = r.volume;
-      it->req.pitch = r.pitch;
-      it->req.loop = r.loop;
-      it->req.ignorePause = r.ignorePause;
-      it->wanted = true;
+      v.rpm = r.rpm;
+      v.load = r.load;
+      voices_[count_++] = v;
     }
   }
   // Forget voices whose source stopped once they have faded; finished one-shots stay remembered while
   // their source still reports the same play so they do not start again.
-  std::erase_if(voices_, [](const Voice& v) { return !v.wanted && v.gain < 1e-4f; });
-}
-
-size_t Mixer::activeVoices() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.finished && v.wanted; }));
+  size_t kept = 0;
+  for (size_t i = 0; i < count_; ++i)
+    if (voices_[i].wanted || voices_[i].gain >= 1e-4f) voices_[kept++] = voices_[i];
+  count_ = kept;
 }
 
 float Mixer::Sample(Voice& v) {
@@ -114,18 +184,39 @@ float Mixer::Sample(Voice& v) {
   const uint64_t n = static_cast<uint64_t>(t * rate_);
   switch (v.req.kind) {
     case ClipKind::Engine: {
-      // Idle rumble rising with speed: a pulse with its second harmonic and some grit.
-      double hz = 38 + 90 * v.req.pitch;
-      v.phase += hz / rate_;
-      return 0.35f * (0.6f * Saw(v.phase) + 0.3f * Square(v.phase * 2)) + 0.05f * Noise(n);
+      float rpmTarget = v.req.rpm, loadTarget = v.req.load;
+      float fade = 1;
+      if (!v.req.loop && rpmTarget <= 0) {
+        // Started on its own: the starter cranks, the engine catches and settles to idle.
+        rpmTarget = t < 0.4 ? 260.0f : 1000.0f;
+        loadTarget = t < 0.4 ? 0.2f : 0.6f;
+        fade = Env(t, 0.02, 1.0);
+      }
+      // The revs follow in about a tenth of a second: a gear change is a quick drop, not a jump.
+      v.rpm += (rpmTarget - v.rpm) * (1.0f - std::exp(-1.0f / (0.09f * rate_)));
+      v.load += (loadTarget - v.load) * (1.0f - std::exp(-1.0f / (0.05f * rate_)));
+      if (v.rpm < 1) return 0;
+      // Six cylinders, four strokes: three firings a turn of the crankshaft.
+      v.phase += v.rpm / 60.0 * 3.0 / rate_;
+      if (v.phase > 1024) v.phase -= 1024;
+      const double p = v.phase;
+      const float load = v.load;
+      const float revs = std::clamp((v.rpm - kIdleRpm) / (kShiftRpm - kIdleRpm), 0.0f, 1.0f);
+      float body = 0.5f * Sine(p) + 0.25f * Sine(2 * p + 0.3) + 0.15f * Sine(0.5 * p);
+      // Each firing's rasp: low-passed noise gated by the cylinder's pulse, stronger under load.
+      v.lp += (Noise(n) - v.lp) * 0.25f;
+      const double within = p - std::floor(p);
+      float rasp = within < 0.3 ? v.lp * static_cast<float>(1 - within / 0.3) : 0.0f;
+      float s = body + 0.25f * load * Saw(p) + (0.3f + 0.9f * load) * rasp;
+      return fade * (0.22f + 0.28f * load + 0.12f * revs) * s;
     }
     case ClipKind::Horn:
       // Held (looping) horns sustain; a one-shot honk is 0.7 s.
-      return 0.35f * (v.req.loop ? static_cast<float>(std::min(1.0, t / 0.02)) : Env(t, 0.02, 0.7)) *
+      return 0.45f * (v.req.loop ? static_cast<float>(std::min(1.0, t / 0.02)) : Env(t, 0.02, 0.7)) *
              (Square(t * 349.2) + Square(t * 440.0)) * 0.5f;
     case ClipKind::Door: {
       // A pneumatic hiss and a soft thud at the end.
-      float hiss = Noise(n) * Env(t, 0.05, 0.8) * 0.25f;
+      float hiss = Noise(n) * Env(t, 0.05, 0.8) * 0.45f;
       float thud = t > 0.85 ? Sine(t * 70) * Env(t - 0.85, 0.005, 0.25) * 0.6f : 0.0f;
       return hiss + thud;
     }
@@ -155,7 +246,7 @@ float Mixer::Sample(Voice& v) {
       return 0.3f * Env(t, 0.02, 1.6) * src * shape * (0.6f + 0.4f * Sine(t * 700 + 0.3 * std::sin(t * 9)));
     }
     case ClipKind::Music: {
-      // Eight-second loop: a I-V-vi-IV chord progression, bass and arpeggio.
+      // Eight-second loop: a I-V-vi-IV chord progression, bass and arpeggio; a bed under the cues.
       static const int roots[4] = {48, 55, 57, 53};
       static const int third[4] = {4, 4, 3, 4};
       double loopT = std::fmod(t, 8.0);
@@ -165,7 +256,7 @@ float Mixer::Sample(Voice& v) {
       int arpNotes[4] = {roots[bar] + 12, roots[bar] + 12 + third[bar], roots[bar] + 19, roots[bar] + 24};
       float arp = Square(t * MidiHz(arpNotes[step])) * Env(beat, 0.003, 0.22) * 0.12f;
       float bass = Sine(t * MidiHz(roots[bar] - 12)) * 0.25f;
-      return arp + bass;
+      return 0.6f * (arp + bass);
     }
     case ClipKind::Rain: {
       // Hiss with a slow swell and the odd louder drop.
@@ -174,27 +265,72 @@ float Mixer::Sample(Voice& v) {
       return (0.12f * swell + drop * 0.2f) * Noise(n);
     }
     case ClipKind::Click:
-      return 0.35f * Env(t, 0.0005, 0.05) * Sine(t * 1200) * static_cast<float>(std::exp(-t * 60));
+      return 0.5f * Env(t, 0.0005, 0.05) * Sine(t * 1200) * static_cast<float>(std::exp(-t * 60));
     case ClipKind::Chime: {
       // Ding-dong of a stop bell.
       double hz = t < 0.35 ? 784 : 622;
       double local = t < 0.35 ? t : t - 0.35;
-      return 0.3f * static_cast<float>(std::exp(-local * 5)) * Sine(t * hz) * Env(t, 0.003, 0.9);
+      return 0.6f * static_cast<float>(std::exp(-local * 5)) * Sine(t * hz) * Env(t, 0.003, 0.9);
     }
     case ClipKind::Beep:
       return 0.2f * Env(t, 0.005, 0.2) * Sine(t * 660);
+    case ClipKind::Tyres: {
+      // A squeal wavering round 800 Hz over the rubber's high hiss.
+      v.phase += (800 + 90 * std::sin(t * 11.0)) / rate_;
+      if (v.phase > 1024) v.phase -= 1024;
+      const float w = Noise(n);
+      v.lp += (w - v.lp) * 0.3f;
+      return 0.4f * (0.6f * Sine(v.phase) + 0.4f * (w - v.lp));
+    }
+    case ClipKind::AirBrake: {
+      // The air let out of the brakes: a sharp burst of high hiss that tails off.
+      const float w = Noise(n);
+      v.lp += (w - v.lp) * 0.35f;
+      const float burst = static_cast<float>(std::min(1.0, t / 0.005) * (t < 0.12 ? 1.0 : std::exp(-(t - 0.12) * 4.5)));
+      return 0.75f * burst * (w - v.lp) * Env(t, 0, 1.1);
+    }
+    case ClipKind::Footsteps: {
+      // A heel's thud and the sole's scuff each 0.55 s, the feet a little apart in pitch.
+      const double local = std::fmod(t, 0.55);
+      const bool left = std::fmod(t, 1.1) < 0.55;
+      v.lp += (Noise(n) - v.lp) * 0.2f;
+      const float thud = Sine(local * (left ? 95 : 110)) * static_cast<float>(std::exp(-local * 35));
+      const float scuff = v.lp * static_cast<float>(std::exp(-local * 50));
+      return 0.45f * static_cast<float>(std::min(1.0, local / 0.002)) * (0.7f * thud + 1.2f * scuff);
+    }
+    case ClipKind::Tick: {
+      // A wood block's tock.
+      const float d = static_cast<float>(std::exp(-t * 45));
+      return 0.55f * d * (Sine(t * 1500) + 0.5f * Sine(t * 3700)) * Env(t, 0.001, 0.12);
+    }
   }
   return 0;
 }
 
 void Mixer::Mix(float* out, int frames) {
+  if (middle_.load(std::memory_order_acquire) & kFresh) {
+    front_ = middle_.exchange(front_, std::memory_order_acq_rel) & 3;
+    Take(slots_[static_cast<size_t>(front_)]);
+  }
   std::fill(out, out + frames * 2, 0.0f);
-  std::lock_guard<std::mutex> lock(mutex_);
   const float smooth = 1.0f - std::exp(-1.0f / (0.01f * rate_));
-  for (auto& v : voices_) {
+  // The music ducks under a cue: down in 25 ms, back up over 0.3 s once the cues are over.
+  bool cue = false;
+  for (size_t i = 0; i < count_; ++i) {
+    const Voice& v = voices_[i];
+    if (IsCue(v.req.kind) && v.wanted && !v.finished && v.req.volume > 1e-3f && (!paused_ || v.req.ignorePause)) cue = true;
+  }
+  const float duckTo = cue ? 0.4f : 1.0f;  // -8 dB
+  const float duckRate = 1.0f - std::exp(-1.0f / ((cue ? 0.025f : 0.3f) * rate_));
+  const float duckFrom = duck_;
+  size_t active = 0;
+  for (size_t k = 0; k < count_; ++k) {
+    Voice& v = voices_[k];
     if (v.finished) continue;
     if (paused_ && !v.req.ignorePause) continue;  // global pause freezes a voice where it is
     const double len = ClipLength(v.req.kind);
+    const bool music = v.req.kind == ClipKind::Music;
+    float duck = duckFrom;
     for (int i = 0; i < frames; ++i) {
       float target = v.wanted ? v.req.volume : 0.0f;
       v.gain += (target - v.gain) * smooth;
@@ -203,39 +339,91 @@ void Mixer::Mix(float* out, int frames) {
         break;
       }
       float s = Sample(v) * v.gain;
+      if (music) {
+        duck += (duckTo - duck) * duckRate;
+        s *= duck;
+      }
       out[2 * i] += s;
       out[2 * i + 1] += s;
       v.t += 1.0 / rate_;
-      // A looping clip starts over; the engine and a held horn just sustain.
-      if (v.req.loop && v.req.kind != ClipKind::Engine && v.req.kind != ClipKind::Horn && v.t >= len) v.t -= len;
+      // A looping clip starts over; the engine, a held horn and the tyres just sustain.
+      if (v.req.loop && v.req.kind != ClipKind::Engine && v.req.kind != ClipKind::Horn && v.req.kind != ClipKind::Tyres &&
+          v.t >= len)
+        v.t -= len;
     }
+    if (!v.finished && v.wanted) ++active;
   }
+  // Where the ducking got to over this block, with or without music playing.
+  duck_ = duckTo + (duckFrom - duckTo) * std::pow(1.0f - duckRate, static_cast<float>(frames));
   for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]);  // soft limit: never clips harshly
+  active_.store(active, std::memory_order_relaxed);
+  duckOut_.store(duck_, std::memory_order_relaxed);
+  framesMixed_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
 }
+
+namespace {
+
+// The vehicle a sound belongs to: on its object or one above it.
+const VehicleController* VehicleOf(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (auto* vc = p->GetComponent<VehicleController>()) return vc;
+  return nullptr;
+}
+
+}  // namespace
 
 std::vector<VoiceRequest> GatherVoices(Engine& engine) {
   std::vector<VoiceRequest> out;
   const ListenerState& l = engine.listener();
+  const float master = std::clamp(l.volume, 0.0f, 1.0f);
   for (const AudioSource* src : AudioSource::Running(engine)) {
     if (!src->isPlaying() || src->mute) continue;
     VoiceRequest r;
     r.source = src;
     r.playCount = src->playCount();
     r.kind = ClassifyClip(src->clip);
-    r.volume = std::clamp(src->volume, 0.0f, 1.0f) * std::clamp(l.volume, 0.0f, 1.0f);
+    r.volume = std::clamp(src->volume, 0.0f, 1.0f) * master;
     r.loop = src->loop;
     r.ignorePause = src->ignoreListenerPause;
-    if (r.kind == ClipKind::Engine) {
-      for (const GameObject* p = &src->gameObject(); p; p = p->parent())
-        if (auto* vc = p->GetComponent<VehicleController>()) {
-          float speed = 0;
-          if (auto* rb = p->GetComponent<RigidBody>()) speed = glm::length(rb->velocity);
-          r.pitch = vc->engineOn ? std::clamp(speed / std::max(1.0f, vc->maxSpeed), 0.0f, 1.0f) : 0.0f;
-          if (!vc->engineOn) r.volume = 0;
-          break;
+    if (r.kind == ClipKind::Engine || r.kind == ClipKind::Tyres) {
+      if (const VehicleController* vc = VehicleOf(src->gameObject())) {
+        const DriveCommand in = vc->applied();
+        const float vf = vc->forwardSpeed();
+        if (r.kind == ClipKind::Engine) {
+          const EngineNote note = EngineFor(vf, in.throttle, vc->gear(), vc->maxSpeed, vc->maxReverseSpeed, vc->engineOn);
+          if (note.rpm <= 0) continue;  // the engine is off
+          r.rpm = note.rpm;
+          r.load = note.load;
+        } else {
+          // Throttle back while rolling forward brakes too.
+          const float brake = std::max(in.brake, vf > 0.5f ? -in.throttle : 0.0f);
+          float yaw = 0;
+          if (auto* rb = vc->GetComponent<RigidBody>()) yaw = glm::radians(rb->angularVelocity);
+          const float scrub = TyreScrub(vf, brake, in.handbrake, yaw, vc->lateralGrip);
+          if (scrub < 0.02f) continue;
+          r.volume *= scrub;
         }
+      } else if (r.kind == ClipKind::Tyres) {
+        continue;
+      }
+    }
+    if (r.kind == ClipKind::Footsteps) {
+      // Heard while its walker walks.
+      const Animator* a = src->GetComponent<Animator>();
+      for (const GameObject* p = src->gameObject().parent(); !a && p; p = p->parent()) a = p->GetComponent<Animator>();
+      if (!a || a->GetInteger(kGaitParameter) != Gait::kWalking) continue;
     }
     out.push_back(r);
+  }
+  // Every tap of a widget clicks, also over the pause panel.
+  if (const UiTaps* taps = engine.FindService<UiTaps>(); taps && taps->count > 0) {
+    VoiceRequest c;
+    c.source = taps;
+    c.playCount = taps->count;
+    c.kind = ClipKind::Click;
+    c.volume = master;
+    c.ignorePause = true;
+    out.push_back(c);
   }
   return out;
 }
@@ -270,18 +458,6 @@ void AudioOut::Callback(void* self, uint8_t* stream, int len) {
   a->mixer_.Mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }
 
-void AudioOut::Update(Engine& engine, bool hornHeld) {
-  auto voices = GatherVoices(engine);
-  if (hornHeld) {
-    static const char kHornKey = 0;  // identity of the keyboard horn voice
-    VoiceRequest h;
-    h.source = &kHornKey;
-    h.kind = ClipKind::Horn;
-    h.loop = true;
-    h.volume = std::clamp(engine.listener().volume, 0.0f, 1.0f);
-    voices.push_back(h);
-  }
-  mixer_.SetVoices(std::move(voices), engine.listener().paused);
-}
+void AudioOut::Update(Engine& engine) { mixer_.SetVoices(GatherVoices(engine), engine.listener().paused); }
 
 }  // namespace bg::frontend

@@ -15,10 +15,13 @@ bool PressShortcut(Engine& engine, Shortcut s) {
 std::unique_ptr<InputSink> MakeInputRoutes() { return std::make_unique<InputRoutes>(); }
 
 void InputRoutes::Reset() {
+  ui.Release();
   ui = UiInput();
   drive = DriveControls();
   ads = AdOverlay();
-  hornHeld = false;
+  hornHeld = padHorn = false;
+  if (Button* b = heldByKeys_.get()) b->held = false;
+  heldByKeys_ = nullptr;
   uiFingerDown_ = false;
   hoverKnown_ = hoverInside_ = false;
 }
@@ -30,6 +33,11 @@ void InputRoutes::BeforeFrame(Engine& engine) {
   if (hoverKnown_ && hoverInside_ && !sensorTilt_) drive.Hover(engine, hover_, true);
   if (drive.shown()) drive.Update(engine);
   ads.Track(engine, engine.time().unscaledTime);
+  // The horn's keys hold the horn button down while a tap could press it.
+  Button* horn = hornHeld || padHorn ? ShortcutButton(engine, Shortcut::Horn) : nullptr;
+  if (Button* was = heldByKeys_.get(); was && was != horn) was->held = ui.pressed() == was;
+  heldByKeys_ = horn;
+  if (horn) horn->held = true;
 }
 
 void InputRoutes::Mouse(Engine& engine, const input::Pointer& e) {
@@ -128,7 +136,9 @@ void InputRoutes::Route(Engine& engine, const InputEvent& event) {
     ui.CancelPress();
     uiFingerDown_ = false;
     engine.Service<VehicleControls>().gamepad = {};
-    hornHeld = false;
+    hornHeld = padHorn = false;
+    // A finger cannot hold a button through the app's absence.
+    if (auto* b = dynamic_cast<Button*>(ui.pressed())) b->held = false;
   } else if (event.As<input::Tilt>()) {
     sensorTilt_ = true;  // the value is applied by the app
   }

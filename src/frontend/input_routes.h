@@ -24,6 +24,7 @@ class InputRoutes : public InputSink {
   DriveControls drive;
   AdOverlay ads;
   bool hornHeld = false;  // the horn key
+  bool padHorn = false;   // a game controller's horn button (set by the window)
 
  private:
   void Mouse(Engine& engine, const input::Pointer& e);
@@ -37,6 +38,7 @@ class InputRoutes : public InputSink {
   // A motion sensor reported: it is the tilt from then on, not the pointer (kept across restarts:
   // it is the device's).
   bool sensorTilt_ = false;
+  Weak<Button> heldByKeys_;  // the button its held shortcut holds down
 };
 
 // The factory the executable (and the tests) install: the app's SetInputSinkFactory.

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "frontend/audio.h"
 #include "frontend/ui_solid.h"
 
 #include <algorithm>
@@ -117,12 +118,14 @@ void UiInput::PointerDown(Engine& engine, Vec2 p) {
   pointer_ = p;
   const Tap t = HitTest(engine, UiLayout::Of(engine), p);
   Selectable* s = t.drive == DrivePart::None ? t.selectable : nullptr;
-  pressed_ = nullptr;
+  Release();
   if (!s || !s->interactable) {
     if (!s) StopEditing();
     return;
   }
   pressed_ = s;
+  ++engine.Service<UiTaps>().count;
+  if (auto* b = dynamic_cast<Button*>(s)) b->held = true;
   s->Select();
   if (auto* field = dynamic_cast<InputField*>(s)) {
     if (editing_.get() != field) StopEditing();
@@ -142,11 +145,16 @@ void UiInput::PointerMove(Engine& engine, Vec2 p) {
 void UiInput::PointerUp(Engine& engine, Vec2 p) {
   pointer_ = p;
   Selectable* s = pressed_.get();
-  pressed_ = nullptr;
+  Release();
   if (!s) return;
   // A button fires when released over itself, so a press can be cancelled by sliding off.
   if (auto* b = dynamic_cast<Button*>(s))
     if (HitTest(engine, UiLayout::Of(engine), p).selectable == b) b->Click();
+}
+
+void UiInput::Release() {
+  if (auto* b = dynamic_cast<Button*>(pressed_.get())) b->held = false;
+  pressed_ = nullptr;
 }
 
 void UiInput::DragSlider(Engine& engine, Slider& s, Vec2 p) {
@@ -182,7 +190,10 @@ bool UiInput::Confirm(Engine& engine) {
     return true;
   }
   Selectable* cur = engine.Service<UiFocus>().current.get();
-  if (auto* b = dynamic_cast<Button*>(cur); b && b->isActiveAndEnabled()) return b->Click();
+  if (auto* b = dynamic_cast<Button*>(cur); b && b->isActiveAndEnabled()) {
+    if (b->interactable) ++engine.Service<UiTaps>().count;
+    return b->Click();
+  }
   if (auto* f = dynamic_cast<InputField*>(cur); f && f->isActiveAndEnabled() && f->interactable) {
     editing_ = f;
     return true;

@@ -50,6 +50,8 @@ class UiInput {
   // Forgets the press in progress: its release clicks nothing (the app lost the focus).
   void CancelPress() { pressed_ = nullptr; }
   void StopEditing();
+  // Lets go of the pressed widget without pressing it.
+  void Release();
 
   Selectable* pressed() const { return pressed_.get(); }
   InputField* editingField() const { return editing_.get(); }

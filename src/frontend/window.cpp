@@ -118,7 +118,7 @@ Window::~Window() = default;
 
 void Window::UpdateAudio(Engine& engine) {
   Impl& im = *impl_;
-  if (im.audioOk) im.audio.Update(engine, im.routes->hornHeld || im.pads->hornHeld());
+  if (im.audioOk) im.audio.Update(engine);
 }
 
 int Window::width() const {
@@ -132,6 +132,17 @@ int Window::height() const {
   return h;
 }
 int Window::drawCalls() const { return impl_->renderer.drawCalls(); }
+
+Window::AudioStats Window::audio() const {
+  AudioStats a;
+  if (!impl_->audioOk) return a;
+  Mixer& m = impl_->audio.mixer();
+  a.open = true;
+  a.frames = m.framesMixed();
+  a.voices = m.activeVoices();
+  a.musicDuck = m.musicDuck();
+  return a;
+}
 const SceneBatches& Window::batches() const { return impl_->renderer.batches(); }
 UiInput& Window::uiInput() { return impl_->routes->ui; }
 DriveControls& Window::drive() { return impl_->routes->drive; }

@@ -2,6 +2,7 @@
 // The desktop window: SDL2 for the window, input, focus and sound; OpenGL for the scene; Dear ImGui's
 // draw lists for the UI. It reads the engine's scene graph and feeds input into it; it never changes
 // the game otherwise.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +75,15 @@ class Window {
   int width() const;   // window size in screen points
   int height() const;
   int drawCalls() const;
+  // The sound device's mixer: frames mixed since it opened (where the next lands in a recording of
+  // the output), voices sounding, the music's ducking gain. `open` is false without a device.
+  struct AudioStats {
+    bool open = false;
+    uint64_t frames = 0;
+    size_t voices = 0;
+    float musicDuck = 1;
+  };
+  AudioStats audio() const;
   const SceneBatches& batches() const;  // what the last frame drew
   UiInput& uiInput();          // the UI's pointer, focus and text editing
   DriveControls& drive();      // the on-screen driving controls

@@ -171,6 +171,7 @@ bool Window::PollEvents(Engine& engine) {
     }
   }
   im.pads->Update(route);
+  im.routes->padHorn = im.pads->hornHeld();
   // The attached app writes the held controls before each frame; without one the window does.
   if (!im.router) im.routes->BeforeFrame(engine);
   return !im.closed;

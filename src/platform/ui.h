@@ -95,6 +95,7 @@ enum class Shortcut {
   None,
   Pause,  // Escape and the controller's Start: pausing a level and resuming it
   Doors,  // the controller's A: the bus's doors at a stop and at the finish
+  Horn,   // H and the controller's B: held, they hold the horn button down
 };
 
 class Button : public Selectable {
@@ -106,6 +107,8 @@ class Button : public Selectable {
   // whether it did.
   bool Click();
   Signal<Button> onClick;
+  // Held down now: by a finger or the mouse on it, or by its held shortcut (set by the front end).
+  bool held = false;
 };
 
 class Slider : public Selectable {

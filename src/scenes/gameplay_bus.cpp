@@ -259,6 +259,12 @@ void BuildBus(GameplayBuild& b) {
   }
   crash->shake = b.mainCam;
   rc->indicaterSound = Sound(s, soundsParent, "indicaterSound", "indicator");
+  pbm->airBrakeSound = Sound(s, soundsParent, "airBrakeSound", "air_brake");
+  // The engine and the tyres follow the bus they sit on (its speed, throttle, gear and grip).
+  for (AudioSource* a : {Sound(s, bus, "engineSound", "engine", 0.7f), Sound(s, bus, "tyresSound", "tyres", 0.8f)}) {
+    a->loop = true;
+    a->playOnEnable = true;
+  }
 
   pbm->Player = bus;
   pbm->MainCam = b.mainCamera;

@@ -26,6 +26,7 @@
 #include "scenes/gameplay_build.h"
 #include "scenes/level_world.h"
 #include "session/CompleteCashReward.h"
+#include "session/CountdownTick.h"
 #include "scenes/scene_cameras.h"
 #include "session/CountdownWarning.h"
 #include "session/CutSceneManager.h"
@@ -424,6 +425,10 @@ void AddMusicAndSounds(BuildState& st, Scene& s) {
   GameObject* allSounds = s.CreateObject("AllSounds");
   b.allSounds = allSounds;
   b.gamePlay->StartSound = Sound(s, allSounds, "StartSound", "engine_start");
+  // The countdown's last ten seconds tick.
+  auto* tick = allSounds->AddComponent<CountdownTick>();
+  tick->timer = st.timer;
+  tick->tick = Sound(s, allSounds, "CountdownTick", "countdown_tick");
   st.completeSounds->AllSounds = allSounds;
 }
 
@@ -585,6 +590,8 @@ void WireBus(BuildState& st, Scene& s) {
     btn->label = "HORN";
     btn->color = Color{1, 1, 1, 0.35f};
     btn->onClick.Connect(*lc, &LevelsController::PlayHorn);
+    btn->shortcut = Shortcut::Horn;
+    lc->HornButton = btn;
   }
   b.camRig->SetPose(bus->position(), bus->rotation());
   b.camRig->AddComponent<PoseFollower>()->target = bus;

@@ -270,6 +270,12 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
     o->SetPose(OnGround(p.pos), FromEuler(Vec3(0, p.rot, 0)));
     Look(o, Shape::Capsule, Color{0.2f + 0.1f * static_cast<float>(i % 6), 0.4f, 0.7f, 1}, Vec3(0.5f, 0.9f, 0.5f), 0.9f);
     o->AddComponent<Animator>();
+    // Heard while the passenger walks (its gait).
+    auto* steps = o->AddComponent<AudioSource>();
+    steps->clip = "footsteps";
+    steps->loop = true;
+    steps->playOnEnable = true;
+    steps->volume = 0.7f;
     auto* walk = o->AddComponent<passenger>();
     walk->points = Waypoints(s, waypoints, name + ".board", p.board);
     walk->speed = p.speed;

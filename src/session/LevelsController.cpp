@@ -9,7 +9,33 @@ void LevelsController::OnStart() {
 }
 
 void LevelsController::PlayHorn() {
-  if (AudioSource* h = Horn.get()) h->Play();
+  const bool seen = heldSeen_;
+  heldSeen_ = false;
+  if (seen) return;
+  if (AudioSource* h = Horn.get()) {
+    h->loop = false;
+    h->Play();
+  }
+}
+
+void LevelsController::OnUpdate() {
+  Button* b = HornButton.get();
+  const bool held = b && b->held && b->isActiveAndEnabled() && b->interactable;
+  AudioSource* h = Horn.get();
+  if (held && !sounding_ && h) {
+    h->loop = true;
+    h->Play();
+  } else if (!held && sounding_ && h) {
+    h->Stop();
+    h->loop = false;
+  }
+  sounding_ = held && h;
+  heldSeen_ = held;
+}
+
+void LevelsController::OnDisable() {
+  if (AudioSource* h = Horn.get(); h && sounding_) h->Stop();
+  sounding_ = false;
 }
 
 GameObject* LevelsController::At(const std::vector<Weak<GameObject>>& list, int levelNo) {

@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/media.h"
+#include "platform/ui.h"
 
 namespace bg {
 
@@ -17,8 +18,12 @@ class LevelsController : public Component {
   std::vector<Weak<GameObject>> PassengersParent;     // children: that level's passengers
   std::vector<Weak<GameObject>> ParkingPointsParent;  // children: that level's stop markers
   Weak<AudioSource> Horn;
+  // The horn button: the horn sounds as long as it is held down (Button::held).
+  Weak<Button> HornButton;
 
-  void PlayHorn();  // for the horn button
+  // For the horn button's click: a honk, unless the horn already sounded through the press (a tap
+  // too short for a frame to see it held still honks).
+  void PlayHorn();
 
   // Entry levelNo - 1 of a list, or null when out of range or gone.
   static GameObject* At(const std::vector<Weak<GameObject>>& list, int levelNo);
@@ -26,9 +31,15 @@ class LevelsController : public Component {
  protected:
   void OnCreate() override { Instance = this; }
   void OnStart() override;  // switches the engine of the vehicle controller on this object off
+  void OnUpdate() override;
+  void OnDisable() override;
   void OnDestroy() override {
     if (Instance == this) Instance = nullptr;
   }
+
+ private:
+  bool sounding_ = false;  // the horn sounds for a held button
+  bool heldSeen_ = false;  // the current press was seen held
 };
 
 }  // namespace bg

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -99,6 +100,23 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
                double s = std::chrono::duration<double>(Clock::now() - t0).count();
                con.Print(FrameTimesLine(ms, s));
              });
+  c.Register({"listen"}, Recorded::No,
+             "listen SECONDS  (runs and draws whole frames, each at its moment of real time, so the sound device plays "
+             "the game as heard in play)",
+             [&app, &window](Console&, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 1, 1, "listen SECONDS");
+               const double s = Console::ParseNumber(args[0], "the seconds");
+               if (!(s >= 0) || s > 600) throw ConsoleError("listen: the seconds must be 0..600, not " + args[0]);
+               using Clock = std::chrono::steady_clock;
+               const auto t0 = Clock::now();
+               const double dt = app.frameTime();
+               const int n = static_cast<int>(std::ceil(s / dt - 1e-9));
+               GameFrame frame(app, window);
+               for (int i = 0; i < n && !app.engine().quitRequested(); ++i) {
+                 if (!frame.Run(Advance::Fixed)) break;
+                 std::this_thread::sleep_until(t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>((i + 1) * dt)));
+               }
+             });
   c.Register({"window", "size"}, Recorded::No, "window size W H  (resizes the window)",
              [&window](Console&, const std::vector<std::string>& args) {
                Console::ExpectArgs(args, 2, 2, "window size W H");
@@ -122,6 +140,17 @@ void RegisterWindowCommands(Console& c, App& app, Window& window) {
                              window.firstMenuFrameAt(), PeakRssKb() / 1024.0, window.drawCalls(),
                              b.staticVertexCount, b.dynamicOpaque.size() + b.transparent.size(), b.rendererCount);
                con.Print(buf);
+             });
+  c.Register({"get", "audio"}, Recorded::No, "get audio  (the sound device's frames mixed so far, voices sounding, music's ducking gain; off without one)",
+             [&window](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "get audio");
+               const frontend::Window::AudioStats a = window.audio();
+               if (!a.open) {
+                 con.Print("off");
+                 return;
+               }
+               con.Print("frames " + std::to_string(a.frames) + " voices " + std::to_string(a.voices) + " duck " +
+                         Console::Number(std::round(a.musicDuck * 1000) / 1000));
              });
   c.Register({"get", "widget"}, Recorded::No, "get widget OBJECT  (centre of its widget in window points, where a tap presses it: x y)",
              [](Console& con, const std::vector<std::string>& args) {

@@ -165,8 +165,6 @@ int VehicleController::gear() const {
   float vf = forwardSpeed();
   if (vf < -0.3f || (applied_.throttle < 0 && vf <= kStandingSpeed)) return -1;
   if (std::abs(vf) < 0.3f && applied_.throttle <= 0) return 0;
-  // Speeds (m/s) at which gears 2..6 take over.
-  static constexpr float kShiftUp[kGears - 1] = {3.5f, 7, 11, 15, 19};
   int g = 1;
   for (float at : kShiftUp)
     if (vf >= at) ++g;

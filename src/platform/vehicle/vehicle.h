@@ -120,6 +120,8 @@ class VehicleController : public Component, public FixedStepper {
   // without throttle), 1..6 by speed.
   int gear() const;
   static constexpr int kGears = 6;
+  // Forward speeds (m/s) at which gears 2..6 take over.
+  static constexpr float kShiftUp[kGears - 1] = {3.5f, 7, 11, 15, 19};
 
   // The controller that the player's devices drive when none is named: the first enabled one.
   static VehicleController* Main(Engine& engine);
