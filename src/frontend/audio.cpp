@@ -119,10 +119,9 @@ EngineNote EngineFor(float speed, float throttle, int gear, float maxSpeed, floa
     band = (v - lo) / std::max(0.1f, hi - lo);
     if (gear > 1) from = kPickupRpm;
   }
-  band = std::clamp(band, 0.0f, 1.0f);
-  n.rpm = from + band * (kShiftRpm - from);
   // Pulling away, the torque converter lets the engine rise ahead of the wheels.
-  if (gear != 0) n.rpm = std::max(n.rpm, kIdleRpm + 450 * n.load * (1 - band));
+  if (gear == 1 || gear < 0) from += 450 * n.load;
+  n.rpm = from + std::clamp(band, 0.0f, 1.0f) * (kShiftRpm - from);
   return n;
 }
 
