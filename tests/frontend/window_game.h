@@ -26,7 +26,7 @@ class WindowGame : public ::testing::Test {
   void OpenGame(const std::function<void(App&)>& beforeBoot = {}, bool windowCommands = true) {
     REQUIRE_DISPLAY();
     frontend::WindowOptions wo;
-    wo.sound = false;
+    wo.sound = sound;
     wo.vsync = false;
     std::string err;
     window = frontend::Window::Open(wo, &err);
@@ -67,6 +67,7 @@ class WindowGame : public ::testing::Test {
     return o && o->activeInHierarchy();
   }
 
+  bool sound = false;  // opens the sound device (set before OpenGame)
   std::unique_ptr<frontend::Window> window;
   std::unique_ptr<App> app;
   std::ostringstream answers;
