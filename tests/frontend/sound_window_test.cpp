@@ -200,8 +200,17 @@ TEST_F(SoundInWindow, EveryCueIsHeardAtItsMomentAndTheEngineFollowsTheThrottle) 
   Listen(1);
   // The countdown's last seconds: 10.6 s left, so ticks as it shows 9, 8 and 7.
   Run("set var TimerTest.timer 10.6");
+  auto* tick = test::Find(app->engine(), "CountdownTick")->GetComponent<AudioSource>();
+  ASSERT_NE(tick, nullptr);
+  std::vector<std::pair<uint64_t, uint64_t>> tickAt;  // where each tick was asked for
   const uint64_t countdown = Mark();
-  Listen(3.4);
+  for (int i = 0; i < 34; ++i) {
+    const uint32_t plays = tick->playCount();
+    const uint64_t from = Mark();
+    Listen(0.1);
+    if (tick->playCount() != plays) tickAt.push_back({from, Mark()});
+  }
+  const uint64_t countdownEnd = Mark();
   Run("quit");
 
   window.reset();  // closes the device: the recording is complete
@@ -213,7 +222,7 @@ TEST_F(SoundInWindow, EveryCueIsHeardAtItsMomentAndTheEngineFollowsTheThrottle) 
     r.x.resize(frames);
     for (size_t i = 0; i < frames; ++i) std::memcpy(&r.x[i], bytes.data() + i * 2 * sizeof(float), sizeof(float));
   }
-  ASSERT_GE(r.x.size(), countdown + Secs(3.2)) << "the recording is shorter than the play";
+  ASSERT_GE(r.x.size(), countdownEnd - Secs(0.1)) << "the recording is shorter than the play";
 
   const uint64_t lag = Secs(0.05);  // a frame's voices reach the device with its next buffer
   // The stop at the start levels: the chime and the doors well over the music.
@@ -276,21 +285,19 @@ TEST_F(SoundInWindow, EveryCueIsHeardAtItsMomentAndTheEngineFollowsTheThrottle) 
   EXPECT_LT(Db(r.Tone(hornUp + Secs(0.2), hornUp + Secs(0.6), 440)), Db(r.Tone(hornDown + Secs(0.2), hornDown + Secs(0.6), 440)) - 20)
       << "the horn stops as the finger lifts";
 
-  // The countdown's ticks: three, a second apart.
-  std::vector<double> ticks;
+  // The countdown's ticks: three (9, 8, 7), each heard as it was asked for, and nothing between.
+  ASSERT_EQ(tickAt.size(), 3u);
   const uint64_t win = Secs(0.01);
   auto high = [&](uint64_t f) { return r.BandPower(f, f + win, 1000, 6000); };
-  double loudest = 0;
-  for (uint64_t f = countdown; f + win < countdown + Secs(3.4); f += win) loudest = std::max(loudest, high(f));
-  for (uint64_t f = countdown; f + win < countdown + Secs(3.4); f += win)
-    if (Db(high(f)) > Db(loudest) - 6 && (ticks.empty() || double(f) / kRate - ticks.back() > 0.5)) ticks.push_back(double(f) / kRate);
-  EXPECT_GT(Db(loudest) - Db(r.BandPower(stoppedFrom, stoppedTo, 1000, 6000)), 15) << "the ticks over the idling engine";
-  for (double t : ticks) std::printf("tick at %.2f s of the countdown's recording\n", t - double(countdown) / kRate);
-  ASSERT_EQ(ticks.size(), 3u);
-  // The window draws in software here: a slow frame and the frames catching up after it move the
-  // game's seconds against the device's by a few frames.
-  for (size_t i = 1; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i] - ticks[i - 1], 1, 0.35);
-  EXPECT_NEAR(ticks[0] - double(countdown) / kRate, 0.6, 0.4) << "the first as the clock shows 00:09";
+  const double idleHigh = r.BandPower(stoppedFrom, stoppedTo, 1000, 6000);
+  std::vector<double> ticks;
+  for (uint64_t f = countdown; f + win < countdownEnd; f += win)
+    if (Db(high(f)) > Db(idleHigh) + 15 && (ticks.empty() || f - Secs(ticks.back()) > Secs(0.3))) ticks.push_back(double(f) / kRate);
+  ASSERT_EQ(ticks.size(), 3u) << "bursts over the idling engine";
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_GE(ticks[i], double(tickAt[i].first) / kRate - 0.01) << "tick " << i;
+    EXPECT_LE(ticks[i], double(tickAt[i].second) / kRate + 0.15) << "tick " << i;
+  }
 }
 
 }  // namespace
