@@ -29,7 +29,32 @@ BUS_HALF = 5.5       # bus centre to its front
 DIRS = {"N": (0, 1), "E": (1, 0), "S": (0, -1), "W": (-1, 0)}
 
 # Fixed level times (seconds) and what the drive must leave over.
-LEVEL_TIME = {1: 320, 2: 330, 3: 420, 4: 440, 5: 500, 6: 450, 7: 420, 8: 450, 9: 440, 10: 450}
+# What sets each level apart (the "rules" of its file, read by the game): its countdown, how it ends,
+# who boards and alights, and its extras. "all" is the whole group of the level's passengers.
+def rules(time, ending, closing=0, msg=0, door=None, hides=False, second=False, first=0, rest=False,
+          alight="all", fuel=False, luggage=False, night=False, rain=False, intro=False):
+    r = {"timeLimit": time, "ending": ending, "closingSeconds": closing, "messageAfter": msg}
+    if door:
+        r["doorButton"] = door
+    r.update({"hidesClosingScene": hides, "endsAtSecondPick": second, "firstBoarding": first,
+              "restBoardLater": rest, "alighting": alight, "fuelGauge": fuel, "luggageStop": luggage,
+              "night": night, "rain": rain, "introCutScene": intro})
+    return r
+
+
+RULES = {
+    1: rules(320, "atStop", second=True, first=2, rest=True, intro=True),
+    2: rules(330, "fillingStation", closing=10, msg=5, night=True, rain=True),
+    3: rules(420, "doorStop", door="OpenDoorButton", first="all"),
+    4: rules(440, "depot", closing=18, first=2, rest=True, intro=True),
+    5: rules(500, "doorStop", door="OpenDoorButton5", first="all", luggage=True),
+    6: rules(450, "atStop", first="all", night=True),
+    7: rules(420, "finishCamera", closing=6, first=2, rest=True, alight=2, fuel=True),
+    8: rules(450, "doorStop", door="OpenDoorButton8", hides=True, first="all", rest=True, alight=2),
+    9: rules(440, "finishCamera", closing=5, first=2, rest=True),
+    10: rules(450, "atStop", first="all", alight=2),
+}
+LEVEL_TIME = {no: r["timeLimit"] for no, r in RULES.items()}
 
 
 def add(a, b):
@@ -298,6 +323,7 @@ class Level:
             fp, fd = t.at(end_leg, -1, 0)
             doc["finishLine"] = {"pos": r2(fp), "rot": yaw(fd), "size": [ROAD_W, 4]}
         doc["mission"] = self.mission
+        doc["rules"] = RULES[self.no]
         speed = 2.5
         plist = []
         # Passengers who stay seated still need a way out (the stop service wants one per passenger).
@@ -662,7 +688,7 @@ def main():
         total = drive + L.stop_seconds + L.extra_wait
         budget = LEVEL_TIME[L.no]
         bonus = 50 * sum(1 for p in doc["pickups"] if p["tag"] == "timer")
-        note = f"fuel {10000 / 60:.0f} s" if L.no == 7 else ""
+        note = f"fuel {10000 / 60:.0f} s" if RULES[L.no]["fuelGauge"] else ""
         print(f"level {L.no:2}: route {length:5.0f} m, drive {drive:4.0f} s, stops {L.stop_seconds + L.extra_wait:3.0f} s,"
               f" total {total:4.0f} s of {budget} (+{bonus} bonus): {100 * (1 - total / budget):3.0f}% left {note}")
         if not check:

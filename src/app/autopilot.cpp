@@ -90,7 +90,7 @@ void Autopilot::LeaveFailedPlay() { leaveFailed_ = true; }
 
 void Autopilot::MenuStep() {
   phase_ = "menu";
-  if (wanted_ < 1 || wanted_ > 10) return;
+  if (!IsLevel(wanted_)) return;
   if (app_.engine().time().timeScale == 0) return;  // an ad's loading countdown is running
   if (Shown("LoadingPanel")) {
     phase_ = "loading";

@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "session/WriteText.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
@@ -227,7 +228,7 @@ void RegisterCoreCommands(Console& c) {
   });
 
   // Process-wide variables, read and written as they stand.
-  c.RegisterVar("MainUIManager.levelNo", &MainUIManager::levelNo, 0, 10);
+  c.RegisterVar("MainUIManager.levelNo", &MainUIManager::levelNo, 0, kLevelCount);
   c.RegisterVar("MainUIManager.mode", &MainUIManager::mode, 0, 1);
   c.RegisterVar("MainUIManager.carNumber", &MainUIManager::carNumber, 0, 4);
   c.RegisterVar("MainUIManager.ScoreReward", &MainUIManager::ScoreReward, 0, 1000000);

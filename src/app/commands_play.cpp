@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app/console.h"
 #include "app/monkey.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
@@ -28,7 +29,7 @@ int RunPlayModes(App& app, Console& console) {
 void PrepareWindowAutoplay(App& app) {
   const std::string which = app.options().autoplay;
   const int first = which == "all" ? 1 : std::atoi(which.c_str());
-  const int last = which == "all" ? 10 : first;
+  const int last = which == "all" ? kLevelCount : first;
   AutopilotOptions opt;
   opt.pace = app.options().pace;
   auto pilot = std::make_shared<Autopilot>(app, opt);
@@ -75,7 +76,8 @@ void RegisterPlayCommands(Console& c) {
                  return;
                }
                int n = Console::ParseInt(args[0], "level");
-               if (n < 1 || n > 10) throw ConsoleError("autopilot: no level " + args[0] + " (1..10 or off)");
+               if (!IsLevel(n))
+                 throw ConsoleError("autopilot: no level " + args[0] + " (1.." + std::to_string(kLevelCount) + " or off)");
                AutopilotOptions opt;
                opt.pace = app.options().pace;
                state->pilot = std::make_unique<Autopilot>(app, opt);
@@ -103,7 +105,8 @@ void RegisterPlayCommands(Console& c) {
                Console::ExpectArgs(args, 1, 1, "autoplay LEVEL|all");
                if (args[0] != "all") {
                  int n = Console::ParseInt(args[0], "level");
-                 if (n < 1 || n > 10) throw ConsoleError("autoplay: no level " + args[0] + " (1..10 or all)");
+                 if (!IsLevel(n))
+                   throw ConsoleError("autoplay: no level " + args[0] + " (1.." + std::to_string(kLevelCount) + " or all)");
                }
                std::ostringstream lines;
                RunAutoplay(con.app(), args[0], lines);

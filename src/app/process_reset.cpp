@@ -20,10 +20,12 @@
 #include "session/PlayerBus.h"
 #include "session/TimerTest.h"
 #include "session/WriteText.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
 void ResetProcessState() {
+  ForgetLevelRules();
   MainUIManager::levelNo = 0;
   MainUIManager::mode = 0;
   MainUIManager::carNumber = 0;

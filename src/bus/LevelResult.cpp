@@ -38,7 +38,7 @@ void LevelResult::OnEnable() {
   stars::Record(store, level, now);
 
   for (size_t i = 0; i < Stars.size(); ++i)
-    if (Image* img = Stars[i].get()) img->sprite = static_cast<int>(i) < rating_.stars ? "star" : "star_off";
+    if (Image* img = Stars[i].get()) img->sprite = static_cast<int>(i) < rating_.stars ? Sprite::Star : Sprite::StarOff;
   if (Text* t = Breakdown.get()) {
     std::string s;
     for (const std::string& line : rating_.lines) s += (s.empty() ? "" : "   ") + line;

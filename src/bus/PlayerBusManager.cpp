@@ -165,7 +165,7 @@ Sequence PlayerBusManager::RedSignal(Weak<GameObject> signal) {
   SetShown(SignalOnMessage, false);
 }
 
-void PlayerBusManager::SetSignalIcon(const char* sprite) {
+void PlayerBusManager::SetSignalIcon(Sprite sprite) {
   GameObject* icon = SignalOnParrent.get();
   if (Image* img = icon ? icon->GetComponent<Image>() : nullptr) img->sprite = sprite;
 }

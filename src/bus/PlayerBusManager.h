@@ -44,9 +44,9 @@ class PlayerBusManager : public Component, public PlayerBus {
   Weak<GameObject> PerfectMessage, WifiMessage, SeatBeltMessage, DrivingMessage;
   Weak<GameObject> SignalMessage, SignalOnMessage, BreakMsg, SignalOnParrent;
   // Sprites of the HUD light on SignalOnParrent, one per state of the signal met last.
-  static constexpr const char* kSignalRed = "signal_red";
-  static constexpr const char* kSignalAmber = "signal_amber";
-  static constexpr const char* kSignalGreen = "signal_green";
+  static constexpr Sprite kSignalRed = Sprite::SignalRed;
+  static constexpr Sprite kSignalAmber = Sprite::SignalAmber;
+  static constexpr Sprite kSignalGreen = Sprite::SignalGreen;
   Weak<GameObject> DummyLuggage;   // luggage waiting at the roadside (level 5)
   Weak<GameObject> LoadedLuggage;  // luggage on the bus: child 0 animates, child 1 shown after
   Weak<GameObject> FuelImage;      // fuel gauge, shown only in mode 1, level 7
@@ -106,7 +106,7 @@ class PlayerBusManager : public Component, public PlayerBus {
   Sequence switchCam();
   Sequence Luggage();
   void StopArrival(GameObject& stop);
-  void SetSignalIcon(const char* sprite);  // the HUD light (SignalOnParrent) shows the signal's state
+  void SetSignalIcon(Sprite sprite);  // the HUD light (SignalOnParrent) shows the signal's state
   void SetParkingPoint(size_t i, bool shown);
   void HideControlButtons();
   void ShowControlButtons();

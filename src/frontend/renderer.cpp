@@ -277,7 +277,7 @@ void AppendGroundHaze(const FrameLight& l, const Color& ground, float height, st
 
 FrameLight LightFor(const RenderSettings& rs) {
   FrameLight l;
-  l.night = IsNightSky(rs.skybox);
+  l.night = rs.sky == SkyLook::Night;
   l.ambient = rs.ambient;
   if (l.night) {
     l.sky = Color{0.07f, 0.09f, 0.17f, 1};

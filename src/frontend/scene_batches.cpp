@@ -92,7 +92,8 @@ class Collector {
   void Walk(const GameObject& o, const Placement* parent, ShadowGroup* group) {
     if (!o.activeInHierarchy()) return;
     const Animator* anim = o.GetComponent<Animator>();
-    const bool animated = anim && anim->enabled(), spins = IsSpinningPickup(o.tag());
+    const bool animated = anim && anim->enabled(), // Pickups turn about their up axis so they read as collectable.
+        spins = o.GetComponent<PickupLook>() != nullptr;
     glm::mat4 pose(1);
     if (animated) pose = AnimatorPose(anim->state(), anim->stateTime(), anim->GetInteger(kGaitParameter), time_);
     if (spins) pose = pose * glm::rotate(glm::mat4(1), static_cast<float>(std::fmod(time_ * 2.0, 2 * kPi)), Vec3(0, 1, 0));
@@ -288,12 +289,6 @@ glm::mat4 AnimatorPose(const std::string& state, double stateTime, int gait, dou
   return pose;
 }
 
-bool IsSpinningPickup(const std::string& tag) {
-  // Asked of every object in every frame: views compare the lengths first.
-  const std::string_view t = tag;
-  return t == "star" || t == "gift" || t == "dimond" || t == "coin" || t == "timer";
-}
-
 bool BoxInView(const glm::mat4& m, Vec3 lo, Vec3 hi) {
   // The six planes of the clip volume, from the rows of the matrix (glm is column-major).
   auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
@@ -305,12 +300,6 @@ bool BoxInView(const glm::mat4& m, Vec3 lo, Vec3 hi) {
     if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0) return false;
   }
   return true;
-}
-
-bool IsNightSky(const std::string& skybox) {
-  std::string s = skybox;
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s == "mat1" || s.find("night") != std::string::npos;
 }
 
 void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out, const ViewVolume* view) {

@@ -46,9 +46,6 @@ struct SceneBatches {
 // seconds, and a walker's gait (kGaitParameter) at game time `time`.
 glm::mat4 AnimatorPose(const std::string& state, double stateTime, int gait, double time);
 
-// Pickups turn about their up axis so they read as collectable.
-bool IsSpinningPickup(const std::string& tag);
-
 // What the camera can show: its view and projection, and how far from the eye the fog hides
 // everything.
 struct ViewVolume {
@@ -63,8 +60,5 @@ void CollectScene(Engine& engine, double time, Vec3 eye, SceneBatches& out, cons
 
 // Whether an axis-aligned box is at least partly inside the view volume of `viewProj`.
 bool BoxInView(const glm::mat4& viewProj, Vec3 min, Vec3 max);
-
-// The sky of the render settings: night when the sky material is a night sky.
-bool IsNightSky(const std::string& skybox);
 
 }  // namespace bg::frontend

@@ -263,12 +263,12 @@ ImVec4 Around(ImVec2 a, ImVec2 b, float thickness) {
 
 // The pickup and signal icons of the HUD, drawn as shapes (there are no image files); `area` bounds
 // what they draw, for the layers. Strokes are whole pixels, which ImGui draws as one quad a segment.
-bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, const std::string& sprite, ImVec2 p0, ImVec2 p1,
+bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, Sprite sprite, ImVec2 p0, ImVec2 p1,
               float degrees = 0, ImU32 colour = IM_COL32_WHITE) {
   const ImVec2 c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
   const float r = std::min(p1.x - p0.x, p1.y - p0.y) / 2;
   auto line = [](float thickness) { return std::max(1.0f, std::round(thickness)); };
-  if (sprite == "guide_arrow") {
+  if (sprite == Sprite::GuideArrow) {
     // An arrow on a dark disc, pointing up when `degrees` is 0 and turning clockwise.
     const float a = degrees * 3.1415927f / 180, ca = std::cos(a), sa = std::sin(a);
     auto at = [&](float x, float y) { return ImVec2(c.x + r * (x * ca - y * sa), c.y + r * (x * sa + y * ca)); };
@@ -278,16 +278,16 @@ bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, const 
     dl->AddQuadFilled(at(-0.2f, -0.1f), at(0.2f, -0.1f), at(0.2f, 0.7f), at(-0.2f, 0.7f), yellow);
     return true;
   }
-  if (sprite == "blinker_left" || sprite == "blinker_right") {
+  if (sprite == Sprite::BlinkerLeft || sprite == Sprite::BlinkerRight) {
     // An indicator's lamp: an arrow pointing its way, in the image's colour (lit or dark).
-    const float dir = sprite == "blinker_left" ? -1.0f : 1.0f;
+    const float dir = sprite == Sprite::BlinkerLeft ? -1.0f : 1.0f;
     const float hw = (p1.x - p0.x) / 2, hh = (p1.y - p0.y) / 2;
     dl->AddTriangleFilled(ImVec2(c.x + dir * hw, c.y), ImVec2(c.x, c.y - hh), ImVec2(c.x, c.y + hh), colour);
     dl->AddRectFilled(ImVec2(std::min(c.x, c.x - dir * hw * 0.8f), c.y - hh * 0.4f),
                       ImVec2(std::max(c.x, c.x - dir * hw * 0.8f), c.y + hh * 0.4f), colour);
     return true;
   }
-  if (sprite == "star" || sprite == "star_off") {
+  if (sprite == Sprite::Star || sprite == Sprite::StarOff) {
     ImVec2 pts[10];
     for (int i = 0; i < 10; ++i) {
       float a = -1.5707963f + static_cast<float>(i) * 0.6283185f;
@@ -295,24 +295,24 @@ bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, const 
       pts[i] = ImVec2(c.x + std::cos(a) * rr, c.y + std::sin(a) * rr);
     }
     // A star not earned is a dim outline's worth of grey.
-    const ImU32 fill = sprite == "star" ? IM_COL32(255, 205, 40, 255) : IM_COL32(90, 95, 110, 200);
+    const ImU32 fill = sprite == Sprite::Star ? IM_COL32(255, 205, 40, 255) : IM_COL32(90, 95, 110, 200);
     for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], fill);
     return true;
   }
-  if (sprite == "gift") {
+  if (sprite == Sprite::Gift) {
     dl->AddRectFilled(ImVec2(c.x - r * 0.8f, c.y - r * 0.5f), ImVec2(c.x + r * 0.8f, c.y + r * 0.8f), IM_COL32(220, 50, 60, 255), 2);
     dl->AddRectFilled(ImVec2(c.x - r * 0.9f, c.y - r * 0.75f), ImVec2(c.x + r * 0.9f, c.y - r * 0.4f), IM_COL32(240, 70, 80, 255), 2);
     dl->AddRectFilled(ImVec2(c.x - r * 0.15f, c.y - r * 0.75f), ImVec2(c.x + r * 0.15f, c.y + r * 0.8f), IM_COL32(255, 215, 80, 255));
     return true;
   }
-  if (sprite == "dimond") {
+  if (sprite == Sprite::Dimond) {
     dl->AddQuadFilled(ImVec2(c.x, c.y - r), ImVec2(c.x + r * 0.75f, c.y), ImVec2(c.x, c.y + r), ImVec2(c.x - r * 0.75f, c.y),
                       IM_COL32(90, 210, 240, 255));
     dl->AddQuadFilled(ImVec2(c.x, c.y - r), ImVec2(c.x + r * 0.75f, c.y), ImVec2(c.x, c.y), ImVec2(c.x - r * 0.75f, c.y),
                       IM_COL32(170, 240, 255, 255));
     return true;
   }
-  if (sprite == "coin") {
+  if (sprite == Sprite::Coin) {
     // A gold coin: a darker rim, a raised face, a struck ring and a shine.
     dl->AddCircleFilled(c, r, IM_COL32(190, 130, 20, 255));
     dl->AddCircleFilled(c, r * 0.86f, IM_COL32(250, 195, 45, 255));
@@ -324,7 +324,7 @@ bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, const 
     dl->AddCircleFilled(ImVec2(c.x - r * 0.4f, c.y - r * 0.4f), r * 0.14f, IM_COL32(255, 240, 190, 230), 12);
     return true;
   }
-  if (sprite == "tick") {
+  if (sprite == Sprite::Tick) {
     // A finished level: a white check mark on a green disc.
     dl->AddCircleFilled(c, r, IM_COL32(40, 170, 70, 255), 24);
     const float t = line(std::max(2.0f, r * 0.22f));
@@ -334,7 +334,7 @@ bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, const 
                 IM_COL32(255, 255, 255, 255), t);
     return true;
   }
-  if (sprite == "timer") {
+  if (sprite == Sprite::Timer) {
     dl->AddCircleFilled(c, r, IM_COL32(245, 245, 245, 255));
     layers.Lines(area);
     dl->AddCircle(c, r * 0.92f, IM_COL32(40, 90, 200, 255), 0, line(r * 0.12f));
@@ -342,9 +342,9 @@ bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, const 
     dl->AddLine(c, ImVec2(c.x + r * 0.45f, c.y), IM_COL32(30, 30, 30, 255), line(r * 0.12f));
     return true;
   }
-  if (sprite.rfind("signal", 0) == 0) {
+  if (sprite == Sprite::SignalRed || sprite == Sprite::SignalAmber || sprite == Sprite::SignalGreen) {
     // A traffic-light head: red, amber, green from the top; the lit one bright, the others dim.
-    const int lit = sprite == "signal_red" ? 0 : sprite == "signal_amber" ? 1 : 2;
+    const int lit = sprite == Sprite::SignalRed ? 0 : sprite == Sprite::SignalAmber ? 1 : 2;
     const ImU32 on[3] = {IM_COL32(240, 40, 35, 255), IM_COL32(250, 175, 30, 255), IM_COL32(60, 220, 90, 255)};
     const ImU32 off[3] = {IM_COL32(80, 25, 25, 255), IM_COL32(85, 65, 20, 255), IM_COL32(25, 70, 35, 255)};
     const float w = std::min(p1.x - p0.x, (p1.y - p0.y) * 0.45f), h = (p1.y - p0.y) / 3;
@@ -431,7 +431,7 @@ size_t UiPainter::Cover(const std::vector<ShownWidget>& widgets, const UiLayout&
     // Only what Draw paints as one square-cornered opaque rectangle: an image without a sprite
     // (a sprite rounds the corners or draws an icon), filled whole.
     auto* img = dynamic_cast<Image*>(widgets[i].widget);
-    if (!img || !img->sprite.empty() || img->radialFill || img->fillAmount < 1) continue;
+    if (!img || img->sprite != Sprite::None || img->radialFill || img->fillAmount < 1) continue;
     const ImU32 c = ToU32(img->color);
     if ((c >> IM_COL32_A_SHIFT & 0xff) != 0xff) continue;
     const Rect r = layout.Place(*img);
@@ -482,14 +482,10 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
         RadialFill(dl, c, std::min(p1.x - p0.x, p1.y - p0.y) / 2, fill, col);
       } else if (fill > 0) {
         ImVec2 end(p0.x + (p1.x - p0.x) * fill, p1.y);
-        bool round_ = img->sprite.find("round") != std::string::npos || img->sprite.find("circle") != std::string::npos;
         const ImVec4 own(p0.x - 1, p0.y - 1, p1.x + 1, p1.y + 1);
         if (fill >= 1 && DrawIcon(dl, layers, own, img->sprite, p0, p1, img->rotation, col)) continue;
-        if (round_ && fill >= 1)
-          dl->AddCircleFilled(ImVec2((p0.x + p1.x) / 2, (p0.y + p1.y) / 2), std::min(p1.x - p0.x, p1.y - p0.y) / 2, col);
-        else
-          dl->AddRectFilled(p0, end, col, img->sprite.empty() ? 0 : round);
-        if (fill >= 1 && img->sprite == "lock") DrawPadlock(dl, layers, own, p0, p1);
+        dl->AddRectFilled(p0, end, col, img->sprite == Sprite::None ? 0 : round);
+        if (fill >= 1 && img->sprite == Sprite::Lock) DrawPadlock(dl, layers, own, p0, p1);
       }
       continue;
     }

@@ -192,7 +192,7 @@ void Window::Present() {
   ++framesPresented_;
   double now = WallClock();
   if (firstFrameAt_ == 0) firstFrameAt_ = now;
-  if (firstMenuFrameAt_ == 0 && impl_->lastScene == "MainMenu") firstMenuFrameAt_ = now;
+  if (firstMenuFrameAt_ == 0 && impl_->lastRole == SceneRole::Menu) firstMenuFrameAt_ = now;
 }
 
 Picture Window::ReadPixels() const {

@@ -88,7 +88,7 @@ class Window {
   UiInput& uiInput();          // the UI's pointer, focus and text editing
   DriveControls& drive();      // the on-screen driving controls
   // Wall-clock time (seconds since the epoch) when the first frame was presented, and when the first
-  // frame of "MainMenu" was; 0 until then.
+  // frame of the main menu was; 0 until then.
   double firstFrameAt() const { return firstFrameAt_; }
   double firstMenuFrameAt() const { return firstMenuFrameAt_; }
   // Frames presented since the window opened.

@@ -72,9 +72,8 @@ void Window::Draw(Engine& engine) {
   const bool covered = cover < widgets.size();
   const size_t from = covered ? cover + 1 : 0;
   im.renderer.Render(engine, dw, dh, covered ? &coverColour : nullptr);
-  // The game's two boot scenes (build indices 0 and 1), before any camera renders.
-  if (const Scene* scene = engine.activeScene();
-      !covered && scene && scene->buildIndex() <= 1 && (scene->name() == "Boot" || scene->name() == "Splash")) {
+  // The boot scenes, before any camera renders.
+  if (const Scene* scene = engine.activeScene(); !covered && scene && scene->role() == SceneRole::Boot) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(im.win, &ww, &wh);
     DrawBootTitle(dl, fit, im.painter, ww, wh);
@@ -88,7 +87,7 @@ void Window::Draw(Engine& engine) {
   im.uiGl.Render(ImGui::GetDrawData(), dw, dh);
   // The font texture is on the GPU after the first frame; the CPU copies are not needed again.
   if (ImGui::GetIO().Fonts->TexPixelsAlpha8 || ImGui::GetIO().Fonts->TexPixelsRGBA32) ImGui::GetIO().Fonts->ClearTexData();
-  im.lastScene = engine.activeScene() ? engine.activeScene()->name() : "";
+  im.lastRole = engine.activeScene() ? engine.activeScene()->role() : SceneRole::Plain;
 }
 
 }  // namespace bg::frontend

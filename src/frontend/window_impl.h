@@ -42,7 +42,7 @@ struct Window::Impl {
   bool screenSaverOff = false;
   int cursorShown = -1;
   bool closed = false;
-  std::string lastScene;
+  SceneRole lastRole = SceneRole::Plain;  // of the scene the last frame drew
   uint64_t startCounter = SDL_GetPerformanceCounter();
   // Inputs handed in by Window::Push, routed at the next PollEvents after the window's own.
   std::deque<InputEvent> pushed;

@@ -10,6 +10,7 @@
 #include "ads/AdsController.h"
 #include "platform/vehicle/vehicle.h"
 #include "state/game_state.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
@@ -39,9 +40,9 @@ std::string Normalise(std::string_view s) {
   return out;
 }
 
-// "level1" .. "level10" -> 1..10, else 0. Exact words only ("level01" and "level11" are not words).
+// "level1" .. "level10" -> 1..kLevelCount, else 0. Exact words only ("level01" and "level11" are not words).
 int LevelWord(const std::string& w) {
-  for (int n = 1; n <= 10; ++n)
+  for (int n = 1; n <= kLevelCount; ++n)
     if (w == "level" + std::to_string(n)) return n;
   return 0;
 }

@@ -112,6 +112,14 @@ class Ground : public Component {
   void OnDisable() override;
 };
 
+// Marks a pickup lying along the road, so the front end shows it as one (turning about its up axis)
+// without knowing the game's tags; the scene builder adds it beside the tag the game reacts to.
+enum class PickupKind { Star, Gift, Dimond, Coin, Timer };
+class PickupLook : public Component {
+ public:
+  PickupKind kind = PickupKind::Coin;
+};
+
 enum class Shape { Cube, Sphere, Cylinder, Capsule, Plane, Quad, Wedge };
 
 // Draws a primitive shape scaled by the object's transform.

@@ -11,6 +11,14 @@
 
 namespace bg {
 
+// What the front end does with a scene beyond drawing its objects and widgets; the scene's builder
+// sets it, so the front end never goes by the scene's name.
+enum class SceneRole {
+  Plain,
+  Boot,  // shows the game's title until a full-screen panel covers it
+  Menu,  // the main menu: the window times its first frame (start-up time)
+};
+
 class Scene {
  public:
   Scene(Engine& engine, std::string name, int buildIndex);
@@ -22,6 +30,8 @@ class Scene {
   int buildIndex() const { return buildIndex_; }
   Engine& engine() const { return *engine_; }
   bool running() const { return running_; }
+  SceneRole role() const { return role_; }
+  void SetRole(SceneRole role) { role_ = role; }
 
   // A new object at the scene root, or under `parent` (local pose zero).
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -45,6 +55,7 @@ class Scene {
   std::string name_;
   int buildIndex_;
   bool running_ = false;
+  SceneRole role_ = SceneRole::Plain;
   // Owns the objects, in creation order; an object that is freed or moves to another scene leaves a
   // null entry until the frame's end.
   std::vector<std::unique_ptr<GameObject>> objects_;

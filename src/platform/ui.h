@@ -45,9 +45,18 @@ class Text : public Widget {
   TextAlign align = TextAlign::Center;
 };
 
+// What the front end draws in an image's rectangle (the game has no image files): a plain
+// rectangle, one with rounded corners, or one of the icons drawn as shapes.
+enum class Sprite {
+  None,    // a plain rectangle of the image's colour
+  Panel,   // a rectangle with rounded corners
+  Lock,    // a rounded rectangle with a padlock on it
+  GuideArrow, Star, StarOff, Gift, Dimond, Coin, Tick, Timer, SignalRed, SignalAmber, SignalGreen, BlinkerLeft, BlinkerRight,
+};
+
 class Image : public Widget {
  public:
-  std::string sprite;       // a sprite name the front end knows ("" = plain colour)
+  Sprite sprite = Sprite::None;
   float fillAmount = 1;     // 0..1; the front end fills left to right (or radially for "radial")
   bool radialFill = false;
   float rotation = 0;       // degrees clockwise about the rectangle's centre (sprites that turn)

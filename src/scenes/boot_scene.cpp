@@ -8,6 +8,7 @@ namespace bg {
 // The ad objects come first so that the ad facade is created before anything starts.
 std::vector<SceneStep> BootSceneSteps(const SceneOptions& o) {
   return {[o](Scene& s) {
+    s.SetRole(SceneRole::Boot);
     BuildAdObjects(s, o);
     s.CreateObject("SceneLoad")->AddComponent<SceneLoad>();
   }};
@@ -15,7 +16,10 @@ std::vector<SceneStep> BootSceneSteps(const SceneOptions& o) {
 
 // Scene 1: the step to "MainMenu".
 std::vector<SceneStep> SplashSceneSteps(const SceneOptions&) {
-  return {[](Scene& s) { s.CreateObject("load")->AddComponent<load>(); }};
+  return {[](Scene& s) {
+    s.SetRole(SceneRole::Boot);
+    s.CreateObject("load")->AddComponent<load>();
+  }};
 }
 
 }  // namespace bg

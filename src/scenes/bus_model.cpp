@@ -163,9 +163,7 @@ void DoorHinges::OnUpdate() {
 void BusLights::OnUpdate() {
   const VehicleController* vc = nullptr;
   for (GameObject* o = gameObject().parent(); o && !vc; o = o->parent()) vc = o->GetComponent<VehicleController>();
-  const std::string& sky = engine().renderSettings().skybox;
-  // Night levels swap the sky for the night material.
-  const bool night = sky == "mat1" || sky.find("ight") != std::string::npos;
+  const bool night = engine().renderSettings().sky == SkyLook::Night;
   float speed = 0, steer = 0;
   bool braking = false;
   if (vc && vc->enabled()) {

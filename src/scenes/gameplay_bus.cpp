@@ -25,6 +25,7 @@
 #include "scenes/scene_cameras.h"
 #include "session/GamePlay.h"
 #include "session/LevelsController.h"
+#include "state/level_rules.h"
 
 
 namespace bg {
@@ -68,7 +69,7 @@ GameObject* HudButton(Scene& s, GameObject* canvas, const std::string& name, con
 }
 
 // A pickup display: an icon whose first child carries the number.
-GameObject* Display(Scene& s, GameObject* canvas, const std::string& name, const std::string& sprite, Rect r) {
+GameObject* Display(Scene& s, GameObject* canvas, const std::string& name, Sprite sprite, Rect r) {
   GameObject* o = Child(s, canvas, name);
   auto* icon = o->AddComponent<Image>();
   icon->rect = Rect{r.x, r.y, r.h, r.h};
@@ -114,9 +115,9 @@ std::vector<GameObject*> Seats(Scene& s, GameObject* bus) {
 void BuildLevelContent(GameplayBuild& b, LevelsController* lc, PlayerBusManager* pbm,
                        const std::vector<GameObject*>& seats) {
   Engine& e = b.scene.engine();
-  lc->PassengersParent.assign(10, {});
-  lc->ParkingPointsParent.assign(10, {});
-  for (int i = 0; i < 10; ++i) {
+  lc->PassengersParent.assign(kLevelCount, {});
+  lc->ParkingPointsParent.assign(kLevelCount, {});
+  for (int i = 0; i < kLevelCount; ++i) {
     GameObject* root = i < static_cast<int>(b.levelRoots.size()) ? b.levelRoots[i] : nullptr;
     auto doc = i < static_cast<int>(b.levelDocs.size()) ? b.levelDocs[i] : nullptr;
     if (!root || !doc) continue;  // the session builder already reported the file
@@ -327,17 +328,17 @@ void BuildBus(GameplayBuild& b) {
   pbm->FuelWarnning = Message(s, hud, "FuelWarnning", "Out of fuel!", Rect{390, 200, 500, 80});
 
   // Pickup displays, the time bonus, the oil charge and the indicator.
-  rc->G_stars = Display(s, hud, "G_stars", "star", Rect{20, 64, 140, 40});
-  rc->G_gifts = Display(s, hud, "G_gifts", "gift", Rect{170, 64, 140, 40});
-  rc->G_dimonds = Display(s, hud, "G_dimonds", "dimond", Rect{320, 64, 140, 40});
-  rc->G_coins = Display(s, hud, "G_coins", "coin", Rect{470, 64, 140, 40});
-  rc->G_timerCoin = Display(s, hud, "G_timerCoin", "timer", Rect{620, 64, 140, 40});
+  rc->G_stars = Display(s, hud, "G_stars", Sprite::Star, Rect{20, 64, 140, 40});
+  rc->G_gifts = Display(s, hud, "G_gifts", Sprite::Gift, Rect{170, 64, 140, 40});
+  rc->G_dimonds = Display(s, hud, "G_dimonds", Sprite::Dimond, Rect{320, 64, 140, 40});
+  rc->G_coins = Display(s, hud, "G_coins", Sprite::Coin, Rect{470, 64, 140, 40});
+  rc->G_timerCoin = Display(s, hud, "G_timerCoin", Sprite::Timer, Rect{620, 64, 140, 40});
   rc->currenTimer = static_cast<int>(RewardController::kTimeBonus);
   rc->timeMsg = Message(s, hud, "timeMsg", "+50 seconds", msgRect);
   auto* cashIcon = Child(s, hud, "CashIcon")->AddComponent<Image>();
   cashIcon->rect = Rect{1040, 134, 32, 32};
   cashIcon->phoneRect = Rect{1040, 158, 32, 32};
-  cashIcon->sprite = "coin";
+  cashIcon->sprite = Sprite::Coin;
   // On the icon, so the figure stays beside it on a screen of another shape.
   auto* cash = Child(s, &cashIcon->gameObject(), "totalCash")->AddComponent<Text>();
   cash->rect = Rect{1080, 130, 160, 40};
@@ -371,7 +372,7 @@ void BuildBus(GameplayBuild& b) {
     GameObject* arrow = Child(s, hud, "guideArrow");
     auto* img = arrow->AddComponent<Image>();
     img->rect = Rect{744, 8, 50, 50};
-    img->sprite = "guide_arrow";
+    img->sprite = Sprite::GuideArrow;
     arrow->SetActive(false);
     guide->Arrow = img;
     GameObject* dist = Child(s, hud, "guideDistance");
@@ -450,7 +451,7 @@ void BuildBus(GameplayBuild& b) {
     auto* lights = bus->AddComponent<IndicatorLights>();
     lights->Indicator = rc;
     lights->Guide = guide;
-    auto lamp = [&](const char* name, const char* sprite, float dx) {
+    auto lamp = [&](const char* name, Sprite sprite, float dx) {
       auto* img = Child(s, hud, name)->AddComponent<Image>();
       img->rect = Rect{kSpeedRect.x + dx, kSpeedRect.y + 6, 44, kSpeedRect.h - 12};
       img->phoneRect = Rect{kPhoneSpeedRect.x + dx, kPhoneSpeedRect.y + 6, 44, kPhoneSpeedRect.h - 12};
@@ -458,8 +459,8 @@ void BuildBus(GameplayBuild& b) {
       img->color = IndicatorLights::kDark;
       return img;
     };
-    lights->HudLeft = lamp("indicatorLeft", "blinker_left", -52);
-    lights->HudRight = lamp("indicatorRight", "blinker_right", kSpeedRect.w + 8);
+    lights->HudLeft = lamp("indicatorLeft", Sprite::BlinkerLeft, -52);
+    lights->HudRight = lamp("indicatorRight", Sprite::BlinkerRight, kSpeedRect.w + 8);
     // Amber lamps at the four corners of the body, shining by themselves.
     for (float side : {-1.0f, 1.0f})
       for (float end : {-1.0f, 1.0f}) {

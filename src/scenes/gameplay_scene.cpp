@@ -127,7 +127,7 @@ const LevelData* PlayedLevel(const GameplayBuild& b) {
   return IsLevel(b.levelNo) ? &b.levels[b.levelNo - 1] : nullptr;
 }
 
-// Step 1: the ten level files, each read once.
+// Step 1: the level files, each read once; their rules go to RulesOf.
 void LoadLevels(BuildState& st, Scene& s) {
   st.b = std::make_unique<GameplayBuild>(GameplayBuild{s, MainUIManager::levelNo});
   GameplayBuild& b = *st.b;
@@ -142,7 +142,9 @@ void LoadLevels(BuildState& st, Scene& s) {
       auto doc = ReadLevelDocumentCached(file);
       b.levelDocs[i] = doc;
       b.levels[i] = ParseLevelData(*doc, file, i + 1);
+      SetRulesOf(i + 1, b.levels[i].rules);
     } catch (const std::exception& e) {
+      SetRulesOf(i + 1, LevelRules{});
       b.levelErrors[i] = e.what();
       b.levels[i] = LevelData{};
       b.levels[i].level = i + 1;
@@ -302,7 +304,7 @@ void AddCompletePanel(BuildState& st, Scene& s, GameObject* panels) {
     const float kx = static_cast<float>(k - 1);
     img->rect = Rect{620 + kx * 52, 296, 40, 40};
     img->phoneRect = Rect{618 + kx * 56, 230, 44, 44};
-    img->sprite = "star_off";
+    img->sprite = Sprite::StarOff;
     result->Stars.push_back(img);
   }
   auto small = [&](const char* name, Rect r, Rect pr) {

@@ -116,8 +116,8 @@ LevelBusData ParseLevelBusData(const json& level, const std::string& file, int l
     if (t == "drop" && i + 1 != d.stops.size()) r.Fail(w, "\"drop\" must be the last stop");
   }
   // Levels that board the whole group at the first stop have nobody left for a second one.
-  bool wholeGroup = RulesOf(levelNo).firstBoarding == kWholeGroup;
-  if (wholeGroup && d.stops.size() >= 2 && d.stops[1].tag == "pick2")
+  const LevelRules rules = level.contains("rules") ? ParseLevelRules(level, r.file()) : LevelRules{};
+  if (rules.firstBoarding == kWholeGroup && d.stops.size() >= 2 && d.stops[1].tag == "pick2")
     r.Fail("stops[1].tag", "level " + std::to_string(levelNo) + " boards its whole group at the first stop; it cannot have \"pick2\"");
 
   const json& msgs = r.List(level, "messages", "", kMaxTriggers);
@@ -325,6 +325,11 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
   for (size_t i = 0; i < d.pickups.size(); ++i) {
     const TaggedTrigger& t = d.pickups[i];
     GameObject* o = Trigger(s, root, "Pickup[" + std::to_string(i) + "]." + t.tag, t.pose, t.tag);
+    o->AddComponent<PickupLook>()->kind = t.tag == "star"     ? PickupKind::Star
+                                        : t.tag == "gift"   ? PickupKind::Gift
+                                        : t.tag == "dimond" ? PickupKind::Dimond
+                                        : t.tag == "coin"   ? PickupKind::Coin
+                                                            : PickupKind::Timer;
     Color c = t.tag == "star" ? Color{1, 0.9f, 0.2f, 1}
             : t.tag == "gift" ? Color{0.9f, 0.2f, 0.6f, 1}
             : t.tag == "dimond" ? Color{0.4f, 0.9f, 1, 1}

@@ -43,7 +43,77 @@ GroundPose ReadPose(const DataReader& r, const json& doc, const char* key) {
   return p;
 }
 
+// A count of passengers, or "all" for the whole group.
+int ReadCount(const DataReader& r, const json& rules, const char* key, int def, int least) {
+  auto it = rules.find(key);
+  if (it == rules.end()) return def;
+  const std::string field = DataReader::Field("rules", key);
+  if (it->is_string()) {
+    if (it->get<std::string>() == "all") return kWholeGroup;
+    r.Fail(field, "expected a count of passengers or \"all\"" + Not(*it));
+  }
+  const int64_t n = r.Whole(*it, field, "expected a count of passengers or \"all\"" + Not(*it));
+  if (n < least || n > 1000) r.Fail(field, "expected " + std::to_string(least) + " to 1000 passengers or \"all\"" + Not(*it));
+  return static_cast<int>(n);
+}
+
+float ReadSeconds(const DataReader& r, const json& rules, const char* key) {
+  const float s = r.Number(rules, key, 0, "rules");
+  if (!(s >= 0 && s <= 600)) r.Fail(DataReader::Field("rules", key), "expected 0 to 600 seconds" + Not(rules[key]));
+  return s;
+}
+
 }  // namespace
+
+LevelRules ParseLevelRules(const json& doc, const std::string& file) {
+  DataReader r(file);
+  const json& o = RequireObject(r, doc, "rules");
+  r.KnownKeys(o, "rules",
+              {"timeLimit", "ending", "closingSeconds", "messageAfter", "doorButton", "hidesClosingScene",
+               "endsAtSecondPick", "firstBoarding", "restBoardLater", "alighting", "fuelGauge", "luggageStop",
+               "night", "rain", "introCutScene"});
+  LevelRules rules;
+  const int64_t t = r.Whole(o, "timeLimit", 0, "rules");
+  // TimerTest.timer is at most a day.
+  if (t < 0 || t > 86400) r.Fail("rules.timeLimit", "expected 0 to 86400 seconds" + Not(o["timeLimit"]));
+  rules.timeLimit = static_cast<int>(t);
+  static const std::pair<const char*, LevelEnding> endings[] = {{"atStop", LevelEnding::AtStop},
+                                                                {"fillingStation", LevelEnding::FillingStation},
+                                                                {"depot", LevelEnding::Depot},
+                                                                {"doorStop", LevelEnding::DoorStop},
+                                                                {"finishCamera", LevelEnding::FinishCamera}};
+  if (o.contains("ending")) {
+    const std::string e = r.OneOf(o["ending"], "rules.ending", {"atStop", "fillingStation", "depot", "doorStop", "finishCamera"});
+    for (const auto& [name, ending] : endings)
+      if (e == name) rules.ending = ending;
+  }
+  rules.closingSeconds = ReadSeconds(r, o, "closingSeconds");
+  rules.messageAfter = ReadSeconds(r, o, "messageAfter");
+  const bool shot = rules.ending == LevelEnding::FillingStation || rules.ending == LevelEnding::Depot ||
+                    rules.ending == LevelEnding::FinishCamera;
+  if (shot && !(rules.closingSeconds > rules.messageAfter))
+    r.Fail("rules.closingSeconds", "the closing shot must last longer than its message waits (messageAfter)");
+  if (o.contains("doorButton")) {
+    const std::string b = r.OneOf(o["doorButton"], "rules.doorButton", {"OpenDoorButton", "OpenDoorButton5", "OpenDoorButton8"});
+    rules.doorButton = b == "OpenDoorButton" ? DoorButton::OpenDoorButton
+                     : b == "OpenDoorButton5" ? DoorButton::OpenDoorButton5 : DoorButton::OpenDoorButton8;
+  }
+  // A door stop without its button never ends; a button elsewhere would never show.
+  if ((rules.ending == LevelEnding::DoorStop) != (rules.doorButton != DoorButton::None))
+    r.Fail("rules.doorButton", rules.ending == LevelEnding::DoorStop ? "missing; a \"doorStop\" ending needs its button"
+                                                                     : "only a \"doorStop\" ending has a door button");
+  rules.hidesClosingScene = r.Bool(o, "hidesClosingScene", false, "rules");
+  rules.endsAtSecondPick = r.Bool(o, "endsAtSecondPick", false, "rules");
+  rules.firstBoarding = ReadCount(r, o, "firstBoarding", 0, 0);
+  rules.restBoardLater = r.Bool(o, "restBoardLater", false, "rules");
+  rules.alighting = ReadCount(r, o, "alighting", kWholeGroup, 1);
+  rules.fuelGauge = r.Bool(o, "fuelGauge", false, "rules");
+  rules.luggageStop = r.Bool(o, "luggageStop", false, "rules");
+  rules.night = r.Bool(o, "night", false, "rules");
+  rules.rain = r.Bool(o, "rain", false, "rules");
+  rules.introCutScene = r.Bool(o, "introCutScene", false, "rules");
+  return rules;
+}
 
 std::string LevelsDir() { return AssetPath("levels"); }
 
@@ -72,6 +142,7 @@ LevelData ParseLevelData(const json& doc, const std::string& file, int levelNo) 
   }
   const json& m = r.Required(doc, "mission", "");
   d.mission = r.String(m, "mission", "expected a text" + Not(m));
+  d.rules = ParseLevelRules(doc, file);
   return d;
 }
 

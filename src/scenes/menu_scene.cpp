@@ -27,6 +27,7 @@
 #include "platform/ui_layout.h"
 #include "scenes/builders.h"
 #include "state/LoadingScreen.h"
+#include "state/level_rules.h"
 
 namespace bg {
 
@@ -211,7 +212,7 @@ class MenuBuilder {
     GameObject* plate = Phone(Box(p, "CoinPlate", {980, kBannerBottom + 8, 280, 50}, kPlate), phone, upright);
     GameObject* coin = Box(plate, "CoinIcon", {990, kBannerBottom + 13, 40, 40}, {1, 0.85f, 0.1f, 1});
     Phone(coin, {phone.x + 12, phone.y + 16, 56, 56}, {upright.x + 12, upright.y + 16, 56, 56});
-    coin->GetComponent<Image>()->sprite = "coin";
+    coin->GetComponent<Image>()->sprite = Sprite::Coin;
     if (entry == 0) coin->AddComponent<RotateCheckpoint>()->rotateY = true;
     Text* t = Label(plate, "totalCoins[" + std::to_string(entry) + "]", {1040, kBannerBottom + 13, 210, 40}, "0$");
     Phone(t, {phone.x + 80, phone.y + 14, phone.w - 90, 60}, {upright.x + 80, upright.y + 14, upright.w - 90, 60});
@@ -304,7 +305,7 @@ class MenuBuilder {
 
     auto* locks = p->AddComponent<LevelLockImages>();
     auto* shown = p->AddComponent<StarsShown>();
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= kLevelCount; ++n) {
       const std::string word = "level" + std::to_string(n);
       Rect r{140.0f + static_cast<float>((n - 1) % 5) * 210, 180.0f + static_cast<float>((n - 1) / 5) * 220, 180, 180};
       // Upright: three a row.
@@ -316,13 +317,13 @@ class MenuBuilder {
         b->interactable = false;
         locks->LevelBtns.push_back(&b->gameObject());
         GameObject* lock = Phone(Box(&b->gameObject(), "LockImage[" + std::to_string(n - 2) + "]", r, kLocked), {}, up);
-        lock->GetComponent<Image>()->sprite = "lock";
+        lock->GetComponent<Image>()->sprite = Sprite::Lock;
         locks->LockImage.push_back(lock);
       }
       GameObject* done = Box(&b->gameObject(), "TaskDone[" + std::to_string(n - 1) + "]", {r.x + 130, r.y + 10, 40, 40},
                              {0.2f, 0.9f, 0.3f, 1}, false);
       Phone(done, {}, {up.x + 150, up.y + 10, 40, 40});
-      done->GetComponent<Image>()->sprite = "tick";  // a finished level
+      done->GetComponent<Image>()->sprite = Sprite::Tick;  // a finished level
       locks->TaskDone.push_back(done);
       // The level's best stars along the button's foot.
       for (int k = 0; k < 3; ++k) {
@@ -330,7 +331,7 @@ class MenuBuilder {
         GameObject* star = Box(&b->gameObject(), "BestStar[" + std::to_string((n - 1) * 3 + k) + "]",
                                {r.x + 90 - 18 + kx * 40, r.y + 132, 36, 36}, {1, 1, 1, 1});
         Phone(star, {}, {up.x + 100 - 20 + kx * 44, up.y + 148, 40, 40});
-        star->GetComponent<Image>()->sprite = "star_off";
+        star->GetComponent<Image>()->sprite = Sprite::StarOff;
         shown->Stars.push_back(star->GetComponent<Image>());
       }
     }
@@ -607,7 +608,10 @@ class MenuBuilder {
 }  // namespace
 
 std::vector<SceneStep> MenuSceneSteps(const SceneOptions&) {
-  return {[](Scene& s) { MenuBuilder(s).Build(); }};
+  return {[](Scene& s) {
+    s.SetRole(SceneRole::Menu);
+    MenuBuilder(s).Build();
+  }};
 }
 
 }  // namespace bg

@@ -16,16 +16,17 @@ GameObject* BusCam() { return PlayerBus::Current ? PlayerBus::Current->stopCamer
 GameObject* WellDone() { return PlayerBus::Current ? PlayerBus::Current->wellDoneMessage() : nullptr; }
 GameObject* FinishCam() { return LightSet::Instance ? LightSet::Instance->FinishCam.get() : nullptr; }
 
-// GamePlay holds one door button per level that ends at a door stop.
-GameObject* DoorButton(const LevelRules& rules) {
+// GamePlay holds one door button per level that ends at a door stop; the rules name it.
+GameObject* DoorButtonOf(const LevelRules& rules) {
   GamePlay* gp = GamePlay::Instance;
   if (!gp) return nullptr;
   switch (rules.doorButton) {
-    case 3: return gp->OpenDoorButton.get();
-    case 5: return gp->OpenDoorButton5.get();
-    case 8: return gp->OpenDoorButton8.get();
-    default: return nullptr;
+    case DoorButton::OpenDoorButton: return gp->OpenDoorButton.get();
+    case DoorButton::OpenDoorButton5: return gp->OpenDoorButton5.get();
+    case DoorButton::OpenDoorButton8: return gp->OpenDoorButton8.get();
+    case DoorButton::None: break;
   }
+  return nullptr;
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ Sequence FinishLine::Closing(LevelRules rules) {
       SetMainCam(false);
       SetShown(BusCam(), true);
       co_await WaitSeconds{1};
-      SetShown(DoorButton(rules), true);
+      SetShown(DoorButtonOf(rules), true);
       SetShown(GamePlay::InstanceControlButtons(), false);
       break;  // the player opens the doors: DoorOpenButton
     case LevelEnding::Depot:
@@ -128,7 +129,7 @@ Sequence FinishLine::DoorSequence(LevelRules rules) {
     if (GameObject* doors = bus->doors())
       if (auto* a = doors->GetComponent<Animator>()) a->Play(kOpenDoor.state);
   }
-  SetShown(DoorButton(rules), false);
+  SetShown(DoorButtonOf(rules), false);
   co_await WaitSeconds{2};
   if (GamePlay* gp = GamePlay::Instance) SetShown(gp->DropPassLvl3.get(), true);
   co_await WaitSeconds{8};

@@ -5,7 +5,11 @@
 
 namespace bg {
 
-void LightSet::Skybox_Fun() { engine().renderSettings().skybox = mat1; }
+void LightSet::Skybox_Fun() {
+  RenderSettings& rs = engine().renderSettings();
+  rs.skybox = mat1;
+  rs.sky = SkyLook::Night;  // mat1 is the night sky
+}
 
 void LightSet::lighting_T() { engine().renderSettings().ambient = Color{0, 0, 0, 1}; }
 

@@ -10,7 +10,10 @@
 
 namespace bg {
 
-const char* TimerTest::LevelSeconds(int level) { return RulesOf(level).timeLimit; }
+std::string TimerTest::LevelSeconds(int level) {
+  const int t = RulesOf(level).timeLimit;
+  return t > 0 ? std::to_string(t) : std::string();
+}
 
 namespace {
 // A whole number with at least two digits after its sign: -1 is "-01" (printf's width would count
@@ -31,8 +34,9 @@ std::string TimerTest::Format(float seconds) {
 void TimerTest::OnStart() {
   int level = MainUIManager::levelNo;
   Text* time = levelTime.get();
-  if (time && *LevelSeconds(level)) time->text = LevelSeconds(level);
-  str = time ? time->text : std::string(LevelSeconds(level));
+  const std::string given = LevelSeconds(level);
+  if (time && !given.empty()) time->text = given;
+  str = time ? time->text : given;
   // The level times are fixed decimal texts; a text that is not one counts as 0 s.
   int seconds = 0;
   std::from_chars(str.data(), str.data() + str.size(), seconds);

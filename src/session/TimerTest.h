@@ -21,7 +21,7 @@ class TimerTest : public Component {
   bool isTimer = false;  // running out of time can still fail the level
 
   // The level's time in seconds as text ("320" for level 1), or "" for a level without one.
-  static const char* LevelSeconds(int levelNo);
+  static std::string LevelSeconds(int levelNo);
   // "MM:SS" of a remaining time, as shown.
   static std::string Format(float seconds);
 

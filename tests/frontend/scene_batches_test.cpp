@@ -64,6 +64,32 @@ TEST_F(Batches, StaticGeometryIsMergedOnceAndRebuiltOnlyWhenItChanges) {
   EXPECT_FALSE(out.staticRebuilt) << "moving things do not touch the merged geometry";
 }
 
+// A pickup turns by its component, whatever its tag; an object only tagged like one stands still.
+TEST_F(Batches, PickupsTurnByTheirLookNotTheirTag) {
+  GameObject* pickup = nullptr;
+  GameObject* tagged = nullptr;
+  h.Scene([&](Scene& s) {
+    pickup = s.CreateObject("Pickup");
+    pickup->AddComponent<PickupLook>()->kind = PickupKind::Gift;
+    pickup->SetLocalScale(Vec3(1, 1, 3));
+    pickup->AddComponent<MeshRenderer>();
+    tagged = s.CreateObject("Tagged");
+    tagged->SetTag("star");
+    tagged->SetLocalPosition(Vec3(20, 0, 0));
+    tagged->SetLocalScale(Vec3(1, 1, 3));
+    tagged->AddComponent<MeshRenderer>();
+  });
+  const size_t cube = ShapeVertexCount(Shape::Cube);
+  auto corners = [&](double time) {
+    CollectScene(h.engine, time, Vec3(0), out);
+    EXPECT_EQ(out.dynamicOpaque.size(), 2 * cube);
+    return out.dynamicOpaque;
+  };
+  const auto a = corners(0), b = corners(0.4);
+  EXPECT_NE(a[0].px, b[0].px) << "the pickup turns";
+  for (size_t i = cube; i < 2 * cube; ++i) EXPECT_EQ(a[i].px, b[i].px) << "the tag alone does not turn it";
+}
+
 // The camera 20 m behind the bus, looking along it; the fog hides everything 100 m away.
 TEST_F(Batches, MovingThingsOutOfViewOrPastTheFogAreLeftOut) {
   const Vec3 eye(0, 2, -20);
@@ -236,13 +262,6 @@ TEST(AnimatorPoses, FollowTheTableOfStates) {
   }
   EXPECT_EQ(PoseOfState("walk"), nullptr);
   EXPECT_EQ(AnimatorPose("walk", 3, Gait::kStanding, 0), glm::mat4(1));
-}
-
-TEST(Sky, NightMaterialsAreRecognised) {
-  EXPECT_TRUE(IsNightSky("mat1"));
-  EXPECT_TRUE(IsNightSky("NightSky"));
-  EXPECT_FALSE(IsNightSky("Day"));
-  EXPECT_FALSE(IsNightSky(""));
 }
 
 struct BannerCase {

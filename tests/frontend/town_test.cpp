@@ -65,7 +65,7 @@ class TownInWindow : public test::WindowGame {
   }
   void SetSky(bool night) {
     RenderSettings& rs = app->engine().renderSettings();
-    rs.skybox = night ? "mat1" : "Day";
+    rs.sky = night ? SkyLook::Night : SkyLook::Day;
     rs.ambient = night ? Color{0, 0, 0, 1} : Color{0.8f, 0.8f, 0.8f, 1};
   }
 };

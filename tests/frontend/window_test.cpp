@@ -114,7 +114,7 @@ TEST_F(WindowTest, SkyFillsAnEmptySceneAndTurnsDarkAtNight) {
   EXPECT_GT(sky.b, 200);
   EXPECT_TRUE(Near(PixelAt(day, 10, 10), sky));
 
-  h.engine.renderSettings().skybox = "mat1";
+  h.engine.renderSettings().sky = SkyLook::Night;
   h.engine.renderSettings().ambient = Color{0, 0, 0, 1};
   Rgb night = PixelAt(Frame(), 640, 700);
   EXPECT_LT(night.r + night.g + night.b, 90);
@@ -140,7 +140,7 @@ TEST_F(WindowTest, TheGroundIsItsOwnColourNearAndFadesIntoTheSkyAtTheHorizon) {
   };
   for (bool night : {false, true}) {
     SCOPED_TRACE(night ? "night" : "day");
-    h.engine.renderSettings().skybox = night ? "mat1" : "Day";
+    h.engine.renderSettings().sky = night ? SkyLook::Night : SkyLook::Day;
     h.engine.renderSettings().ambient = night ? Color{0, 0, 0, 1} : Color{0.8f, 0.8f, 0.8f, 1};
     const FrameLight light = LightFor(h.engine.renderSettings());
     const Rgb near = rgb(LitGround(light, grass)), horizon = rgb(light.sky);
@@ -266,7 +266,7 @@ TEST_F(WindowTest, MarkingsAndFacadesShowTheirPatternsByDayAndBesideALampAtNight
         l->intensity = 1.4f;
       }
     });
-    h.engine.renderSettings().skybox = c.night ? "mat1" : "Day";
+    h.engine.renderSettings().sky = c.night ? SkyLook::Night : SkyLook::Day;
     h.engine.renderSettings().ambient = c.night ? Color{0, 0, 0, 1} : Color{0.8f, 0.8f, 0.8f, 1};
     Picture p = Frame();
     std::string err;
@@ -335,7 +335,7 @@ TEST_F(WindowTest, ALampsPoolOfLightShowsOnTheStreetOnlyAtNight) {
   });
   for (bool night : {false, true}) {
     SCOPED_TRACE(night ? "night" : "day");
-    h.engine.renderSettings().skybox = night ? "mat1" : "Day";
+    h.engine.renderSettings().sky = night ? SkyLook::Night : SkyLook::Day;
     h.engine.renderSettings().ambient = night ? Color{0, 0, 0, 1} : Color{0.8f, 0.8f, 0.8f, 1};
     Picture p = Frame();
     std::string err;
@@ -377,7 +377,7 @@ TEST_F(WindowTest, ALampLightsTheMiddleOfALongMovingSideBetweenItsCorners) {
     l->range = 9;
     l->intensity = 1.5f;
   });
-  h.engine.renderSettings().skybox = "mat1";
+  h.engine.renderSettings().sky = SkyLook::Night;
   h.engine.renderSettings().ambient = Color{0, 0, 0, 1};
   Picture p = Frame();
   std::string err;
@@ -427,15 +427,15 @@ TEST_F(WindowTest, AFullScreenOpaquePanelHidesTheWorldAndWhatIsAboveItStillDraws
     const char* name;
     Rect rect;
     float alpha;
-    const char* sprite;
+    Sprite sprite;
     bool hidesWorld;
     int worldX, worldY;  // where the world shows when it is not hidden
   };
   const Case cases[] = {
-      {"opaque, whole screen", Rect{0, 0, 1280, 720}, 1, "", true, 0, 0},
-      {"see-through", Rect{0, 0, 1280, 720}, 0.9f, "", false, 640, 330},
-      {"short of the right edge", Rect{0, 0, 1270, 720}, 1, "", false, 1276, 700},
-      {"rounded corners", Rect{0, 0, 1280, 720}, 1, "panel", false, 1, 1},
+      {"opaque, whole screen", Rect{0, 0, 1280, 720}, 1, Sprite::None, true, 0, 0},
+      {"see-through", Rect{0, 0, 1280, 720}, 0.9f, Sprite::None, false, 640, 330},
+      {"short of the right edge", Rect{0, 0, 1270, 720}, 1, Sprite::None, false, 1276, 700},
+      {"rounded corners", Rect{0, 0, 1280, 720}, 1, Sprite::Panel, false, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -170,7 +170,7 @@ TEST_F(Progress, TheNextMenuVisitUnlocksTheFollowingLevel) {
   EXPECT_TRUE(Need(LevelButton(2))->GetComponent<Button>()->interactable);
   EXPECT_FALSE(Need("LockImage[0]")->activeSelf());
   EXPECT_TRUE(Need("TaskDone[0]")->activeSelf());
-  EXPECT_EQ(Need("TaskDone[0]")->GetComponent<Image>()->sprite, "tick") << "a finished level shows a tick";
+  EXPECT_EQ(Need("TaskDone[0]")->GetComponent<Image>()->sprite, Sprite::Tick) << "a finished level shows a tick";
   EXPECT_FALSE(Need(LevelButton(3))->GetComponent<Button>()->interactable);
   EXPECT_FALSE(Need("TaskDone[1]")->activeSelf());
 }

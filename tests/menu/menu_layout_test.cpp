@@ -168,7 +168,7 @@ TEST_F(MenuFixture, TheCoinBalanceSitsOnAPlateOverWhatMovesBehindIt) {
     }
     EXPECT_TRUE(plated) << label << " has no plate behind it";
     const char* icon = screen[1] == '1' ? "MainPanel/CoinPlate/CoinIcon" : "GaragePanel/CoinPlate/CoinIcon";
-    EXPECT_EQ(Need(icon)->GetComponent<Image>()->sprite, "coin");
+    EXPECT_EQ(Need(icon)->GetComponent<Image>()->sprite, Sprite::Coin);
   }
 }
 

@@ -115,7 +115,7 @@ TEST_F(GameplayFixture, TheLevelCashAndFuelFiguresCarryALabelOrIcon) {
   ASSERT_TRUE(Shown("FuelImage")) << "level 7 has the fuel gauge";
   auto text = [&](const std::string& n) { return Need(n)->GetComponent<Text>(); };
   EXPECT_EQ(text("LevelLabel")->text, "LEVEL");
-  EXPECT_EQ(Need("CashIcon")->GetComponent<Image>()->sprite, "coin");
+  EXPECT_EQ(Need("CashIcon")->GetComponent<Image>()->sprite, Sprite::Coin);
   // Beside each other where the player sees them, on every shape of screen.
   for (const auto& [w, h2] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2340, 1080}}) {
     const UiLayout l(static_cast<float>(w), static_cast<float>(h2));

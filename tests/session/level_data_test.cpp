@@ -22,6 +22,7 @@ json Valid() {
     "startMarker": {"pos": [2, -40]},
     "finishLine": {"pos": [3, 200], "rot": 180, "size": [10, 5]},
     "mission": "Go.",
+    "rules": {"timeLimit": 440, "ending": "depot", "closingSeconds": 18, "firstBoarding": 2, "restBoardLater": true},
     "passengers": {"list": []},
     "world": {"roads": []}
   })");
@@ -38,6 +39,24 @@ TEST(LevelData, ReadsPosesSizeAndMissionAndLeavesOtherKeysAlone) {
   EXPECT_EQ(d.finishSize, Vec2(10, 5));
   EXPECT_EQ(d.mission, "Go.");
   EXPECT_EQ(d.spawnPoint.position(), Vec3(1, 0, -60));
+  EXPECT_EQ(d.rules.timeLimit, 440);
+  EXPECT_EQ(d.rules.ending, LevelEnding::Depot);
+  EXPECT_EQ(d.rules.closingSeconds, 18);
+  EXPECT_EQ(d.rules.firstBoarding, 2);
+  EXPECT_TRUE(d.rules.restBoardLater);
+  EXPECT_EQ(d.rules.alighting, kWholeGroup) << "an absent field keeps its plain value";
+  EXPECT_FALSE(d.rules.night);
+}
+
+TEST(LevelData, RulesNameTheirDoorButtonAndCountsAsAll) {
+  json doc = Valid();
+  doc["rules"] = json::parse(R"({"ending": "doorStop", "doorButton": "OpenDoorButton5", "firstBoarding": "all",
+                                 "alighting": 2})");
+  LevelRules r = ParseLevelData(doc, "f", 4).rules;
+  EXPECT_EQ(r.ending, LevelEnding::DoorStop);
+  EXPECT_EQ(r.doorButton, DoorButton::OpenDoorButton5);
+  EXPECT_EQ(r.firstBoarding, kWholeGroup);
+  EXPECT_EQ(r.alighting, 2);
 }
 
 TEST(LevelData, FinishSizeIsOptional) {
@@ -84,7 +103,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "finishLine.size: both sides must be positive"},
         BadCase{"no mission", [](json& d) { d.erase("mission"); }, "mission: missing"},
         BadCase{"mission list", [](json& d) { d["mission"] = {"a"}; }, "mission: expected a text, not [\"a\"]"},
-        BadCase{"not an object", [](json& d) { d = json::array(); }, "(document): expected an object"}),
+        BadCase{"not an object", [](json& d) { d = json::array(); }, "(document): expected an object"},
+        BadCase{"no rules", [](json& d) { d.erase("rules"); }, "rules: missing"},
+        BadCase{"rules list", [](json& d) { d["rules"] = json::array(); }, "rules: expected an object, not []"},
+        BadCase{"unknown rule", [](json& d) { d["rules"]["nigth"] = true; }, "rules.nigth: unknown key"},
+        BadCase{"time text", [](json& d) { d["rules"]["timeLimit"] = "440"; }, "rules.timeLimit: expected a whole number"},
+        BadCase{"negative time", [](json& d) { d["rules"]["timeLimit"] = -1; }, "rules.timeLimit: expected 0 to 86400 seconds, not -1"},
+        BadCase{"unknown ending", [](json& d) { d["rules"]["ending"] = "garage"; },
+                "rules.ending: \"garage\" is not one of atStop, fillingStation, depot, doorStop, finishCamera"},
+        BadCase{"message after the shot", [](json& d) { d["rules"]["messageAfter"] = 18; },
+                "rules.closingSeconds: the closing shot must last longer than its message waits (messageAfter)"},
+        BadCase{"door stop without button", [](json& d) { d["rules"] = {{"ending", "doorStop"}}; },
+                "rules.doorButton: missing; a \"doorStop\" ending needs its button"},
+        BadCase{"button without door stop", [](json& d) { d["rules"]["doorButton"] = "OpenDoorButton"; },
+                "rules.doorButton: only a \"doorStop\" ending has a door button"},
+        BadCase{"unknown button", [](json& d) { d["rules"] = {{"ending", "doorStop"}, {"doorButton", "OpenDoorButton4"}}; },
+                "rules.doorButton: \"OpenDoorButton4\" is not one of OpenDoorButton, OpenDoorButton5, OpenDoorButton8"},
+        BadCase{"count word", [](json& d) { d["rules"]["firstBoarding"] = "some"; },
+                "rules.firstBoarding: expected a count of passengers or \"all\", not \"some\""},
+        BadCase{"nobody alights", [](json& d) { d["rules"]["alighting"] = 0; },
+                "rules.alighting: expected 1 to 1000 passengers or \"all\", not 0"},
+        BadCase{"flag text", [](json& d) { d["rules"]["rain"] = "yes"; }, "rules.rain: expected true or false"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& c : n)

@@ -76,6 +76,7 @@ TEST_P(NightLevels, SkyAmbientAndRain) {
   Load(GetParam().level);
   const RenderSettings& r = h.engine.renderSettings();
   EXPECT_EQ(r.skybox == "Night", GetParam().night);
+  EXPECT_EQ(r.sky == SkyLook::Night, GetParam().night) << "the front end draws the sky by its look";
   EXPECT_EQ(r.ambient == (Color{0, 0, 0, 1}), GetParam().night);
   EXPECT_EQ(Shown("rain"), GetParam().rain);
   EXPECT_EQ(Rain::Falling(h.engine), GetParam().rain) << "what the front end draws";

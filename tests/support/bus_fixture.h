@@ -20,8 +20,10 @@
 #include "platform/media.h"
 #include "platform/ui.h"
 #include "scenes/gameplay_build.h"
+#include "scenes/level_data.h"
 #include "session/GamePlay.h"
 #include "session/TimerTest.h"
+#include "state/level_rules.h"
 #include "support/harness.h"
 #include "support/objects.h"
 
@@ -65,14 +67,16 @@ class BusFixture : public ::testing::Test, public ObjectWords {
   void Build(int levelNo, const nlohmann::json& doc, int mode = 1) {
     MainUIManager::mode = mode;
     MainUIManager::levelNo = levelNo;
+    // The level's rules as its shipped file gives them, handed over as the gameplay scene does.
+    SetRulesOf(levelNo, LoadLevelData(LevelsDir(), levelNo).rules);
     auto shared = std::make_shared<const nlohmann::json>(doc);
     scene = &h.Scene([&](Scene& s) {
       GameplayBuild b{s, levelNo};
-      b.levelFiles.resize(10);
-      b.levelDocs.resize(10);
-      b.levelErrors.resize(10);
-      b.levelRoots.resize(10);
-      for (int i = 0; i < 10; ++i) {
+      b.levelFiles.resize(kLevelCount);
+      b.levelDocs.resize(kLevelCount);
+      b.levelErrors.resize(kLevelCount);
+      b.levelRoots.resize(kLevelCount);
+      for (int i = 0; i < kLevelCount; ++i) {
         b.levelFiles[i] = "level" + std::to_string(i + 1) + ".json";
         b.levelRoots[i] = s.CreateObject("levels[" + std::to_string(i) + "]");
         b.levelRoots[i]->SetActive(i + 1 == levelNo);
