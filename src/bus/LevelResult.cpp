@@ -17,7 +17,7 @@ void LevelResult::OnEnable() {
   if (level < 1 || level > kLevelCount) return;
 
   stars::Play play;
-  play.timeLimit = static_cast<float>(std::atoi(RulesOf(level).timeLimit));
+  play.timeLimit = static_cast<float>(RulesOf(level).timeLimit);
   if (TimerTest* t = TimerTest::Instance) play.timeLeft = std::max(0.0f, t->timer);
   if (PlayerBusManager* bus = PlayerBusManager::Instance)
     if (DriveJudge* j = bus->gameObject().GetComponent<DriveJudge>()) {
