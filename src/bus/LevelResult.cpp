@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bus/DriveJudge.h"
+#include "bus/Ghost.h"
 #include "bus/PlayerBusManager.h"
 #include "bus/RewardController.h"
 #include "menu/MainUIManager.h"
@@ -36,6 +37,14 @@ void LevelResult::OnEnable() {
   const stars::Best now{rating_.stars, timeLeft_};
   newBest_ = stars::Beats(now, before);
   stars::Record(store, level, now);
+  // The best play's path becomes the level's ghost.
+  if (newBest_)
+    if (PlayerBusManager* bus = PlayerBusManager::Instance)
+      if (GhostRecorder* rec = bus->gameObject().GetComponent<GhostRecorder>()) {
+        GhostPath path = rec->path();
+        path.level = level;
+        engine().Service<GhostBook>().Save(path, engine().log());
+      }
 
   for (size_t i = 0; i < Stars.size(); ++i)
     if (Image* img = Stars[i].get()) img->sprite = static_cast<int>(i) < rating_.stars ? Sprite::Star : Sprite::StarOff;

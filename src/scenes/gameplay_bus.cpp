@@ -8,6 +8,7 @@
 
 #include "bus/CrashReaction.h"
 #include "bus/DriveJudge.h"
+#include "bus/Ghost.h"
 #include "bus/GuideMap.h"
 #include "bus/IndicatorLights.h"
 #include "bus/PlayerBusManager.h"
@@ -424,6 +425,28 @@ void BuildBus(GameplayBuild& b) {
     msg->SetActive(false);
     judge->Message = msg;
     judge->MessageText = t;
+  }
+
+  // The ghost of the level's best play: a see-through bus with no body in the physics, and the
+  // recorder of this play's path.
+  bus->AddComponent<GhostRecorder>();
+  {
+    GameObject* ghost = s.CreateObject("GhostBus");
+    GameObject* shape = Child(s, ghost, "GhostBody");
+    const Color glass{0.55f, 0.85f, 1.0f, 0.35f};
+    Mesh(Child(s, shape, "Hull", Vec3(0, 1.7f, 0)), Shape::Cube, Vec3(kBusWidth, 2.6f, kBusLength), glass)->castShadow = false;
+    Mesh(Child(s, shape, "Roof", Vec3(0, 3.1f, 0)), Shape::Cube, Vec3(kBusWidth * 0.9f, 0.2f, kBusLength * 0.95f),
+         Color{0.9f, 0.95f, 1.0f, 0.3f})
+        ->castShadow = false;
+    shape->SetActive(false);
+    auto* runner = ghost->AddComponent<GhostRunner>();
+    runner->Body = shape;
+    if (GameObject* pause = b.gamePlay ? b.gamePlay->pausePanel.get() : nullptr)
+      if (GameObject* o = pause->FindChild("Ghost"))
+        if (auto* btn = o->GetComponent<Button>()) {
+          runner->Switch = btn;
+          btn->onClick.Connect(*runner, &GhostRunner::Toggle);
+        }
   }
 
   // The dashboard at the bottom centre: the speed between the indicator's two lamps.

@@ -251,8 +251,17 @@ void AddBriefing(BuildState& st, Scene& s, GameObject* panels) {
 void AddPausePanel(GamePlay* gp, Scene& s, GameObject* panels) {
   GameObject* pause = Panel(s, panels, "pausePanel", "PAUSED", false, true);
   pause->AddComponent<SoundController>();
-  Phone(ButtonTo(s, pause, "Resume", "RESUME", Rect{390, 200, 500, 64}, gp, &GamePlay::Resume), Rect{320, 126, 640, 90})
+  Phone(ButtonTo(s, pause, "Resume", "RESUME", Rect{390, 200, 240, 64}, gp, &GamePlay::Resume), Rect{320, 126, 315, 90})
       ->shortcut = Shortcut::Pause;
+  // The ghost's switch; the bus's stage connects it to the ghost.
+  {
+    GameObject* o = Child(s, pause, "Ghost");
+    auto* b = o->AddComponent<Button>();
+    b->rect = Rect{650, 200, 240, 64};
+    b->phoneRect = Rect{645, 126, 315, 90};
+    b->label = "GHOST ON";
+    b->color = Color{0.15f, 0.45f, 0.85f, 0.95f};
+  }
   Phone(ButtonTo(s, pause, "Restart", "RESTART", Rect{390, 276, 240, 64}, gp, &GamePlay::Restart), Rect{320, 226, 315, 90});
   Phone(ButtonTo(s, pause, "Menu", "MENU", Rect{650, 276, 240, 64}, gp, &GamePlay::Menu), Rect{645, 226, 315, 90});
   // Wide enough that "MUSIC 100%" stays on one line.

@@ -29,6 +29,7 @@
 #include "menu/LevelLockImages.h"
 #include "menu/StarsShown.h"
 #include "bus/LevelResult.h"
+#include "bus/Ghost.h"
 #include "menu/MainUIManager.h"
 #include "menu/MovingArrows.h"
 #include "menu/NameTransfer.h"
@@ -141,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(EveryComponent, ComponentName,
                              NameCase{"LevelLock", &Add<LevelLock>},
                              NameCase{"LevelLockImages", &Add<LevelLockImages>},
                              NameCase{"LevelResult", &Add<LevelResult>},
+                             NameCase{"GhostRecorder", &Add<GhostRecorder>},
+                             NameCase{"GhostRunner", &Add<GhostRunner>},
                              NameCase{"StarsShown", &Add<StarsShown>},
                              NameCase{"LevelsController", &Add<LevelsController>},
                              NameCase{"LevelSeletion", &Add<LevelSeletion>},
