@@ -6,8 +6,10 @@
 #include <string_view>
 #include <tuple>
 
+#include "frontend/figure_mesh.h"
 #include "frontend/renderer.h"
 #include "platform/animator_poses.h"
+#include "platform/figure.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 
@@ -16,6 +18,8 @@ namespace bg::frontend {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
+// Beyond this many metres from the eye a person is a few pixels high and drawn with a few parts.
+constexpr float kFigureDetailReach = 45;
 
 uint64_t Mix(uint64_t h, uint64_t v) {
   // 64-bit FNV-style combine; collisions only cost a missed rebuild check, never memory safety.
@@ -92,16 +96,20 @@ class Collector {
   void Walk(const GameObject& o, const Placement* parent, ShadowGroup* group) {
     if (!o.activeInHierarchy()) return;
     const Animator* anim = o.GetComponent<Animator>();
+    const Figure* figure = mode_ == kFrame ? o.GetComponent<Figure>() : nullptr;
+    if (figure && !figure->isActiveAndEnabled()) figure = nullptr;
     const bool animated = anim && anim->enabled(), // Pickups turn about their up axis so they read as collectable.
         spins = o.GetComponent<PickupLook>() != nullptr;
+    const int gait = animated ? anim->GetInteger(kGaitParameter) : Gait::kStanding;
     glm::mat4 pose(1);
-    if (animated) pose = AnimatorPose(anim->state(), anim->stateTime(), anim->GetInteger(kGaitParameter), time_);
+    // A figure takes its animator's turn (a fall) as a whole; its gait poses its limbs instead.
+    if (animated) pose = AnimatorPose(anim->state(), anim->stateTime(), figure ? Gait::kStanding : gait, time_);
     if (spins) pose = pose * glm::rotate(glm::mat4(1), static_cast<float>(std::fmod(time_ * 2.0, 2 * kPi)), Vec3(0, 1, 0));
     const Placement at(parent, o, animated || spins ? &pose : nullptr);
 
     ShadowGroup own;
     ShadowGroup* g = group;
-    const bool startsGroup = mode_ == kFrame && !group && (anim || o.GetComponent<RigidBody>());
+    const bool startsGroup = mode_ == kFrame && !group && (anim || figure || o.GetComponent<RigidBody>());
     if (startsGroup) g = &own;
 
     for (auto& c : o.components()) {
@@ -127,6 +135,7 @@ class Collector {
       }
       if (g && mr->castShadow && mr->shape != Shape::Plane && mr->shape != Shape::Quad) g->Add(at.World());
     }
+    if (figure) AddFigure(*figure, gait, at.World(), g);
     for (const GameObject* ch : o.children()) Walk(*ch, &at, g);
 
     if (startsGroup && own.any) {
@@ -140,6 +149,16 @@ class Collector {
       if (Seen(centre - radius, centre + radius))
         AppendContactShadow(Vec3(centre.x, 0, centre.z), radius.x, radius.z, 0.45f, own.min.y, out_.transparent);
     }
+  }
+
+  // A person's parts join the moving geometry; far off, a few of them.
+  void AddFigure(const Figure& f, int gait, const glm::mat4& world, ShadowGroup* g) {
+    const glm::mat4 bounds = world * FigureBounds(f);
+    if (g && gait != Gait::kSeated) g->Add(bounds);
+    if (!ShapeSeen(bounds)) return;
+    const float far = glm::length(Vec3(world[3]) - eye_);
+    for (const FigurePart& p : PoseFigure(f, gait, time_, far > kFigureDetailReach ? FigureDetail::Far : FigureDetail::Full))
+      AppendShape(p.shape, world * p.model, p.color, out_.dynamicOpaque, Material::Plain, out_.movingCell);
   }
 
   // Whether something inside the world box lo..hi can show in the view.
@@ -159,6 +178,10 @@ class Collector {
 
   // Merges the static pieces listed by a kStatics walk into the frame's static geometry.
   void Merge() {
+    // Fog is worked out at the vertices: a long street of one box would take the fog of its far
+    // ends all along it, right up to the bus. Pieces at most this long keep every corner near
+    // enough to what it covers (the fog starts 25 m out at the least).
+    constexpr float kStaticCell = 24;
     // Grouped by ground cell so the renderer can skip the cells out of view: the software driver
     // transforms every vertex it is given on the main thread.
     constexpr float kCell = 40;
@@ -208,7 +231,7 @@ class Collector {
         ch.kind = SurfaceOf(statics_[i].material);
         out_.staticChunks.push_back(ch);
       }
-      AppendShape(statics_[i].shape, statics_[i].model, statics_[i].color, dst, statics_[i].material);
+      AppendShape(statics_[i].shape, statics_[i].model, statics_[i].color, dst, statics_[i].material, kStaticCell);
     }
     closeChunk();
     out_.staticVertexCount = written;

@@ -110,7 +110,9 @@ GameObject* DressBus(Scene& s, GameObject* under, const BusBox& b) {
   // of each tyre on the ground.
   const float radius = 0.5f;
   lights->wheelRadius = radius;
-  const float axles[2] = {halfL - 2.1f, -halfL + 2.4f};
+  // Behind the front door and ahead of the rear one (gameplay_bus.cpp hangs them 4.2 m ahead of the
+  // middle and 3.8 m behind it, 1.1 m long): a tyre there would show across an open doorway.
+  const float axles[2] = {halfL - 2.5f, -halfL + 2.95f};
   for (int a = 0; a < 2; ++a) {
     for (int side : {-1, 1}) {
       const std::string name = std::string(a == 0 ? "Front" : "Rear") + (side < 0 ? "Left" : "Right");

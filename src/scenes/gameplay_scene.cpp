@@ -13,6 +13,7 @@
 #include "menu/BusSelection.h"
 #include "menu/LevelLock.h"
 #include "menu/MainUIManager.h"
+#include "platform/figure.h"
 #include "platform/media.h"
 #include "platform/music/music_player.h"
 #include "platform/physics.h"
@@ -550,8 +551,9 @@ void AddFinishDropOff(BuildState& st, Scene& s) {
   GameObject* drop = s.CreateObject("DropPassLvl3");
   if (played) drop->SetPose(played->finishLine.position() + Vec3(4, 0, 0), played->finishLine.rotation());
   for (int i = 0; i < 3; ++i)
-    Mesh(Child(s, drop, "Walker", Vec3(0.5f + 1.1f * static_cast<float>(i), 0.9f, -1.5f + 1.2f * static_cast<float>(i))),
-         Shape::Capsule, Vec3(0.5f, 0.9f, 0.5f), Color{0.3f + 0.2f * static_cast<float>(i), 0.3f, 0.7f, 1});
+    Child(s, drop, "Walker", Vec3(0.5f + 1.1f * static_cast<float>(i), 0, -1.5f + 1.2f * static_cast<float>(i)))
+        ->AddComponent<Figure>()
+        ->Dress(900 + static_cast<uint32_t>(i), 0.5f);
   drop->SetActive(false);
   st.b->gamePlay->DropPassLvl3 = drop;
 }

@@ -1,6 +1,7 @@
 #include "scenes/level_bus_data.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@
 #include "bus/passenger.h"
 #include "bus/passenger_Drop.h"
 #include "platform/data_file.h"
+#include "platform/figure.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "scenes/builder_kit.h"
@@ -201,6 +203,18 @@ void Look(GameObject* o, Shape shape, Color c, Vec3 scale, float y = 0, const ch
   m->texture = pattern;
 }
 
+// A person of their own, drawn by the front end: dressed from a seed of what they are and where the
+// level puts them, so every run and every build shows the same town's people.
+void Person(GameObject* o, uint32_t kind, size_t index, Vec2 at, float luggageChance, bool waits) {
+  uint32_t h = 2166136261u;
+  for (uint32_t v : {kind, static_cast<uint32_t>(index), static_cast<uint32_t>(std::lround(at.x * 10)),
+                     static_cast<uint32_t>(std::lround(at.y * 10))})
+    h = (h ^ v) * 16777619u;
+  auto* f = o->AddComponent<Figure>();
+  f->Dress(h, luggageChance);
+  f->waits = waits;
+}
+
 // A stop zone the driver sees from 40 m: a tinted bay with a bright outline on the road, and a
 // bus-stop post at the kerb (the doors' side) by the bay's front end.
 void StopZoneLook(GameObject* zone, Vec2 size) {
@@ -268,7 +282,7 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
     std::string name = "Passenger[" + std::to_string(i) + "]";
     GameObject* o = s.CreateObject(name, out.passengersParent);
     o->SetPose(OnGround(p.pos), FromEuler(Vec3(0, p.rot, 0)));
-    Look(o, Shape::Capsule, Color{0.2f + 0.1f * static_cast<float>(i % 6), 0.4f, 0.7f, 1}, Vec3(0.5f, 0.9f, 0.5f), 0.9f);
+    Person(o, 1, i, p.pos, 0.6f, true);
     o->AddComponent<Animator>();
     // Heard while the passenger walks (its gait).
     auto* steps = o->AddComponent<AudioSource>();
@@ -373,7 +387,7 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
     path->Rebuild();
     GameObject* o = s.CreateObject("Pedestrian[" + std::to_string(i) + "]", root);
     o->SetPosition(OnGround(p.path[p.start]));
-    Look(o, Shape::Capsule, Color{0.8f, 0.5f, 0.3f, 1}, Vec3(0.5f, 0.9f, 0.5f), 0.9f);
+    Person(o, 2, i, p.path[p.start], 0.25f, false);
     o->AddComponent<Animator>();
     auto* trig = o->AddComponent<CapsuleCollider>();
     trig->isTrigger = true;
@@ -387,7 +401,7 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
 
   for (size_t i = 0; i < d.characters.size(); ++i) {
     GameObject* o = Place(s, root, "Character[" + std::to_string(i) + "]", d.characters[i]);
-    Look(o, Shape::Capsule, Color{0.6f, 0.3f, 0.6f, 1}, Vec3(0.5f, 0.9f, 0.5f), 0.9f);
+    Person(o, 3, i, d.characters[i].pos, 0.25f, false);
     o->AddComponent<Animator>();
     auto* trig = o->AddComponent<CapsuleCollider>();
     trig->isTrigger = true;

@@ -155,6 +155,34 @@ TEST_F(DoorsInWindow, AtTheFirstStopTheDoorsSwingOpenOnScreenAndShut) {
   app->Step(60);
   ASSERT_EQ(Answer("get camera"), "BusCam");
   Picture open = Shot("doors_open_at_stop");
+  {
+    // No wheel shows over a doorway: hidden, the wheels change nothing inside any open doorway.
+    std::vector<GameObject*> wheels;
+    for (const char* w : {"FrontRight", "RearRight", "FrontLeft", "RearLeft"})
+      if (GameObject* o = Find(std::string("Player/Model/Trim/Wheel") + w)) wheels.push_back(o);
+    ASSERT_EQ(wheels.size(), 4u);
+    for (GameObject* w : wheels) w->SetActive(false);
+    Picture wheelless = Shot("doors_open_without_wheels");
+    for (GameObject* w : wheels) w->SetActive(true);
+    for (int d = 0; d < kDoors; ++d) {
+      GameObject* way = Find("Player/Model/Doorway[" + std::to_string(d) + "]");
+      ASSERT_TRUE(way);
+      Vec2 lo(1e9f), hi(-1e9f);
+      for (float y : {-0.5f, 0.5f})
+        for (float z : {-0.5f, 0.5f}) {
+          std::optional<Vec2> at = OnScreen(Vec3(Drawn(*way, app->engine().time().time) * glm::vec4(0.5f, y, z, 1)));
+          ASSERT_TRUE(at) << "doorway " << d << " on screen";
+          lo = glm::min(lo, *at);
+          hi = glm::max(hi, *at);
+        }
+      // Inside its corners (the box round a slanted quad also holds some of what is around it).
+      const Vec2 in0 = lo + 0.12f * (hi - lo), in1 = hi - 0.12f * (hi - lo);
+      EXPECT_LT(RegionDifference(open, wheelless, static_cast<int>(in0.x), static_cast<int>(in0.y),
+                                 static_cast<int>(in1.x), static_cast<int>(in1.y)),
+                0.05)
+          << "a wheel is drawn across doorway " << d;
+    }
+  }
   // A leaf swinging towards the camera moves little across the picture; one seen from the side, far.
   float farthest = 0;
   for (int d = 0; d < kDoors; ++d) {

@@ -91,6 +91,33 @@ TEST_F(Batches, PickupsTurnByTheirLookNotTheirTag) {
 }
 
 // The camera 20 m behind the bus, looking along it; the fog hides everything 100 m away.
+// The fog is worked out at the corners: a street of one long box took its far ends' fog all along
+// it, right under the bus. Merged, a long piece is cut so no triangle spans much of the fog's depth.
+TEST_F(Batches, LongStaticPiecesAreCutShortForTheFog) {
+  GameObject* road = h.engine.activeScene()->CreateObject("Road", level);
+  road->SetLocalPosition(Vec3(0, -0.04f, 100));
+  road->SetLocalScale(Vec3(9, 0.1f, 320));
+  road->AddComponent<MeshRenderer>()->isStatic = true;
+  Collect();
+  ASSERT_TRUE(out.staticRebuilt);
+  float longest = 0;
+  for (size_t i = 0; i + 2 < out.staticOpaque.size(); i += 3)
+    for (int a = 0; a < 3; ++a) {
+      const Vertex &p = out.staticOpaque[i + a], &q = out.staticOpaque[i + (a + 1) % 3];
+      longest = std::max(longest, glm::length(Vec3(p.px - q.px, p.py - q.py, p.pz - q.pz)));
+    }
+  EXPECT_LT(longest, 36) << "no edge much longer than a piece";
+  // The whole street is still there, its top at the road's height from end to end.
+  float lo = 1e9f, hi = -1e9f;
+  for (const Vertex& v : out.staticOpaque)
+    if (v.ny > 0.9f && v.py > 0) {
+      lo = std::min(lo, v.pz);
+      hi = std::max(hi, v.pz);
+    }
+  EXPECT_NEAR(lo, -60, 0.01f);
+  EXPECT_NEAR(hi, 260, 0.01f);
+}
+
 TEST_F(Batches, MovingThingsOutOfViewOrPastTheFogAreLeftOut) {
   const Vec3 eye(0, 2, -20);
   const ViewVolume view{glm::perspective(glm::radians(60.0f), 16 / 9.0f, 0.3f, 1000.0f) *
