@@ -211,6 +211,10 @@ const LocalMesh& CubeIn(const glm::mat4& model, float cell) {
 
 }  // namespace
 
+size_t ShapeVertexCount(Shape shape, const glm::mat4& model, float cell) {
+  return shape == Shape::Cube ? CubeIn(model, cell).size() : Mesh(shape).size();
+}
+
 void AppendShape(Shape shape, const glm::mat4& model, const Color& c, std::vector<Vertex>& out, Material material,
                  float cell) {
   const LocalMesh& mesh = shape == Shape::Cube ? CubeIn(model, cell) : Mesh(shape);

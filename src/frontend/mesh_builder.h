@@ -53,8 +53,10 @@ void PackColor(const Color& c, uint8_t out[4]);
 void AppendShape(Shape shape, const glm::mat4& model, const Color& c, std::vector<Vertex>& out,
                  Material material = Material::Plain, float cell = 0);
 
-// Number of vertices AppendShape adds for a shape (for reserving).
+// Number of vertices AppendShape adds for a shape (for reserving), and for one placed by `model`
+// and cut into cells of `cell` metres.
 size_t ShapeVertexCount(Shape shape);
+size_t ShapeVertexCount(Shape shape, const glm::mat4& model, float cell);
 
 // A flat dark disc on the ground under an object, the contact shadow (y is the ground height).
 void AppendContactShadow(Vec3 centre, float radiusX, float radiusZ, float alpha, float groundY,

@@ -196,7 +196,7 @@ class Collector {
     out_.staticOpaque.clear();
     out_.staticChunks.clear();
     size_t n = 0;
-    for (auto& e : statics_) n += ShapeVertexCount(e.shape);
+    for (auto& e : statics_) n += ShapeVertexCount(e.shape, e.model, kStaticCell);
     // With a sink the chunks go to it one at a time and no copy of the whole town is held here.
     const bool streamed = static_cast<bool>(out_.staticSink);
     if (streamed) out_.staticSink(nullptr, 0, n);

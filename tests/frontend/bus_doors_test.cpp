@@ -111,6 +111,17 @@ double RegionDifference(const Picture& a, const Picture& b, int x0, int y0, int 
   return n ? sum / n : 0;
 }
 
+// Pixels of a region where two pictures differ (a dark tyre over the dark doorway too).
+int ChangedPixels(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
+      const uint8_t *p = a.At(x, y), *q = b.At(x, y);
+      n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 12;
+    }
+  return n;
+}
+
 class DoorsInWindow : public test::WindowGame {
  protected:
   void SetUp() override { REQUIRE_DISPLAY(); }
@@ -176,10 +187,10 @@ TEST_F(DoorsInWindow, AtTheFirstStopTheDoorsSwingOpenOnScreenAndShut) {
           hi = glm::max(hi, *at);
         }
       // Inside its corners (the box round a slanted quad also holds some of what is around it).
-      const Vec2 in0 = lo + 0.12f * (hi - lo), in1 = hi - 0.12f * (hi - lo);
-      EXPECT_LT(RegionDifference(open, wheelless, static_cast<int>(in0.x), static_cast<int>(in0.y),
-                                 static_cast<int>(in1.x), static_cast<int>(in1.y)),
-                0.05)
+      const Vec2 in0 = lo + 0.08f * (hi - lo), in1 = hi - 0.08f * (hi - lo);
+      EXPECT_EQ(ChangedPixels(open, wheelless, static_cast<int>(in0.x), static_cast<int>(in0.y),
+                              static_cast<int>(in1.x), static_cast<int>(in1.y)),
+                0)
           << "a wheel is drawn across doorway " << d;
     }
   }

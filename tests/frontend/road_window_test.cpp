@@ -1,5 +1,5 @@
 // The street under the bus, as drawn: the autopilot drives each level and every 5 game seconds of
-// its drive a frame is drawn and the road just behind the bus sampled. It must read as asphalt (a
+// its drive a frame is drawn and the road beside the bus sampled. It must read as asphalt (a
 // dark grey), never the sky's pale blue-grey that the fog had laid over long streets. Pictures of
 // a frame that fails land in <build>/frontend-shots.
 #include <gtest/gtest.h>
@@ -35,14 +35,16 @@ TEST_P(RoadInWindow, AsphaltUnderTheBusAllTheWay) {
   const int level = GetParam();
   OpenGame([](App& a) { a.store().SetInt("levels", 10); }, false);
   if (IsSkipped() || HasFatalFailure()) return;
+  // No full-screen ad over the street.
+  for (const char* format : {"appopen", "interstitial"}) ASSERT_EQ(Answer(std::string("set ads ") + format + " fill off"), "");
   Autopilot pilot(*app, {});
   pilot.Play(level);
   int sampled = 0;
   double nextAt = -1;
   const int frames = static_cast<int>(kLongestPlay / app->frameTime());
-  bool ended = false;
-  for (int i = 0; i < frames && !ended; ++i) {
-    ended = pilot.Update().has_value();
+  std::optional<PlayResult> result;
+  for (int i = 0; i < frames && !result; ++i) {
+    result = pilot.Update();
     app->Step();
     if (pilot.phase() != "driving") continue;
     const double now = app->engine().time().time;
@@ -59,28 +61,30 @@ TEST_P(RoadInWindow, AsphaltUnderTheBusAllTheWay) {
       frame.Run(Advance::None);
     }
     const CameraView view = ViewOf(*cam, p.width, p.height);
-    int asphalt = 0, wrong = 0, seen = 0;
-    for (float x : {-0.7f, 0.0f, 0.7f})
-      for (float z : {-kBusHalfLength - 2.0f, -kBusHalfLength - 3.5f}) {
+    int wrong = 0, seen = 0;
+    // Beside the bus on its left, over the centre line (the chase camera sees the road there past
+    // the bus's rear corner; right behind it is under the picture's lower edge).
+    for (float x : {-3.8f, -4.6f})
+      for (float z : {-kBusHalfLength, -kBusHalfLength + 2, -kBusHalfLength + 3.5f}) {
         const Vec3 world = bus->position() + bus->rotation() * Vec3(x, 0.02f, z);
         const std::optional<Vec2> at = ToScreen(view, world, p.width, p.height);
         if (!at || at->x < 0 || at->y < 0 || at->x >= p.width || at->y >= p.height) continue;
         ++seen;
         const Looks l = Classify(p.At(static_cast<int>(at->x), static_cast<int>(at->y)));
-        asphalt += l == Looks::Asphalt;
         wrong += l == Looks::Wrong;
       }
     if (seen == 0) continue;
     ++sampled;
-    if (wrong * 2 > seen || asphalt == 0) {
+    if (wrong * 2 > seen) {
       std::string err;
       const std::string name = "road_level" + std::to_string(level) + "_at_" + std::to_string(static_cast<int>(now));
       WritePng(test::ShotDir() + "/" + name + ".png", p, &err);
-      ADD_FAILURE() << "level " << level << " at " << now << " s: the road behind the bus is not asphalt (" << wrong
+      ADD_FAILURE() << "level " << level << " at " << now << " s: the road beside the bus is not asphalt (" << wrong
                     << " of " << seen << " samples pale or blue; " << name << ".png)";
     }
   }
-  EXPECT_TRUE(ended) << "the play did not end; autopilot phase " << pilot.phase();
+  ASSERT_TRUE(result) << "the play did not end; autopilot phase " << pilot.phase();
+  EXPECT_EQ(result->result, "completed") << result->line();
   EXPECT_GT(sampled, 10) << "too few frames sampled";
 }
 

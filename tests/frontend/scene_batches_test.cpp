@@ -116,6 +116,18 @@ TEST_F(Batches, LongStaticPiecesAreCutShortForTheFog) {
     }
   EXPECT_NEAR(lo, -60, 0.01f);
   EXPECT_NEAR(hi, 260, 0.01f);
+
+  // Handed to a sink chunk by chunk, the pieces fill exactly the room announced for them (the
+  // renderer's buffer is that size: a chunk past its end would not be drawn).
+  SceneBatches streamed;
+  size_t room = 0, end = 0;
+  streamed.staticSink = [&](const Vertex* v, size_t count, size_t first) {
+    if (!v) room = first;
+    else end = std::max(end, first + count);
+  };
+  CollectScene(h.engine, h.engine.time().time, Vec3(0), streamed);
+  EXPECT_EQ(room, out.staticOpaque.size());
+  EXPECT_EQ(end, room);
 }
 
 TEST_F(Batches, MovingThingsOutOfViewOrPastTheFogAreLeftOut) {
