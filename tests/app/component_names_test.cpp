@@ -40,6 +40,7 @@
 #include "menu/SettingController.h"
 #include "menu/ShowGarage.h"
 #include "menu/UpDownAnim.h"
+#include "platform/figure.h"
 #include "platform/media.h"
 #include "platform/music/music_player.h"
 #include "platform/physics.h"
@@ -128,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(EveryComponent, ComponentName,
                              NameCase{"DoorHinges", &Add<DoorHinges>},
                              NameCase{"DrivingControls", &Add<DrivingControls>},
                              NameCase{"EditorPath", &Add<EditorPath>},
+                             NameCase{"Figure", &Add<Figure>},
                              NameCase{"FinishLine", &Add<FinishLine>},
                              NameCase{"FirebaseAnalyticsHandler", &Add<FirebaseAnalyticsHandler>},
                              NameCase{"FireBaseInitializer", &Add<FireBaseInitializer>},
