@@ -18,8 +18,6 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-bool Has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
-
 // Deterministic white noise from a sample index.
 float Noise(uint64_t n) {
   n = (n ^ (n >> 33)) * 0xff51afd7ed558ccdull;
@@ -43,62 +41,40 @@ double MidiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 }  // namespace
 
-ClipKind ClassifyClip(const std::string& clip) {
-  std::string s = clip;
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (Has(s, "engine") || Has(s, "motor")) return ClipKind::Engine;
-  if (Has(s, "tyre") || Has(s, "tire") || Has(s, "skid")) return ClipKind::Tyres;
-  if (Has(s, "air_brake") || Has(s, "airbrake")) return ClipKind::AirBrake;
-  if (Has(s, "footstep") || Has(s, "steps")) return ClipKind::Footsteps;
-  if (Has(s, "countdown")) return ClipKind::Tick;
-  if (Has(s, "horn")) return ClipKind::Horn;
-  if (Has(s, "door") || Has(s, "gate")) return ClipKind::Door;
-  if (Has(s, "coin") || Has(s, "collect") || Has(s, "reward") || Has(s, "pickup") || Has(s, "star")) return ClipKind::Coin;
-  if (Has(s, "typ") || Has(s, "keyboard")) return ClipKind::Typewriter;
-  if (Has(s, "crash") || Has(s, "hit") || Has(s, "fail")) return ClipKind::Crash;
-  if (Has(s, "indicator") || Has(s, "tick") || Has(s, "signal")) return ClipKind::Indicator;
-  if (Has(s, "music")) return ClipKind::Music;
-  if (Has(s, "dilog") || Has(s, "dialog") || Has(s, "voice") || Has(s, "talk") || Has(s, "speak")) return ClipKind::Voice;
-  if (Has(s, "rain")) return ClipKind::Rain;
-  if (Has(s, "arrive") || Has(s, "bell") || Has(s, "chime")) return ClipKind::Chime;
-  if (Has(s, "sfx") || Has(s, "click") || Has(s, "close") || Has(s, "button")) return ClipKind::Click;
-  return ClipKind::Beep;
-}
-
-double ClipLength(ClipKind kind) {
+double ClipLength(SoundKind kind) {
   switch (kind) {
-    case ClipKind::Engine: return 1.0;
-    case ClipKind::Horn: return 0.7;
-    case ClipKind::Door: return 1.1;
-    case ClipKind::Coin: return 0.35;
-    case ClipKind::Typewriter: return 0.06;
-    case ClipKind::Crash: return 0.9;
-    case ClipKind::Indicator: return 0.5;
-    case ClipKind::Voice: return 1.6;
-    case ClipKind::Music: return 8.0;
-    case ClipKind::Rain: return 4.0;
-    case ClipKind::Click: return 0.05;
-    case ClipKind::Chime: return 0.9;
-    case ClipKind::Beep: return 0.2;
-    case ClipKind::Tyres: return 1.0;
-    case ClipKind::AirBrake: return 1.1;
-    case ClipKind::Footsteps: return 0.55 * 2;  // a step of each foot
-    case ClipKind::Tick: return 0.12;
+    case SoundKind::Engine: return 1.0;
+    case SoundKind::Horn: return 0.7;
+    case SoundKind::Door: return 1.1;
+    case SoundKind::Coin: return 0.35;
+    case SoundKind::Typewriter: return 0.06;
+    case SoundKind::Crash: return 0.9;
+    case SoundKind::Indicator: return 0.5;
+    case SoundKind::Voice: return 1.6;
+    case SoundKind::Music: return 8.0;
+    case SoundKind::Rain: return 4.0;
+    case SoundKind::Click: return 0.05;
+    case SoundKind::Chime: return 0.9;
+    case SoundKind::Beep: return 0.2;
+    case SoundKind::Tyres: return 1.0;
+    case SoundKind::AirBrake: return 1.1;
+    case SoundKind::Footsteps: return 0.55 * 2;  // a step of each foot
+    case SoundKind::Tick: return 0.12;
   }
   return 0.2;
 }
 
-bool IsCue(ClipKind kind) {
+bool IsCue(SoundKind kind) {
   switch (kind) {
-    case ClipKind::Horn:
-    case ClipKind::Door:
-    case ClipKind::Coin:
-    case ClipKind::Crash:
-    case ClipKind::Voice:
-    case ClipKind::Chime:
-    case ClipKind::AirBrake:
-    case ClipKind::Footsteps:
-    case ClipKind::Tick: return true;
+    case SoundKind::Horn:
+    case SoundKind::Door:
+    case SoundKind::Coin:
+    case SoundKind::Crash:
+    case SoundKind::Voice:
+    case SoundKind::Chime:
+    case SoundKind::AirBrake:
+    case SoundKind::Footsteps:
+    case SoundKind::Tick: return true;
     default: return false;
   }
 }
@@ -182,7 +158,7 @@ float Mixer::Sample(Voice& v) {
   const double t = v.t;
   const uint64_t n = static_cast<uint64_t>(t * rate_);
   switch (v.req.kind) {
-    case ClipKind::Engine: {
+    case SoundKind::Engine: {
       float rpmTarget = v.req.rpm, loadTarget = v.req.load;
       float fade = 1;
       if (!v.req.loop && rpmTarget <= 0) {
@@ -209,32 +185,32 @@ float Mixer::Sample(Voice& v) {
       float s = body + 0.25f * load * Saw(p) + (0.3f + 0.9f * load) * rasp;
       return fade * (0.22f + 0.28f * load + 0.12f * revs) * s;
     }
-    case ClipKind::Horn:
+    case SoundKind::Horn:
       // Held (looping) horns sustain; a one-shot honk is 0.7 s.
       return 0.45f * (v.req.loop ? static_cast<float>(std::min(1.0, t / 0.02)) : Env(t, 0.02, 0.7)) *
              (Square(t * 349.2) + Square(t * 440.0)) * 0.5f;
-    case ClipKind::Door: {
+    case SoundKind::Door: {
       // A pneumatic hiss and a soft thud at the end.
       float hiss = Noise(n) * Env(t, 0.05, 0.8) * 0.45f;
       float thud = t > 0.85 ? Sine(t * 70) * Env(t - 0.85, 0.005, 0.25) * 0.6f : 0.0f;
       return hiss + thud;
     }
-    case ClipKind::Coin: {
+    case SoundKind::Coin: {
       double hz = t < 0.08 ? 988 : 1319;
       return 0.3f * Env(t, 0.002, 0.35) * Square(t * hz);
     }
-    case ClipKind::Typewriter:
+    case SoundKind::Typewriter:
       return 0.4f * Env(t, 0.0005, 0.06) * (Noise(n) * 0.7f + Sine(t * 1800) * 0.3f);
-    case ClipKind::Crash: {
+    case SoundKind::Crash: {
       float decay = static_cast<float>(std::exp(-t * 5));
       return 0.6f * decay * Noise(n / 2) * (t < 0.9 ? 1.0f : 0.0f) + 0.3f * decay * Sine(t * 55);
     }
-    case ClipKind::Indicator: {
+    case SoundKind::Indicator: {
       // tick ... tock, twice a second when looping.
       double local = std::fmod(t, 0.5);
       return local < 0.03 ? 0.35f * Noise(n) * Env(local, 0.001, 0.03) + 0.2f * Sine(local * (t < 0.5 ? 2200 : 1700)) : 0.0f;
     }
-    case ClipKind::Voice: {
+    case SoundKind::Voice: {
       // A spoken-line stand-in: a buzzy voice source through a moving formant-like tremolo, in
       // syllables.
       double syll = std::fmod(t, 0.2) / 0.2;
@@ -244,7 +220,7 @@ float Mixer::Sample(Voice& v) {
       float shape = static_cast<float>(std::sin(3.14159 * syll));
       return 0.3f * Env(t, 0.02, 1.6) * src * shape * (0.6f + 0.4f * Sine(t * 700 + 0.3 * std::sin(t * 9)));
     }
-    case ClipKind::Music: {
+    case SoundKind::Music: {
       // Eight-second loop: a I-V-vi-IV chord progression, bass and arpeggio; a bed under the cues.
       static const int roots[4] = {48, 55, 57, 53};
       static const int third[4] = {4, 4, 3, 4};
@@ -257,23 +233,23 @@ float Mixer::Sample(Voice& v) {
       float bass = Sine(t * MidiHz(roots[bar] - 12)) * 0.25f;
       return 0.6f * (arp + bass);
     }
-    case ClipKind::Rain: {
+    case SoundKind::Rain: {
       // Hiss with a slow swell and the odd louder drop.
       float swell = 0.7f + 0.3f * Sine(t * 0.25);
       float drop = Noise(n / 97) > 0.97f ? 0.3f : 0.0f;
       return (0.12f * swell + drop * 0.2f) * Noise(n);
     }
-    case ClipKind::Click:
+    case SoundKind::Click:
       return 0.5f * Env(t, 0.0005, 0.05) * Sine(t * 1200) * static_cast<float>(std::exp(-t * 60));
-    case ClipKind::Chime: {
+    case SoundKind::Chime: {
       // Ding-dong of a stop bell.
       double hz = t < 0.35 ? 784 : 622;
       double local = t < 0.35 ? t : t - 0.35;
       return 0.6f * static_cast<float>(std::exp(-local * 5)) * Sine(t * hz) * Env(t, 0.003, 0.9);
     }
-    case ClipKind::Beep:
+    case SoundKind::Beep:
       return 0.2f * Env(t, 0.005, 0.2) * Sine(t * 660);
-    case ClipKind::Tyres: {
+    case SoundKind::Tyres: {
       // A squeal wavering round 800 Hz over the rubber's high hiss.
       v.phase += (800 + 90 * std::sin(t * 11.0)) / rate_;
       if (v.phase > 1024) v.phase -= 1024;
@@ -281,14 +257,14 @@ float Mixer::Sample(Voice& v) {
       v.lp += (w - v.lp) * 0.3f;
       return 0.4f * (0.6f * Sine(v.phase) + 0.4f * (w - v.lp));
     }
-    case ClipKind::AirBrake: {
+    case SoundKind::AirBrake: {
       // The air let out of the brakes: a sharp burst of high hiss that tails off.
       const float w = Noise(n);
       v.lp += (w - v.lp) * 0.35f;
       const float burst = static_cast<float>(std::min(1.0, t / 0.005) * (t < 0.12 ? 1.0 : std::exp(-(t - 0.12) * 4.5)));
       return 0.75f * burst * (w - v.lp) * Env(t, 0, 1.1);
     }
-    case ClipKind::Footsteps: {
+    case SoundKind::Footsteps: {
       // A heel's thud and the sole's scuff each 0.55 s, the feet a little apart in pitch.
       const double local = std::fmod(t, 0.55);
       const bool left = std::fmod(t, 1.1) < 0.55;
@@ -297,7 +273,7 @@ float Mixer::Sample(Voice& v) {
       const float scuff = v.lp * static_cast<float>(std::exp(-local * 50));
       return 0.45f * static_cast<float>(std::min(1.0, local / 0.002)) * (0.7f * thud + 1.2f * scuff);
     }
-    case ClipKind::Tick: {
+    case SoundKind::Tick: {
       // A wood block's tock.
       const float d = static_cast<float>(std::exp(-t * 45));
       return 0.55f * d * (Sine(t * 1500) + 0.5f * Sine(t * 3700)) * Env(t, 0.001, 0.12);
@@ -328,7 +304,7 @@ void Mixer::Mix(float* out, int frames) {
     if (v.finished) continue;
     if (paused_ && !v.req.ignorePause) continue;  // global pause freezes a voice where it is
     const double len = ClipLength(v.req.kind);
-    const bool music = v.req.kind == ClipKind::Music;
+    const bool music = v.req.kind == SoundKind::Music;
     float duck = duckFrom;
     for (int i = 0; i < frames; ++i) {
       float target = v.wanted ? v.req.volume : 0.0f;
@@ -346,7 +322,7 @@ void Mixer::Mix(float* out, int frames) {
       out[2 * i + 1] += s;
       v.t += 1.0 / rate_;
       // A looping clip starts over; the engine, a held horn and the tyres just sustain.
-      if (v.req.loop && v.req.kind != ClipKind::Engine && v.req.kind != ClipKind::Horn && v.req.kind != ClipKind::Tyres &&
+      if (v.req.loop && v.req.kind != SoundKind::Engine && v.req.kind != SoundKind::Horn && v.req.kind != SoundKind::Tyres &&
           v.t >= len)
         v.t -= len;
     }
@@ -380,15 +356,15 @@ std::vector<VoiceRequest> GatherVoices(Engine& engine) {
     VoiceRequest r;
     r.source = src;
     r.playCount = src->playCount();
-    r.kind = ClassifyClip(src->clip);
+    r.kind = src->kind;
     r.volume = std::clamp(src->volume, 0.0f, 1.0f) * master;
     r.loop = src->loop;
     r.ignorePause = src->ignoreListenerPause;
-    if (r.kind == ClipKind::Engine || r.kind == ClipKind::Tyres) {
+    if (r.kind == SoundKind::Engine || r.kind == SoundKind::Tyres) {
       if (const VehicleController* vc = VehicleOf(src->gameObject())) {
         const DriveCommand in = vc->applied();
         const float vf = vc->forwardSpeed();
-        if (r.kind == ClipKind::Engine) {
+        if (r.kind == SoundKind::Engine) {
           const EngineNote note = EngineFor(vf, in.throttle, vc->gear(), vc->maxSpeed, vc->maxReverseSpeed, vc->engineOn);
           if (note.rpm <= 0) continue;  // the engine is off
           r.rpm = note.rpm;
@@ -402,11 +378,11 @@ std::vector<VoiceRequest> GatherVoices(Engine& engine) {
           if (scrub < 0.02f) continue;
           r.volume *= scrub;
         }
-      } else if (r.kind == ClipKind::Tyres) {
+      } else if (r.kind == SoundKind::Tyres) {
         continue;
       }
     }
-    if (r.kind == ClipKind::Footsteps) {
+    if (r.kind == SoundKind::Footsteps) {
       // Heard while its walker walks.
       const Animator* a = src->GetComponent<Animator>();
       for (const GameObject* p = src->gameObject().parent(); !a && p; p = p->parent()) a = p->GetComponent<Animator>();
@@ -419,7 +395,7 @@ std::vector<VoiceRequest> GatherVoices(Engine& engine) {
     VoiceRequest c;
     c.source = taps;
     c.playCount = taps->count;
-    c.kind = ClipKind::Click;
+    c.kind = SoundKind::Click;
     c.volume = master;
     c.ignorePause = true;
     out.push_back(c);

@@ -1,5 +1,5 @@
 #pragma once
-// Sound made in code: each playing AudioSource becomes a voice whose clip name picks a synthesised
+// Sound made in code: each playing AudioSource becomes a voice whose kind picks a synthesised
 // sound; source volume, the listener's master volume and global pause apply. The engine and the
 // tyres follow their vehicle, footsteps their walker's gait, and every tap of a widget clicks.
 #include <array>
@@ -9,20 +9,14 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/media.h"
 
 namespace bg::frontend {
 
-enum class ClipKind {
-  Engine, Horn, Door, Coin, Typewriter, Crash, Indicator, Voice, Music, Rain, Click, Chime, Beep,
-  Tyres, AirBrake, Footsteps, Tick
-};
-
-// The synthesised sound for a clip name (by the words it contains; unknown names beep softly).
-ClipKind ClassifyClip(const std::string& clip);
 // Seconds a one-shot of the kind lasts (looping voices repeat or sustain).
-double ClipLength(ClipKind kind);
+double ClipLength(SoundKind kind);
 // A cue the player must hear: the music ducks while one sounds.
-bool IsCue(ClipKind kind);
+bool IsCue(SoundKind kind);
 
 // The engine's note: crankshaft revolutions a minute and how hard it works (0 coasting, 1 flat out).
 struct EngineNote {
@@ -42,7 +36,7 @@ float TyreScrub(float speed, float brake, bool handbrake, float yawRateRad, floa
 struct VoiceRequest {
   const void* source = nullptr;  // identity of the AudioSource (never dereferenced by the mixer)
   uint32_t playCount = 0;        // a new count restarts the sound
-  ClipKind kind = ClipKind::Beep;
+  SoundKind kind = SoundKind::Beep;
   float volume = 1;  // already times the master volume
   bool loop = false;
   float rpm = 0;     // the engine's note (EngineNote)

@@ -8,10 +8,18 @@
 
 namespace bg {
 
+// What a sound source sounds like: the front end synthesises each kind (Beep, a soft one, for a
+// source nobody gave a kind). Set by the builder beside the clip.
+enum class SoundKind {
+  Engine, Horn, Door, Coin, Typewriter, Crash, Indicator, Voice, Music, Rain, Click, Chime, Beep,
+  Tyres, AirBrake, Footsteps, Tick
+};
+
 // A sound source. A "sound object" has playOnEnable set and plays each time it is shown.
 class AudioSource : public Component {
  public:
-  std::string clip;        // a clip name the front end synthesises
+  std::string clip;        // the clip's name (logs, the console)
+  SoundKind kind = SoundKind::Beep;  // what the front end plays for it
   float volume = 1;        // 0..1
   bool loop = false;
   bool playOnEnable = false;

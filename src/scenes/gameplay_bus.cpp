@@ -36,9 +36,11 @@ namespace {
 using kit::Child;
 using kit::Mesh;
 
-AudioSource* Sound(Scene& s, GameObject* parent, const std::string& name, const std::string& clip, float volume = 1) {
+AudioSource* Sound(Scene& s, GameObject* parent, const std::string& name, const std::string& clip, SoundKind kind,
+                   float volume = 1) {
   auto* a = Child(s, parent, name)->AddComponent<AudioSource>();
   a->clip = clip;
+  a->kind = kind;
   a->volume = volume;
   return a;
 }
@@ -234,19 +236,19 @@ void BuildBus(GameplayBuild& b) {
   auto* rc = bus->AddComponent<RewardController>();
 
   GameObject* soundsParent = b.allSounds ? b.allSounds : Child(s, bus, "BusSounds");
-  pbm->busArrivedSound = Sound(s, soundsParent, "busArrivedSound", "bus_arrived");
-  pbm->busGateSound = Sound(s, soundsParent, "busGateSound", "bus_door");
-  pbm->coinSound = Sound(s, soundsParent, "coinSound", "coin");
-  pbm->CrashSound = Sound(s, soundsParent, "CrashSound", "crash");
-  pbm->dilog_1 = Sound(s, soundsParent, "dilog_1", "dilog_1");
-  pbm->dilog_2 = Sound(s, soundsParent, "dilog_2", "dilog_2");
-  pbm->dilog_3 = Sound(s, soundsParent, "dilog_3", "dilog_3");
-  pbm->dilog_4 = Sound(s, soundsParent, "dilog_4", "dilog_4");
+  pbm->busArrivedSound = Sound(s, soundsParent, "busArrivedSound", "bus_arrived", SoundKind::Chime);
+  pbm->busGateSound = Sound(s, soundsParent, "busGateSound", "bus_door", SoundKind::Door);
+  pbm->coinSound = Sound(s, soundsParent, "coinSound", "coin", SoundKind::Coin);
+  pbm->CrashSound = Sound(s, soundsParent, "CrashSound", "crash", SoundKind::Crash);
+  pbm->dilog_1 = Sound(s, soundsParent, "dilog_1", "dilog_1", SoundKind::Voice);
+  pbm->dilog_2 = Sound(s, soundsParent, "dilog_2", "dilog_2", SoundKind::Voice);
+  pbm->dilog_3 = Sound(s, soundsParent, "dilog_3", "dilog_3", SoundKind::Voice);
+  pbm->dilog_4 = Sound(s, soundsParent, "dilog_4", "dilog_4", SoundKind::Voice);
   rc->coinSound = pbm->coinSound;
   // An obstacle hit: a crash heard over the failure panel's pause, a red flash under the HUD (its
   // canvas lies below every control, so it never takes a tap) and a jolt of the driving camera.
   auto* crash = bus->AddComponent<CrashReaction>();
-  AudioSource* crashSound = Sound(s, soundsParent, "obstacleCrashSound", "crash");
+  AudioSource* crashSound = Sound(s, soundsParent, "obstacleCrashSound", "crash", SoundKind::Crash);
   crashSound->ignoreListenerPause = true;
   crash->crashSound = crashSound;
   {
@@ -260,10 +262,10 @@ void BuildBus(GameplayBuild& b) {
     crash->flash = img;
   }
   crash->shake = b.mainCam;
-  rc->indicaterSound = Sound(s, soundsParent, "indicaterSound", "indicator");
-  pbm->airBrakeSound = Sound(s, soundsParent, "airBrakeSound", "air_brake");
+  rc->indicaterSound = Sound(s, soundsParent, "indicaterSound", "indicator", SoundKind::Indicator);
+  pbm->airBrakeSound = Sound(s, soundsParent, "airBrakeSound", "air_brake", SoundKind::AirBrake);
   // The engine and the tyres follow the bus they sit on (its speed, throttle, gear and grip).
-  for (AudioSource* a : {Sound(s, bus, "engineSound", "engine", 0.7f), Sound(s, bus, "tyresSound", "tyres", 0.8f)}) {
+  for (AudioSource* a : {Sound(s, bus, "engineSound", "engine", SoundKind::Engine, 0.7f), Sound(s, bus, "tyresSound", "tyres", SoundKind::Tyres, 0.8f)}) {
     a->loop = true;
     a->playOnEnable = true;
   }

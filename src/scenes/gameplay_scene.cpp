@@ -95,11 +95,12 @@ GameObject* Panel(Scene& s, GameObject* canvas, const std::string& name, const s
   return p;
 }
 
-AudioSource* Sound(Scene& s, GameObject* parent, const std::string& name, const std::string& clip, bool loop = false,
-                   bool onShow = false) {
+AudioSource* Sound(Scene& s, GameObject* parent, const std::string& name, const std::string& clip, SoundKind kind,
+                   bool loop = false, bool onShow = false) {
   GameObject* o = Child(s, parent, name);
   auto* a = o->AddComponent<AudioSource>();
   a->clip = clip;
+  a->kind = kind;
   a->loop = loop;
   a->playOnEnable = onShow;
   return a;
@@ -239,10 +240,10 @@ void AddBriefing(BuildState& st, Scene& s, GameObject* panels) {
   wt->textArea = area;
   Phone(ButtonTo(s, textPanel, "ClosePanel", "START", Rect{490, 450, 300, 66}, wt, &WriteText::ClosePanel),
         Rect{490, 428, 300, 96});
-  AudioSource* typing = Sound(s, briefing, "typeWriterSoud", "typewriter", true, true);
+  AudioSource* typing = Sound(s, briefing, "typeWriterSoud", "typewriter", SoundKind::Typewriter, true, true);
   typing->gameObject().SetActive(false);
   wt->typeWriterSoud = &typing->gameObject();
-  AudioSource* closeSound = Sound(s, briefing, "mysound", "briefing_close", false, true);
+  AudioSource* closeSound = Sound(s, briefing, "mysound", "briefing_close", SoundKind::Click, false, true);
   closeSound->gameObject().SetActive(false);
   wt->mysound = &closeSound->gameObject();
   for (const LevelData& d : st.b->levels) wt->strings.push_back(d.mission);
@@ -409,6 +410,7 @@ void AddSkyAndRain(BuildState& st, Scene& s) {
   rain->AddComponent<Rain>();
   auto* drops = rain->AddComponent<AudioSource>();
   drops->clip = "rain";
+  drops->kind = SoundKind::Rain;
   drops->loop = true;
   drops->playOnEnable = true;
   for (int i = 0; i < 12; ++i) {
@@ -430,17 +432,18 @@ void AddMusicAndSounds(BuildState& st, Scene& s) {
   GameObject* music = s.CreateObject("Music");
   auto* src = music->AddComponent<AudioSource>();
   src->clip = "music";
+  src->kind = SoundKind::Music;
   src->loop = true;
   src->playOnEnable = true;
   music->AddComponent<MusicPlayer>();
   b.gamePlay->Music = music;
   GameObject* allSounds = s.CreateObject("AllSounds");
   b.allSounds = allSounds;
-  b.gamePlay->StartSound = Sound(s, allSounds, "StartSound", "engine_start");
+  b.gamePlay->StartSound = Sound(s, allSounds, "StartSound", "engine_start", SoundKind::Engine);
   // The countdown's last ten seconds tick.
   auto* tick = allSounds->AddComponent<CountdownTick>();
   tick->timer = st.timer;
-  tick->tick = Sound(s, allSounds, "CountdownTick", "countdown_tick");
+  tick->tick = Sound(s, allSounds, "CountdownTick", "countdown_tick", SoundKind::Tick);
   st.completeSounds->AllSounds = allSounds;
 }
 
@@ -595,7 +598,7 @@ void WireBus(BuildState& st, Scene& s) {
   if (auto* guide = bus->GetComponent<RouteGuide>()) guide->Finish = &st.finish->gameObject();
   st.completeSounds->PlayerBus = bus;
   if (auto* lc = bus->GetComponent<LevelsController>()) {
-    if (!lc->Horn) lc->Horn = Sound(s, b.allSounds, "Horn", "horn");
+    if (!lc->Horn) lc->Horn = Sound(s, b.allSounds, "Horn", "horn", SoundKind::Horn);
     GameObject* horn = Child(s, b.controlsCanvas, "PlayHorn");
     auto* btn = horn->AddComponent<Button>();
     btn->rect = Rect{1110, 400, 130, 100};

@@ -287,6 +287,7 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
     // Heard while the passenger walks (its gait).
     auto* steps = o->AddComponent<AudioSource>();
     steps->clip = "footsteps";
+    steps->kind = SoundKind::Footsteps;
     steps->loop = true;
     steps->playOnEnable = true;
     steps->volume = 0.7f;

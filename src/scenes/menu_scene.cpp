@@ -587,6 +587,7 @@ class MenuBuilder {
     GameObject* music = s_.CreateObject("Music");
     auto* src = music->AddComponent<AudioSource>();
     src->clip = "menu_music";
+    src->kind = SoundKind::Music;
     src->loop = true;
     src->playOnEnable = true;
     menu_->Music = src;
@@ -594,6 +595,7 @@ class MenuBuilder {
     GameObject* sfx = s_.CreateObject("GameSFX");
     auto* click = sfx->AddComponent<AudioSource>();
     click->clip = "menu_sfx";
+    click->kind = SoundKind::Click;
     click->playOnEnable = true;
     sfx->SetActive(false);
     menu_->GameSFX = sfx;

@@ -2,32 +2,43 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "frontend/audio.h"
 #include "platform/media.h"
+#include "support/gameplay_fixture.h"
 #include "support/harness.h"
 #include "support/case_name.h"
 
 namespace bg::frontend {
 namespace {
 
-struct ClipCase {
-  const char* clip;
-  ClipKind kind;
-};
-class ClipNames : public ::testing::TestWithParam<ClipCase> {};
-TEST_P(ClipNames, PickTheSynthesisedSound) { EXPECT_EQ(ClassifyClip(GetParam().clip), GetParam().kind); }
-INSTANTIATE_TEST_SUITE_P(Clips, ClipNames,
-                         ::testing::Values(ClipCase{"BusEngine", ClipKind::Engine}, ClipCase{"horn", ClipKind::Horn},
-                                           ClipCase{"busGateSound", ClipKind::Door}, ClipCase{"coinSound", ClipKind::Coin},
-                                           ClipCase{"typing", ClipKind::Typewriter}, ClipCase{"CrashSound", ClipKind::Crash},
-                                           ClipCase{"indicator", ClipKind::Indicator},
-                                           ClipCase{"dilog_3", ClipKind::Voice}, ClipCase{"menu_music", ClipKind::Music},
-                                           ClipCase{"rain", ClipKind::Rain}, ClipCase{"menu_sfx", ClipKind::Click},
-                                           ClipCase{"bus_arrived", ClipKind::Chime}, ClipCase{"bus_door", ClipKind::Door},
-                                           ClipCase{"engine_start", ClipKind::Engine},
-                                           ClipCase{"", ClipKind::Beep}, ClipCase{"whatever", ClipKind::Beep}),
-                         [](const auto& i) { return *i.param.clip ? std::string(i.param.clip) : "NoName"; });
+// Every sound of a level carries the kind the builder gave it beside its clip: the front end plays
+// the kind and never reads the clip's or the object's name.
+class LevelSounds : public test::GameplayFixture {};
+TEST_F(LevelSounds, EachCarriesItsKind) {
+  Load(2);  // a rainy level: the rain's sound is there too
+  const std::pair<const char*, SoundKind> table[] = {
+      {"busArrivedSound", SoundKind::Chime},   {"busGateSound", SoundKind::Door},
+      {"coinSound", SoundKind::Coin},          {"CrashSound", SoundKind::Crash},
+      {"dilog_1", SoundKind::Voice},           {"indicaterSound", SoundKind::Indicator},
+      {"airBrakeSound", SoundKind::AirBrake},  {"engineSound", SoundKind::Engine},
+      {"tyresSound", SoundKind::Tyres},        {"typeWriterSoud", SoundKind::Typewriter},
+      {"mysound", SoundKind::Click},           {"StartSound", SoundKind::Engine},
+      {"CountdownTick", SoundKind::Tick},      {"Horn", SoundKind::Horn},
+  };
+  for (const auto& [name, kind] : table) {
+    auto* a = Need(name)->GetComponent<AudioSource>();
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_EQ(a->kind, kind) << name;
+  }
+  std::set<SoundKind> kinds;
+  for (const AudioSource* a : AudioSource::Running(h.engine)) kinds.insert(a->kind);
+  EXPECT_TRUE(kinds.count(SoundKind::Music)) << "the level's music plays";
+  EXPECT_TRUE(kinds.count(SoundKind::Rain)) << "and its rain";
+  EXPECT_FALSE(kinds.count(SoundKind::Beep)) << "no running sound was left without a kind";
+}
 
 class Sources : public ::testing::Test {
  protected:
@@ -35,9 +46,11 @@ class Sources : public ::testing::Test {
     h.Scene([this](Scene& s) {
       coin = s.CreateObject("coin")->AddComponent<AudioSource>();
       coin->clip = "coin";
+      coin->kind = SoundKind::Coin;
       coin->volume = 0.5f;
       music = s.CreateObject("music")->AddComponent<AudioSource>();
       music->clip = "music";
+      music->kind = SoundKind::Music;
       music->loop = true;
     });
   }
@@ -61,7 +74,7 @@ TEST_F(Sources, OnlyPlayingAudibleSourcesBecomeVoicesScaledByTheMasterVolume) {
   auto v = GatherVoices(h.engine);
   ASSERT_EQ(v.size(), 2u);
   EXPECT_FLOAT_EQ(v[0].volume, 0.25f);
-  EXPECT_EQ(v[0].kind, ClipKind::Coin);
+  EXPECT_EQ(v[0].kind, SoundKind::Coin);
   EXPECT_TRUE(v[1].loop);
 
   music->mute = true;
@@ -104,6 +117,7 @@ TEST_F(Sources, AStingThatIgnoresTheListenerPausePlaysOverIt) {
   music->Play();
   auto* crash = h.engine.activeScene()->CreateObject("crash")->AddComponent<AudioSource>();
   crash->clip = "crash";
+  crash->kind = SoundKind::Crash;
   crash->ignoreListenerPause = true;
   crash->Play();
   h.engine.listener().paused = true;
@@ -131,7 +145,7 @@ TEST(Mixer, OutputStaysWithinFullScale) {
   Mixer m;
   std::vector<VoiceRequest> many;
   static const char ids[8] = {};
-  for (int i = 0; i < 8; ++i) many.push_back({&ids[i], 1, ClipKind::Crash, 1, true, 0});
+  for (int i = 0; i < 8; ++i) many.push_back({&ids[i], 1, SoundKind::Crash, 1, true, 0});
   m.SetVoices(many, false);
   std::vector<float> buf(44100);
   m.Mix(buf.data(), 22050);

@@ -18,12 +18,12 @@ namespace bg::frontend {
 namespace {
 
 // The first voice of a kind this frame (none when none).
-std::optional<VoiceRequest> VoiceOf(const std::vector<VoiceRequest>& v, ClipKind kind) {
+std::optional<VoiceRequest> VoiceOf(const std::vector<VoiceRequest>& v, SoundKind kind) {
   auto it = std::find_if(v.begin(), v.end(), [&](const VoiceRequest& r) { return r.kind == kind; });
   if (it == v.end()) return std::nullopt;
   return *it;
 }
-size_t Count(const std::vector<VoiceRequest>& v, ClipKind kind) {
+size_t Count(const std::vector<VoiceRequest>& v, SoundKind kind) {
   return static_cast<size_t>(std::count_if(v.begin(), v.end(), [&](const VoiceRequest& r) { return r.kind == kind; }));
 }
 
@@ -46,13 +46,13 @@ class BusSound : public test::BusFixture {
 };
 
 TEST_F(BusSound, EngineIsSilentUntilItStartsThenIdlesStandingStill) {
-  EXPECT_EQ(VoiceOf(Voices(), ClipKind::Engine), std::nullopt) << "the level starts with the engine off";
+  EXPECT_EQ(VoiceOf(Voices(), SoundKind::Engine), std::nullopt) << "the level starts with the engine off";
   vc->throttle = 0.2f;
   h.Frames(2);
   vc->throttle = 0;
   vc->brake = 1;
   Run(2);
-  const auto e = VoiceOf(Voices(), ClipKind::Engine);
+  const auto e = VoiceOf(Voices(), SoundKind::Engine);
   ASSERT_TRUE(e) << "the first throttle starts it";
   EXPECT_TRUE(e->loop);
   EXPECT_NEAR(e->rpm, kIdleRpm, 1);
@@ -66,7 +66,7 @@ TEST_F(BusSound, RevsClimbThroughEachGearAndDropAtEveryChange) {
   float last = 0;
   for (int i = 0; i < 60 * 25 && vc->gear() < VehicleController::kGears; ++i) {
     h.Frames(1);
-    const auto e = VoiceOf(Voices(), ClipKind::Engine);
+    const auto e = VoiceOf(Voices(), SoundKind::Engine);
     ASSERT_TRUE(e);
     ASSERT_GE(e->rpm, kIdleRpm);
     ASSERT_LE(e->rpm, kShiftRpm + 1);
@@ -87,42 +87,42 @@ TEST_F(BusSound, RevsClimbThroughEachGearAndDropAtEveryChange) {
 TEST_F(BusSound, TyresScrubOnHardBrakingAndSharpTurnsOnly) {
   DriveTo(12);
   ASSERT_GE(vc->forwardSpeed(), 12);
-  EXPECT_EQ(VoiceOf(Voices(), ClipKind::Tyres), std::nullopt) << "pulling away";
+  EXPECT_EQ(VoiceOf(Voices(), SoundKind::Tyres), std::nullopt) << "pulling away";
   vc->throttle = 0;
   vc->brake = 0.3f;
   h.Frames(3);
-  EXPECT_EQ(VoiceOf(Voices(), ClipKind::Tyres), std::nullopt) << "gentle braking";
+  EXPECT_EQ(VoiceOf(Voices(), SoundKind::Tyres), std::nullopt) << "gentle braking";
   vc->brake = 1;
   h.Frames(3);
-  const auto t = VoiceOf(Voices(), ClipKind::Tyres);
+  const auto t = VoiceOf(Voices(), SoundKind::Tyres);
   ASSERT_TRUE(t) << "a hard stop";
   EXPECT_GT(t->volume, 0.5f * 0.8f * h.engine.listener().volume);
   Run(3);
   ASSERT_LT(std::abs(vc->forwardSpeed()), 0.5f);
-  EXPECT_EQ(VoiceOf(Voices(), ClipKind::Tyres), std::nullopt) << "standing";
+  EXPECT_EQ(VoiceOf(Voices(), SoundKind::Tyres), std::nullopt) << "standing";
 
   vc->brake = 0;
   DriveTo(12);
   vc->throttle = 0.3f;
   vc->steer = 0.05f;
   Run(0.5);
-  EXPECT_EQ(VoiceOf(Voices(), ClipKind::Tyres), std::nullopt) << "a gentle curve";
+  EXPECT_EQ(VoiceOf(Voices(), SoundKind::Tyres), std::nullopt) << "a gentle curve";
   vc->steer = 1;
   Run(0.5);
-  EXPECT_NE(VoiceOf(Voices(), ClipKind::Tyres), std::nullopt) << "full lock at " << vc->forwardSpeed() << " m/s";
+  EXPECT_NE(VoiceOf(Voices(), SoundKind::Tyres), std::nullopt) << "full lock at " << vc->forwardSpeed() << " m/s";
 }
 
 TEST_F(BusSound, StopArrivalLetsTheAirBrakeOutWithTheChime) {
   Enter(Stop(0));
   const auto v = Voices();
-  EXPECT_TRUE(VoiceOf(v, ClipKind::Chime));
-  const auto air = VoiceOf(v, ClipKind::AirBrake);
+  EXPECT_TRUE(VoiceOf(v, SoundKind::Chime));
+  const auto air = VoiceOf(v, SoundKind::AirBrake);
   ASSERT_TRUE(air);
   EXPECT_FALSE(air->loop);
 }
 
 TEST_F(BusSound, PassengersFootstepsSoundWhileTheyWalk) {
-  EXPECT_EQ(Count(Voices(), ClipKind::Footsteps), 0u) << "waiting passengers stand";
+  EXPECT_EQ(Count(Voices(), SoundKind::Footsteps), 0u) << "waiting passengers stand";
   std::vector<Animator*> walkers;
   h.engine.ForEachObject([&](GameObject& o) {
     if (o.GetComponent<passenger>()) walkers.push_back(o.GetComponent<Animator>());
@@ -136,11 +136,11 @@ TEST_F(BusSound, PassengersFootstepsSoundWhileTheyWalk) {
     size_t walking = 0;
     for (Animator* a : walkers)
       if (a->GetInteger(kGaitParameter) == Gait::kWalking) ++walking;
-    ASSERT_EQ(Count(Voices(), ClipKind::Footsteps), walking) << "frame " << i;
+    ASSERT_EQ(Count(Voices(), SoundKind::Footsteps), walking) << "frame " << i;
     most = std::max(most, walking);
   }
   EXPECT_GT(most, 0u) << "someone boarded";
-  EXPECT_EQ(Count(Voices(), ClipKind::Footsteps), 0u) << "seated";
+  EXPECT_EQ(Count(Voices(), SoundKind::Footsteps), 0u) << "seated";
 }
 
 // --- the mix --------------------------------------------------------------------------------------
@@ -168,8 +168,8 @@ Level Alone(VoiceRequest r, double seconds) {
 TEST(Mix, StopChimeAndDoorsStandSixDecibelsOverTheMusicAtDefaultLevels) {
   static const char id = 0;
   const float sfx = 0.4f;  // the session's listener level at start; the music plays at its full volume
-  const Level music = Alone({&id, 1, ClipKind::Music, sfx, true}, 8);
-  for (ClipKind cue : {ClipKind::Chime, ClipKind::Door}) {
+  const Level music = Alone({&id, 1, SoundKind::Music, sfx, true}, 8);
+  for (SoundKind cue : {SoundKind::Chime, SoundKind::Door}) {
     const Level l = Alone({&id, 1, cue, sfx, false}, ClipLength(cue));
     EXPECT_GE(Db(l.peak) - Db(music.rms), 6) << "cue " << static_cast<int>(cue) << ": peak " << Db(l.peak)
                                              << " dBFS over music " << Db(music.rms) << " dBFS";
@@ -180,24 +180,24 @@ TEST(Mix, MusicDucksUnderACueAndComesBackAfter) {
   static const char music = 0, chime = 0;
   Mixer m;
   std::vector<float> buf(4410 * 2);
-  m.SetVoices({{&music, 1, ClipKind::Music, 0.4f, true}}, false);
+  m.SetVoices({{&music, 1, SoundKind::Music, 0.4f, true}}, false);
   m.Mix(buf.data(), 4410);
   EXPECT_FLOAT_EQ(m.musicDuck(), 1);
-  m.SetVoices({{&music, 1, ClipKind::Music, 0.4f, true}, {&chime, 1, ClipKind::Chime, 0.4f, false}}, false);
+  m.SetVoices({{&music, 1, SoundKind::Music, 0.4f, true}, {&chime, 1, SoundKind::Chime, 0.4f, false}}, false);
   m.Mix(buf.data(), 4410);
   EXPECT_LT(m.musicDuck(), 0.45f) << "down within 0.1 s";
   for (int i = 0; i < 30; ++i) m.Mix(buf.data(), 4410);
   EXPECT_GT(m.musicDuck(), 0.95f) << "back once the chime is over";
   // A muted cue or one that waits out the pause ducks nothing.
-  m.SetVoices({{&music, 1, ClipKind::Music, 0.4f, true}, {&chime, 2, ClipKind::Chime, 0, false}}, false);
+  m.SetVoices({{&music, 1, SoundKind::Music, 0.4f, true}, {&chime, 2, SoundKind::Chime, 0, false}}, false);
   m.Mix(buf.data(), 4410);
   EXPECT_GT(m.musicDuck(), 0.95f);
 }
 
 TEST(Mix, EngineGrowsLouderWithThrottleAndRevs) {
   static const char id = 0;
-  VoiceRequest idle{&id, 1, ClipKind::Engine, 0.4f, true, kIdleRpm, 0};
-  VoiceRequest full{&id, 1, ClipKind::Engine, 0.4f, true, kShiftRpm, 1};
+  VoiceRequest idle{&id, 1, SoundKind::Engine, 0.4f, true, kIdleRpm, 0};
+  VoiceRequest full{&id, 1, SoundKind::Engine, 0.4f, true, kShiftRpm, 1};
   const double quiet = Alone(idle, 1).rms, loud = Alone(full, 1).rms;
   EXPECT_GT(Db(loud) - Db(quiet), 6) << "idle " << Db(quiet) << " dBFS, full throttle " << Db(loud) << " dBFS";
 }
