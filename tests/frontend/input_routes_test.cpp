@@ -165,23 +165,23 @@ INSTANTIATE_TEST_SUITE_P(WheelAndStick, RoutedRoundControl,
 // Buttons of a plain canvas, pressed by the routes.
 class RoutedButtons : public ::testing::Test {
  protected:
-  struct Spec {
+  struct Planned {
     const char* name;
     Rect rect;
     int* clicks;
     Button** made;
   };
   // One scene holding the buttons, each counting its clicks.
-  void Make(const std::vector<Spec>& specs) {
+  void Make(const std::vector<Planned>& planned) {
     h.Scene([&](Scene& s) {
       GameObject* canvas = s.CreateObject("Canvas");
       canvas->AddComponent<Canvas>();
-      for (const Spec& sp : specs) {
-        Button* b = s.CreateObject(sp.name, canvas)->AddComponent<Button>();
-        b->rect = sp.rect;
-        int* clicks = sp.clicks;
+      for (const Planned& p : planned) {
+        Button* b = s.CreateObject(p.name, canvas)->AddComponent<Button>();
+        b->rect = p.rect;
+        int* clicks = p.clicks;
         b->onClick.Connect(*b, [clicks] { ++*clicks; });
-        *sp.made = b;
+        *p.made = b;
       }
     });
   }
