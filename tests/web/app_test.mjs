@@ -9,7 +9,7 @@ import path from 'node:path';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
-import { serve, launch, openGame, consoleLines, waitFor } from './lib.mjs';
+import { serve, launch, openGame, waitFor, steps, ask } from './lib.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteDir = path.resolve(process.argv[2] || 'build-web/site');
@@ -19,19 +19,7 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'busgame-app-'));
 const profile = path.join(work, 'profile');
 const sizes = { wide: { width: 844, height: 390 }, tall: { width: 390, height: 844 } };
 
-let failures = 0;
-async function step(name, fn) {
-  const t0 = Date.now();
-  try {
-    await fn();
-    console.log(`ok   ${name} (${Date.now() - t0} ms)`);
-  } catch (e) {
-    failures++;
-    console.log(`FAIL ${name}: ${e.stack || e}`);
-  }
-}
-
-const ask = async (page, line) => (await consoleLines(page, line)).trimEnd();
+const { step, failures } = steps();
 // Every file of a packaged site folder.
 const siteFiles = (dir) => fs.readdirSync(dir, { withFileTypes: true }).filter((e) => e.isFile()).map((e) => e.name);
 const versionOf = (dir) => JSON.parse(/<script id="site" type="application\/json">([^<]*)</.exec(fs.readFileSync(path.join(dir, 'index.html'), 'utf8'))[1]).version;
@@ -286,5 +274,5 @@ await step('a failed download says what failed; Try again loads the game once th
 await browser.close();
 live.close();
 fs.rmSync(work, { recursive: true, force: true });
-console.log(failures ? `${failures} app test step(s) failed` : 'app test passed');
-process.exit(failures ? 1 : 0);
+console.log(failures() ? `${failures()} app test step(s) failed` : 'app test passed');
+process.exit(failures() ? 1 : 0);

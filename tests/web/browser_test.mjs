@@ -11,7 +11,7 @@ import path from 'node:path';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
-import { serve, launch, openGame, consoleLines, waitFor } from './lib.mjs';
+import { serve, launch, openGame, waitFor, steps, ask } from './lib.mjs';
 
 const dir = path.resolve(process.argv[2] || 'build-web');
 const shots = path.resolve(process.argv[3] || path.join(dir, 'shots'));
@@ -22,19 +22,7 @@ const desktop = process.env.BUSGAME_BIN || path.resolve(path.dirname(fileURLToPa
 // A phone held sideways: 844x390 points at 3 device pixels a point (2532x1170 pixels).
 const phone = { width: 844, height: 390, touch: true, scale: 3 };
 
-let failures = 0;
-async function step(name, fn) {
-  const t0 = Date.now();
-  try {
-    await fn();
-    console.log(`ok   ${name} (${Date.now() - t0} ms)`);
-  } catch (e) {
-    failures++;
-    console.log(`FAIL ${name}: ${e.stack || e}`);
-  }
-}
-
-const ask = async (page, line) => (await consoleLines(page, line)).trimEnd();
+const { step, failures } = steps();
 async function screenPoint(page, object) {
   const a = await ask(page, `get widget ${object}`);
   const m = /^(-?[\d.]+) (-?[\d.]+)$/.exec(a);
@@ -628,5 +616,5 @@ await step('the page loads nothing its folder lacks', async () => {
 await browser.close();
 server.close();
 fs.rmSync(profile, { recursive: true, force: true });
-console.log(failures ? `${failures} browser test step(s) failed` : 'browser test passed');
-process.exit(failures ? 1 : 0);
+console.log(failures() ? `${failures()} browser test step(s) failed` : 'browser test passed');
+process.exit(failures() ? 1 : 0);

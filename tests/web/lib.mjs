@@ -134,3 +134,23 @@ export async function consoleLines(page, lines) {
 export async function waitFor(page, fn, arg, timeout = 30000) {
   return page.waitForFunction(fn, { timeout, polling: 100 }, arg);
 }
+
+// Named steps of a test run: each is told ok or FAIL with its time, and a failed one does not stop
+// the ones after it; failures() counts the failed.
+export function steps() {
+  let failed = 0;
+  async function step(name, fn) {
+    const t0 = Date.now();
+    try {
+      await fn();
+      console.log(`ok   ${name} (${Date.now() - t0} ms)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL ${name}: ${e.stack || e}`);
+    }
+  }
+  return { step, failures: () => failed };
+}
+
+// The console's answer to LINE, without its last newline.
+export const ask = async (page, line) => (await consoleLines(page, line)).trimEnd();
