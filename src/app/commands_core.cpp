@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/console.h"
 #include "menu/MainUIManager.h"
+#include "platform/catalogue.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "session/WriteText.h"
@@ -156,7 +157,7 @@ void RegisterCoreCommands(Console& c) {
     Console::ExpectArgs(a, 1, 1, "get text OBJECT");
     GameObject& o = con.Object(a[0]);
     if (Text* t = o.GetComponent<Text>())
-      con.Print(Console::Escape(t->text));
+      con.Print(Console::Escape(con.engine().Service<Catalogue>().Shown(*t)));
     else if (InputField* f = o.GetComponent<InputField>())
       con.Print(Console::Escape(f->text));
     else

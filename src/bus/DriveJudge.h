@@ -48,11 +48,11 @@ class DriveJudge : public Component {
   static constexpr float kContactSeconds = 1;
 
   // The messages, one per kind.
-  static constexpr const char* kRedLight = "Red light!";
-  static constexpr const char* kPavement = "Keep off the pavement!";
-  static constexpr const char* kFastStop = "Too fast into the stop!";
-  static constexpr const char* kHardBraking = "Gently: passengers on board!";
-  static constexpr const char* kContact = "Careful: contact!";
+  static constexpr const char* kRedLight = N_("Red light!");
+  static constexpr const char* kPavement = N_("Keep off the pavement!");
+  static constexpr const char* kFastStop = N_("Too fast into the stop!");
+  static constexpr const char* kHardBraking = N_("Gently: passengers on board!");
+  static constexpr const char* kContact = N_("Careful: contact!");
 
   void SetStreets(const std::vector<Street>& streets);
   const DriveRecord& record() const { return record_; }

@@ -171,7 +171,7 @@ void GhostRecorder::OnUpdate() {
 void GhostRunner::OnStart() {
   GhostBook& book = engine().Service<GhostBook>();
   if (MainUIManager::mode == 1) book.Load(MainUIManager::levelNo, path_, engine().log());
-  if (Button* b = Switch.get()) b->label = engine().store().GetInt(kKey) ? "GHOST OFF" : "GHOST ON";
+  if (Button* b = Switch.get()) b->label = engine().store().GetInt(kKey) ? N_("GHOST OFF") : N_("GHOST ON");
   Place();
 }
 
@@ -180,7 +180,7 @@ bool GhostRunner::showing() const { return hasPath() && engine().store().GetInt(
 void GhostRunner::Toggle() {
   SaveStore& store = engine().store();
   store.SetInt(kKey, store.GetInt(kKey) ? 0 : 1);
-  if (Button* b = Switch.get()) b->label = store.GetInt(kKey) ? "GHOST OFF" : "GHOST ON";
+  if (Button* b = Switch.get()) b->label = store.GetInt(kKey) ? N_("GHOST OFF") : N_("GHOST ON");
   Place();
 }
 

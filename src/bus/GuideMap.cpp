@@ -26,7 +26,7 @@ void GuideMap::OnUpdate() {
   const bool show = !hidden_ && bus && guide && guide->target();
   if (Button* b = Toggle.get()) {
     b->gameObject().SetActive(guide && guide->target());
-    b->label = hidden_ ? "MAP" : "HIDE";
+    b->label = hidden_ ? N_("MAP") : N_("HIDE");
   }
   map->gameObject().SetActive(show);
   if (!show) return;

@@ -49,17 +49,24 @@ void LevelResult::OnEnable() {
   for (size_t i = 0; i < Stars.size(); ++i)
     if (Image* img = Stars[i].get()) img->sprite = static_cast<int>(i) < rating_.stars ? Sprite::Star : Sprite::StarOff;
   if (Text* t = Breakdown.get()) {
-    std::string s;
-    for (const std::string& line : rating_.lines) s += (s.empty() ? "" : "   ") + line;
-    t->text = s.empty() ? "Clean drive" : s;
+    Phrase all;
+    for (const Phrase& line : rating_.phrases)
+      // TRANSLATORS: two marks of the stars' breakdown side by side, three spaces apart.
+      all = all.empty() ? line : Phrase::Of(N_("%s   %s"), all, line);
+    t->Compose(all.empty() ? Phrase(N_("Clean drive")) : all);
   }
   if (Text* t = Pickups.get())
-    t->text = "Pickups " + std::to_string(RewardController::Instance ? RewardController::Instance->Counter : 0);
+    // TRANSLATORS: the number of pickups collected in the play.
+    t->Compose(Phrase::Of(N_("Pickups %d"), RewardController::Instance ? RewardController::Instance->Counter : 0));
   if (Text* t = Best.get()) {
-    if (newBest_) t->text = before.stars == 0 ? "First finish: a new best" : "New best!";
-    else
-      t->text = "Best " + std::to_string(before.stars) + (before.stars == 1 ? " star, " : " stars, ") +
-                TimerTest::Format(static_cast<float>(before.timeLeft)) + " left";
+    if (newBest_) t->text = before.stars == 0 ? N_("First finish: a new best") : N_("New best!");
+    else {
+      const std::string left = TimerTest::Format(static_cast<float>(before.timeLeft));
+      // TRANSLATORS: the level's best so far: its stars (1), then the time left as mm:ss.
+      t->Compose(before.stars == 1 ? Phrase::Of(N_("Best %d star, %s left"), before.stars, left)
+                                   // TRANSLATORS: the level's best so far: its stars (0, 2 or 3), then the time left as mm:ss.
+                                   : Phrase::Of(N_("Best %d stars, %s left"), before.stars, left));
+    }
   }
 }
 

@@ -31,15 +31,22 @@ constexpr float kBehind = 15;
 
 }  // namespace
 
-std::string RouteGuide::TurnText(const RouteTurn& turn, float metres) {
-  const char* way = std::abs(turn.degrees) > 150 ? "U-turn" : turn.left() ? "left" : "right";
-  if (metres < 10) return std::string(way) + " now";
-  return std::string(way) + " in " + std::to_string(Tens(metres)) + " m";
+Phrase RouteGuide::TurnPhrase(const RouteTurn& turn, float metres) {
+  const int way = std::abs(turn.degrees) > 150 ? 0 : turn.left() ? 1 : 2;
+  if (metres < 10) return way == 0 ? N_("U-turn now") : way == 1 ? N_("left now") : N_("right now");
+  const int m = Tens(metres);
+  // TRANSLATORS: the next turn of the route; the distance to it in metres.
+  if (way == 0) return Phrase::Of(N_("U-turn in %d m"), m);
+  // TRANSLATORS: the next turn of the route; the distance to it in metres.
+  if (way == 1) return Phrase::Of(N_("left in %d m"), m);
+  // TRANSLATORS: the next turn of the route; the distance to it in metres.
+  return Phrase::Of(N_("right in %d m"), m);
 }
 
-std::string RouteGuide::StopText(float metres) {
-  if (metres < 10) return "Slow down: stop here";
-  return "Slow down: stop in " + std::to_string(Tens(metres)) + " m";
+Phrase RouteGuide::StopPhrase(float metres) {
+  if (metres < 10) return N_("Slow down: stop here");
+  // TRANSLATORS: the distance to the next stop in metres.
+  return Phrase::Of(N_("Slow down: stop in %d m"), Tens(metres));
 }
 
 GameObject* RouteGuide::FindTarget() const {
@@ -123,10 +130,10 @@ void RouteGuide::ShowHints(bool targetIsStop) {
     }
   }
   if (GameObject* o = TurnHint.get()) o->SetActive(nextTurn_ != nullptr);
-  if (Text* t = TurnHintText.get(); t && nextTurn_) t->text = TurnText(*nextTurn_, turnDistance_);
+  if (Text* t = TurnHintText.get(); t && nextTurn_) t->Compose(TurnPhrase(*nextTurn_, turnDistance_));
   const bool stopNear = targetIsStop && (route.empty() || onRoute_) && routeDistance_ <= kStopHintRange;
   if (GameObject* o = StopHint.get()) o->SetActive(stopNear);
-  if (Text* t = StopHintText.get(); t && stopNear) t->text = StopText(routeDistance_);
+  if (Text* t = StopHintText.get(); t && stopNear) t->Compose(StopPhrase(routeDistance_));
 }
 
 void RouteGuide::OnUpdate() {
@@ -146,8 +153,9 @@ void RouteGuide::OnUpdate() {
   if (Image* a = Arrow.get()) a->rotation = bearing_;
   if (Text* d = Distance.get()) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f m", routeDistance_);
-    d->text = buf;
+    std::snprintf(buf, sizeof buf, "%.0f", routeDistance_);
+    // TRANSLATORS: the distance along the route to the guide's target, in metres.
+    d->Compose(Phrase::Of(N_("%s m"), std::string(buf)));
   }
   if (GameObject* m = Marker.get()) {
     spin_ = std::fmod(spin_ + kTurnDegreesPerSecond * static_cast<float>(engine().time().deltaTime), 360.0f);

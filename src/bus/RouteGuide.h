@@ -57,8 +57,10 @@ class RouteGuide : public Component {
   float targetAlong() const { return targetAlong_; }
 
   // "left in 40 m": distances rounded to 10 m, "now" under 10 m.
-  static std::string TurnText(const RouteTurn& turn, float metres);
-  static std::string StopText(float metres);
+  static Phrase TurnPhrase(const RouteTurn& turn, float metres);
+  static Phrase StopPhrase(float metres);
+  static std::string TurnText(const RouteTurn& turn, float metres) { return TurnPhrase(turn, metres).English(); }
+  static std::string StopText(float metres) { return StopPhrase(metres).English(); }
 
  protected:
   void OnUpdate() override;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ads_sdk/ad_network.h"
+#include "platform/catalogue.h"
 
 namespace bg::frontend {
 
@@ -21,13 +22,13 @@ bool IsRewarded(AdFormat f) { return f == AdFormat::Rewarded || f == AdFormat::R
 
 const char* Title(AdFormat f) {
   switch (f) {
-    case AdFormat::Interstitial: return "Interstitial ad";
-    case AdFormat::Rewarded: return "Rewarded ad";
-    case AdFormat::RewardedInterstitial: return "Rewarded interstitial ad";
-    case AdFormat::AppOpen: return "App open ad";
-    case AdFormat::Banner: return "Banner ad";
+    case AdFormat::Interstitial: return N_("Interstitial ad");
+    case AdFormat::Rewarded: return N_("Rewarded ad");
+    case AdFormat::RewardedInterstitial: return N_("Rewarded interstitial ad");
+    case AdFormat::AppOpen: return N_("App open ad");
+    case AdFormat::Banner: return N_("Banner ad");
   }
-  return "Ad";
+  return N_("Ad");
 }
 
 }  // namespace
@@ -103,6 +104,7 @@ void AdOverlay::Track(Engine& engine, double realTime) {
 void AdOverlay::Draw(Engine& engine, const CanvasFit& fit, ImFont* font, double realTime, ImDrawList* dl) {
   auto* net = engine.FindService<AdNetwork>();
   if (!net) return;
+  const Catalogue& words = engine.Service<Catalogue>();
   auto toScreen = [&](const Rect& r, ImVec2& a, ImVec2& b) {
     Vec2 p0 = fit.ToScreen(r.x, r.y), p1 = fit.ToScreen(r.x + r.w, r.y + r.h);
     a = ImVec2(p0.x, p0.y);
@@ -128,7 +130,8 @@ void AdOverlay::Draw(Engine& engine, const CanvasFit& fit, ImFont* font, double 
     placed(r, a, c);
     dl->AddRectFilled(a, c, IM_COL32(250, 250, 245, 255));
     dl->AddRect(a, c, IM_COL32(60, 120, 220, 255), 0, 0, 2);
-    text("Ad  " + b->size().ToString(), ImVec2((a.x + c.x) / 2, (a.y + c.y) / 2),
+    // TRANSLATORS: a banner ad's stand-in: its size, as 320x50.
+    text(words.Compose(Phrase::Of(N_("Ad  %s"), b->size().ToString())), ImVec2((a.x + c.x) / 2, (a.y + c.y) / 2),
          std::min(22.0f, r.h * 0.5f) * layout.scale(), IM_COL32(40, 60, 110, 255));
   }
 
@@ -142,12 +145,13 @@ void AdOverlay::Draw(Engine& engine, const CanvasFit& fit, ImFont* font, double 
   dl->AddRectFilled(ImVec2(a.x + 80 * fit.scale, a.y + 120 * fit.scale), ImVec2(c.x - 80 * fit.scale, c.y - 120 * fit.scale),
                     IM_COL32(60, 120, 220, 255), 20 * fit.scale);
   ImVec2 mid((a.x + c.x) / 2, (a.y + c.y) / 2);
-  text(Title(ad->format()), ImVec2(mid.x, mid.y - 40 * fit.scale), 48 * fit.scale, IM_COL32(255, 255, 255, 255));
+  text(words.Translate(Title(ad->format())), ImVec2(mid.x, mid.y - 40 * fit.scale), 48 * fit.scale, IM_COL32(255, 255, 255, 255));
   text(ad->unitId(), ImVec2(mid.x, mid.y + 20 * fit.scale), 22 * fit.scale, IM_COL32(220, 230, 255, 255));
   double watched = realTime - shownAt_;
   if (IsRewarded(ad->format()) && !closeOffered(engine, realTime)) {
     int left = static_cast<int>(std::ceil(net->behaviour(ad->format()).watchSeconds - watched));
-    text("Reward in " + std::to_string(std::max(left, 0)) + " s", ImVec2(mid.x, mid.y + 80 * fit.scale), 28 * fit.scale,
+    // TRANSLATORS: the seconds until a rewarded ad's reward.
+    text(words.Compose(Phrase::Of(N_("Reward in %d s"), std::max(left, 0))), ImVec2(mid.x, mid.y + 80 * fit.scale), 28 * fit.scale,
          IM_COL32(255, 230, 120, 255));
   }
   if (closeOffered(engine, realTime)) {

@@ -4,6 +4,7 @@
 
 #include "frontend/audio.h"
 #include "frontend/ui_solid.h"
+#include "platform/catalogue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,10 @@ std::vector<Widget*> VisibleWidgets(Engine& engine) {
 std::vector<std::string> WrapText(const ImFont* font, float size, const std::string& text, float width) {
   std::vector<std::string> lines;
   auto measure = [&](const std::string& s) {
-    return font ? font->CalcTextSizeA(size, 1e9f, 0, s.c_str()).x : size * 0.55f * s.size();
+    if (font) return font->CalcTextSizeA(size, 1e9f, 0, s.c_str()).x;
+    size_t letters = 0;  // without a font: by code points, not bytes
+    for (unsigned char c : s) letters += (c & 0xC0) != 0x80;
+    return size * 0.55f * static_cast<float>(letters);
   };
   size_t start = 0;
   while (start <= text.size()) {
@@ -449,6 +453,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
   const Tap hovered = HitTest(widgets, DriveLayout::Find(engine), layout, input.pointer());
   Selectable* focus = engine.Service<UiFocus>().current.get();
   const bool ringed = engine.Service<UiFocus>().ringShown;
+  const Catalogue& words = engine.Service<Catalogue>();
   ShapesThenText layers(dl);
   for (size_t i = from; i < to && i < widgets.size(); ++i) {
     Widget* w = widgets[i].widget;
@@ -466,7 +471,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
     if (w->modal) dl->AddRectFilled(ImVec2(0, 0), ImVec2(layout.width(), layout.height()), IM_COL32(0, 0, 0, 110));
 
     if (t) {
-      DrawText(dl, layers, t->text, r, t->align, layout.TextPixels(*t), ToU32(t->color), 1);
+      DrawText(dl, layers, words.Shown(*t), r, t->align, layout.TextPixels(*t), ToU32(t->color), 1);
       continue;
     }
     if (auto* map = dynamic_cast<MiniMap*>(w)) {
@@ -500,7 +505,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       layers.Lines(Around(p0, p1, border));
       dl->AddRect(p0, p1, ToU32(Shade(c, 0.6f)), round, 0, border);
       if (!btn->label.empty() && !HasChildText(btn->gameObject()))
-        DrawText(dl, layers, btn->label, r, TextAlign::Center, layout.TextPixels(*btn), LabelColor(c), 1);
+        DrawText(dl, layers, words.Shown(btn->label), r, TextAlign::Center, layout.TextPixels(*btn), LabelColor(c), 1);
     } else if (auto* sl = dynamic_cast<Slider*>(w)) {
       Color c = sl->interactable ? sl->color : Disabled(sl->color);
       float range = sl->maxValue - sl->minValue;
@@ -521,7 +526,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       Rect inner{r.x + 10 * scale, r.y, r.w - 20 * scale, r.h};
       const float size = layout.TextPixels(*in);
       bool empty = in->text.empty();
-      std::string shown = empty && !editing ? in->placeholder : in->text;
+      std::string shown = empty && !editing ? words.Shown(in->placeholder) : in->text;
       if (editing && std::fmod(realTime, 1.0) < 0.5) shown += "|";  // blinking caret
       DrawText(dl, layers, shown, inner, TextAlign::Left, size, empty && !editing ? IM_COL32(120, 120, 130, 255) : LabelColor(c),
                1);

@@ -27,8 +27,8 @@ constexpr std::array<BusEntry, 3> kBuses{{
     {keys::kCar2, 10000, "10000$"},
     {keys::kCar3, 15000, "15000$"},
 }};
-constexpr const char* kOwnedLabel = "$ Purchased";
-constexpr const char* kFreeLabel = "Free $";
+constexpr const char* kOwnedLabel = N_("$ Purchased");
+constexpr const char* kFreeLabel = N_("Free $");
 constexpr float kCameraGlide = 0.06f;  // share of the way to the pose per frame (not time-scaled)
 
 std::string Normalise(std::string_view s) {

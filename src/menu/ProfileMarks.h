@@ -19,10 +19,10 @@ class ProfileMarks : public Component {
   void OnUpdate() override {
     NameTransfer* p = profile.get();
     if (!p) return;
-    Mark(nameButton, p->Name, "OK", "Saved");
-    Mark(age, p->Age, "[ ] Age", "[x] Age");
-    Mark(character, p->Character, "[ ] Character", "[x] Character");
-    Mark(gender, p->Gender, "[ ] Gender", "[x] Gender");
+    Mark(nameButton, p->Name, N_("OK"), N_("Saved"));
+    Mark(age, p->Age, N_("[ ] Age"), N_("[x] Age"));
+    Mark(character, p->Character, N_("[ ] Character"), N_("[x] Character"));
+    Mark(gender, p->Gender, N_("[ ] Gender"), N_("[x] Gender"));
   }
 
  private:

@@ -12,7 +12,8 @@ void StarsShown::Refresh() {
     if (Image* img = Stars[i].get()) img->sprite = nth < stars::BestOf(store, level).stars ? Sprite::Star : Sprite::StarOff;
   }
   if (Text* t = Total.get())
-    t->text = "Stars " + std::to_string(stars::TotalStars(store)) + " / " + std::to_string(stars::kMaxStars * kLevelCount);
+    // TRANSLATORS: the stars earned over all levels, then the most there are.
+    t->Compose(Phrase::Of(N_("Stars %d / %d"), stars::TotalStars(store), stars::kMaxStars * kLevelCount));
 }
 
 }  // namespace bg

@@ -11,6 +11,13 @@ void Selectable::Select() {
 }
 bool Selectable::IsSelected() const { return engine().Service<UiFocus>().current.get() == this; }
 
+void Text::Compose(Phrase p) {
+  if (composed() && phrase_ == p) return;
+  text = p.English();
+  phrase_ = std::move(p);
+  phraseText_ = text;
+}
+
 bool Button::Click() {
   if (!isActiveAndEnabled() || !interactable) return false;
   onClick.Publish();

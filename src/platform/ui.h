@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/phrase.h"
 #include "platform/signal.h"
 
 namespace bg {
@@ -39,10 +40,24 @@ enum class TextAlign { Left, Center, Right };
 
 class Text : public Widget {
  public:
+  // In English: what the game writes and reads. The player sees it in the chosen language (ShownText).
   std::string text;
+  std::string context;     // the catalogue's context of a short word, if it has one
+  bool translated = true;  // false for what the player typed (a name): shown as it is
+  // Sets `text` to the phrase's English and keeps the phrase, so the shown text is composed from the
+  // format's translation while `text` stays as it is.
+  void Compose(Phrase p);
+  const Phrase* composed() const { return phrase_.empty() || phraseText_ != text ? nullptr : &phrase_; }
+  // Typed out a letter at a time: `text` holds the first code points of `whole`, and the shown text
+  // as large a share of the whole's translation.
+  std::string typedWhole;
   float fontSize = 28;
   float phoneFontSize = 0;  // in a phone's arrangement (0: fontSize); never below UiLayout::kPhoneText
   TextAlign align = TextAlign::Center;
+
+ private:
+  Phrase phrase_;
+  std::string phraseText_;  // the English `text` the phrase was composed to
 };
 
 // What the front end draws in an image's rectangle (the game has no image files): a plain

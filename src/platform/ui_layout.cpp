@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ads_sdk/ad_network.h"
+#include "platform/catalogue.h"
 
 namespace bg {
 
@@ -444,19 +445,27 @@ std::vector<TapTarget> TapTargets(Engine& engine) {
 
 std::vector<ShownText> ShownTexts(Engine& engine) {
   std::vector<ShownText> out;
+  const Catalogue& words = engine.Service<Catalogue>();
   const UiLayout layout = UiLayout::Of(engine);
   const DriveLayout drive = DriveLayout::Find(engine);
   for (const ShownWidget& s : ShownWidgets(engine)) {
     Widget* w = s.widget;
     if (drive.Hides(w)) continue;
     bool shows = false;
-    if (auto* t = dynamic_cast<Text*>(w)) shows = !t->text.empty();
-    else if (auto* b = dynamic_cast<Button*>(w)) {
+    std::string text;
+    if (auto* t = dynamic_cast<Text*>(w)) {
+      shows = !t->text.empty();
+      text = words.Shown(*t);
+    } else if (auto* b = dynamic_cast<Button*>(w)) {
       shows = !b->label.empty();
+      text = words.Shown(b->label);
       for (const GameObject* ch : b->gameObject().children())
         if (ch->activeInHierarchy() && ch->GetComponent<Text>()) shows = false;  // the child's text draws instead
-    } else if (auto* in = dynamic_cast<InputField*>(w)) shows = !in->text.empty() || !in->placeholder.empty();
-    if (shows) out.push_back({w->gameObject().Path(), layout.Place(*w), layout.TextPixels(*w)});
+    } else if (auto* in = dynamic_cast<InputField*>(w)) {
+      shows = !in->text.empty() || !in->placeholder.empty();
+      text = in->text.empty() ? words.Shown(in->placeholder) : in->text;
+    }
+    if (shows) out.push_back({w->gameObject().Path(), layout.Place(*w), layout.TextPixels(*w), w, std::move(text)});
   }
   return out;
 }

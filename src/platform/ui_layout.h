@@ -177,6 +177,8 @@ struct ShownText {
   std::string path;
   Rect rect;
   float pixels;  // the font's size
+  Widget* widget = nullptr;
+  std::string text;  // as the player reads it, in the chosen language
 };
 std::vector<ShownText> ShownTexts(Engine& engine);
 

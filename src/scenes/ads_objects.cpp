@@ -75,7 +75,7 @@ void BuildAdObjectsFromConfig(Scene& s, const AdsConfig& cfg, bool debugMode) {
   // On the box, so they move with it on a screen of another shape.
   auto* label = s.CreateObject("Label", &box->gameObject())->AddComponent<Text>();
   label->rect = {kCanvasWidth / 2 - 170, kCanvasHeight / 2 - 80, 340, 40};
-  label->text = "Ad is loading";
+  label->text = N_("Ad is loading");
   label->fontSize = 26;
   auto* count = s.CreateObject("_CountdownDisplay", &box->gameObject())->AddComponent<Text>();
   count->rect = {kCanvasWidth / 2 - 60, kCanvasHeight / 2 - 30, 120, 90};

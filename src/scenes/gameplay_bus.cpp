@@ -281,27 +281,27 @@ void BuildBus(GameplayBuild& b) {
   if (!b.canvas) canvas->AddComponent<Canvas>();
   GameObject* hud = Child(s, canvas, "BusHud");
   const Rect msgRect{340, 120, 600, 70};
-  pbm->trafficMsg = Message(s, hud, "trafficMsg", "Heavy traffic ahead: slow down", msgRect);
-  pbm->PerfectMessage = Message(s, hud, "PerfectMessage", "Perfect driving!", msgRect);
-  pbm->WifiMessage = Message(s, hud, "WifiMessage", "Free Wi-Fi on board", msgRect);
-  pbm->SeatBeltMessage = Message(s, hud, "SeatBeltMessage", "Fasten your seat belt", msgRect);
-  pbm->DrivingMessage = Message(s, hud, "DrivingMessage", "Drive carefully", msgRect);
-  pbm->SignalMessage = Message(s, hud, "SignalMessage", "Red signal: stop and wait", msgRect);
-  pbm->SignalOnMessage = Message(s, hud, "SignalOnMessage", "Green signal: go", msgRect);
-  pbm->BreakMsg = Message(s, hud, "BreakMsg", "You ran a red signal!", Rect{340, 200, 600, 70});
+  pbm->trafficMsg = Message(s, hud, "trafficMsg", N_("Heavy traffic ahead: slow down"), msgRect);
+  pbm->PerfectMessage = Message(s, hud, "PerfectMessage", N_("Perfect driving!"), msgRect);
+  pbm->WifiMessage = Message(s, hud, "WifiMessage", N_("Free Wi-Fi on board"), msgRect);
+  pbm->SeatBeltMessage = Message(s, hud, "SeatBeltMessage", N_("Fasten your seat belt"), msgRect);
+  pbm->DrivingMessage = Message(s, hud, "DrivingMessage", N_("Drive carefully"), msgRect);
+  pbm->SignalMessage = Message(s, hud, "SignalMessage", N_("Red signal: stop and wait"), msgRect);
+  pbm->SignalOnMessage = Message(s, hud, "SignalOnMessage", N_("Green signal: go"), msgRect);
+  pbm->BreakMsg = Message(s, hud, "BreakMsg", N_("You ran a red signal!"), Rect{340, 200, 600, 70});
   GameObject* signalOn = Child(s, hud, "SignalOnParrent");
   auto* signalIcon = signalOn->AddComponent<Image>();
   signalIcon->rect = Rect{1195, 242, 50, 110};
   signalIcon->phoneRect = Rect{1210, 296, 50, 104};
   signalIcon->sprite = PlayerBusManager::kSignalGreen;  // no red signal ahead yet
   pbm->SignalOnParrent = signalOn;
-  pbm->WellDoneMsg = Message(s, hud, "WellDoneMsg", "Well done!", Rect{390, 260, 500, 90});
+  pbm->WellDoneMsg = Message(s, hud, "WellDoneMsg", N_("Well done!"), Rect{390, 260, 500, 90});
 
   // On a phone the door buttons sit at the bottom's middle, between the pads.
-  pbm->GateOpenBtn = kit::Phone(HudButton(s, hud, "GateOpenBtn", "Open doors", Rect{1040, 560, 200, 80}, [w = Weak<PlayerBusManager>(pbm)] {
+  pbm->GateOpenBtn = kit::Phone(HudButton(s, hud, "GateOpenBtn", N_("Open doors"), Rect{1040, 560, 200, 80}, [w = Weak<PlayerBusManager>(pbm)] {
     if (auto* p = w.get()) p->GateOpen_1();
   }), Rect{490, 570, 300, 110});
-  pbm->GateCloseBtn = kit::Phone(HudButton(s, hud, "GateCloseBtn", "Close doors", Rect{1040, 560, 200, 80}, [w = Weak<PlayerBusManager>(pbm)] {
+  pbm->GateCloseBtn = kit::Phone(HudButton(s, hud, "GateCloseBtn", N_("Close doors"), Rect{1040, 560, 200, 80}, [w = Weak<PlayerBusManager>(pbm)] {
     if (auto* p = w.get()) p->GateClose_1();
   }), Rect{490, 570, 300, 110});
   // Hidden until a stop; the controller's A works whichever one shows.
@@ -316,7 +316,7 @@ void BuildBus(GameplayBuild& b) {
   {
     auto* t = Child(s, fuel, "FuelLabel")->AddComponent<Text>();
     t->rect = Rect{20, 328, 66, 30};
-    t->text = "FUEL";
+    t->text = N_("FUEL");
     t->fontSize = 24;
     t->align = TextAlign::Left;
   }
@@ -328,7 +328,7 @@ void BuildBus(GameplayBuild& b) {
   fuel->SetActive(false);
   pbm->FuelImage = fuel;
   pbm->Fill = fillImage;
-  pbm->FuelWarnning = Message(s, hud, "FuelWarnning", "Out of fuel!", Rect{390, 200, 500, 80});
+  pbm->FuelWarnning = Message(s, hud, "FuelWarnning", N_("Out of fuel!"), Rect{390, 200, 500, 80});
 
   // Pickup displays, the time bonus, the oil charge and the indicator.
   rc->G_stars = Display(s, hud, "G_stars", Sprite::Star, Rect{20, 64, 140, 40});
@@ -337,7 +337,7 @@ void BuildBus(GameplayBuild& b) {
   rc->G_coins = Display(s, hud, "G_coins", Sprite::Coin, Rect{470, 64, 140, 40});
   rc->G_timerCoin = Display(s, hud, "G_timerCoin", Sprite::Timer, Rect{620, 64, 140, 40});
   rc->currenTimer = static_cast<int>(RewardController::kTimeBonus);
-  rc->timeMsg = Message(s, hud, "timeMsg", "+50 seconds", msgRect);
+  rc->timeMsg = Message(s, hud, "timeMsg", N_("+50 seconds"), msgRect);
   auto* cashIcon = Child(s, hud, "CashIcon")->AddComponent<Image>();
   cashIcon->rect = Rect{1040, 134, 32, 32};
   cashIcon->phoneRect = Rect{1040, 158, 32, 32};
@@ -350,10 +350,10 @@ void BuildBus(GameplayBuild& b) {
   cash->align = TextAlign::Left;
   cash->text = std::to_string(s.engine().store().GetInt("cash"));
   rc->totalCash = cash;
-  kit::Phone(HudButton(s, hud, "OilCashDeducted", "Oil -50", Rect{1040, 175, 200, 60}, [w = Weak<RewardController>(rc)] {
+  kit::Phone(HudButton(s, hud, "OilCashDeducted", N_("Oil -50"), Rect{1040, 175, 200, 60}, [w = Weak<RewardController>(rc)] {
     if (auto* r = w.get()) r->OilCashDeducted();
   }), Rect{1040, 198, 220, 88});
-  kit::Phone(HudButton(s, hud, "IndicaterSoundPlay", "Indicator", Rect{40, 370, 160, 60}, [w = Weak<RewardController>(rc)] {
+  kit::Phone(HudButton(s, hud, "IndicaterSoundPlay", N_("Indicator"), Rect{40, 370, 160, 60}, [w = Weak<RewardController>(rc)] {
     if (auto* r = w.get()) r->IndicaterSoundPlay();
   }), Rect{20, 340, 200, 90});
 
@@ -470,7 +470,7 @@ void BuildBus(GameplayBuild& b) {
     unit->align = TextAlign::Left;
     unit->fontSize = 20;
     unit->phoneFontSize = 26;
-    unit->text = "km/h";
+    unit->text = N_("km/h");
     if (b.gamePlay)
       if (auto* dash = b.gamePlay->GetComponent<Dashboard>()) dash->speedText = kmh;
     auto* lights = bus->AddComponent<IndicatorLights>();
@@ -514,7 +514,7 @@ void BuildBus(GameplayBuild& b) {
     auto* btn = toggle->AddComponent<Button>();
     btn->rect = Rect{kMapRect.x + kMapRect.w - 70, kMapRect.y + 4, 66, 44};
     btn->phoneRect = Rect{kMapRect.x + kMapRect.w - 92, kMapRect.y + 2, 90, 88};  // a thumb's size on a phone
-    btn->label = "HIDE";
+    btn->label = N_("HIDE");
     btn->color = Color{0.15f, 0.45f, 0.85f, 0.9f};
     btn->onClick.Connect(*gm, &GuideMap::ToggleMap);
     toggle->SetActive(false);

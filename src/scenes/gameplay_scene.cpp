@@ -205,16 +205,16 @@ void AddHud(BuildState& st, Scene& s) {
   b.canvas = canvas;
   st.timer->levelTime = Label(s, canvas, "levelTime", "--:--", Rect{560, 12, 160, 50}, 40);
   gp->gameObject().AddComponent<CountdownWarning>()->levelTime = st.timer->levelTime;
-  Label(s, canvas, "LevelLabel", "LEVEL", Rect{20, 14, 100, 36}, 26)->align = TextAlign::Left;
+  Label(s, canvas, "LevelLabel", N_("LEVEL"), Rect{20, 14, 100, 36}, 26)->align = TextAlign::Left;
   st.timer->levelNo = Phone(Label(s, canvas, "levelNo", "", Rect{112, 12, 70, 40}, 30), Rect{112, 8, 80, 48});
   st.timer->levelNo->phoneFontSize = 34;
   st.timer->levelNo->align = TextAlign::Left;
   // On a phone the top row's buttons are a thumb high, below the banner of the top right.
   Phone(ButtonTo(s, canvas, "Pause", "II", Rect{1200, 60, 64, 64}, gp, &GamePlay::Pause), Rect{1180, 58, 92, 92})->shortcut =
       Shortcut::Pause;
-  Phone(ButtonTo(s, canvas, "ChangeControl", "CONTROLS", Rect{1060, 67, 130, 50}, gp, &GamePlay::ChangeControl),
+  Phone(ButtonTo(s, canvas, "ChangeControl", N_("CONTROLS"), Rect{1060, 67, 130, 50}, gp, &GamePlay::ChangeControl),
         Rect{996, 58, 176, 92});
-  Phone(ButtonTo(s, canvas, "CarHoodCamera", "CAMERA", Rect{920, 67, 130, 50}, gp, &GamePlay::CarHoodCamera),
+  Phone(ButtonTo(s, canvas, "CarHoodCamera", N_("CAMERA"), Rect{920, 67, 130, 50}, gp, &GamePlay::CarHoodCamera),
         Rect{832, 58, 156, 92});
   GameObject* leftRight = Child(s, canvas, "LeftRightCamera");
   {
@@ -222,7 +222,7 @@ void AddHud(BuildState& st, Scene& s) {
     img->rect = Rect{500, 590, 280, 60};  // above the speed
     img->phoneRect = Rect{500, 112, 280, 56};  // the doors' buttons take the bottom's middle on a phone
     img->color = Color{0, 0, 0, 0.3f};
-    Phone(Label(s, leftRight, "Text", "HOOD VIEW", Rect{500, 590, 280, 60}, 26), Rect{500, 112, 280, 56});
+    Phone(Label(s, leftRight, "Text", N_("HOOD VIEW"), Rect{500, 590, 280, 60}, 26), Rect{500, 112, 280, 56});
   }
   leftRight->SetActive(false);
   gp->LeftRightCamera = leftRight;
@@ -230,7 +230,7 @@ void AddHud(BuildState& st, Scene& s) {
 
 // The briefing: its component sits outside the panel so that typing goes on while it is hidden.
 void AddBriefing(BuildState& st, Scene& s, GameObject* panels) {
-  GameObject* textPanel = Panel(s, panels, "TextPanel", "MISSION", true);
+  GameObject* textPanel = Panel(s, panels, "TextPanel", N_("MISSION"), true);
   GameObject* briefing = s.CreateObject("WriteText");
   auto* wt = briefing->AddComponent<WriteText>();
   wt->myTimer = st.timer;
@@ -238,7 +238,7 @@ void AddBriefing(BuildState& st, Scene& s, GameObject* panels) {
   Text* area = Phone(Label(s, textPanel, "textArea", "", Rect{330, 200, 620, 240}, 30), Rect{320, 218, 640, 200});
   area->align = TextAlign::Left;
   wt->textArea = area;
-  Phone(ButtonTo(s, textPanel, "ClosePanel", "START", Rect{490, 450, 300, 66}, wt, &WriteText::ClosePanel),
+  Phone(ButtonTo(s, textPanel, "ClosePanel", N_("START"), Rect{490, 450, 300, 66}, wt, &WriteText::ClosePanel),
         Rect{490, 428, 300, 96});
   AudioSource* typing = Sound(s, briefing, "typeWriterSoud", "typewriter", SoundKind::Typewriter, true, true);
   typing->gameObject().SetActive(false);
@@ -251,9 +251,9 @@ void AddBriefing(BuildState& st, Scene& s, GameObject* panels) {
 
 // Pause panel: silent while shown; over the briefing, under the end panels.
 void AddPausePanel(GamePlay* gp, Scene& s, GameObject* panels) {
-  GameObject* pause = Panel(s, panels, "pausePanel", "PAUSED", false, true);
+  GameObject* pause = Panel(s, panels, "pausePanel", N_("PAUSED"), false, true);
   pause->AddComponent<SoundController>();
-  Phone(ButtonTo(s, pause, "Resume", "RESUME", Rect{390, 200, 240, 64}, gp, &GamePlay::Resume), Rect{320, 126, 315, 90})
+  Phone(ButtonTo(s, pause, "Resume", N_("RESUME"), Rect{390, 200, 240, 64}, gp, &GamePlay::Resume), Rect{320, 126, 315, 90})
       ->shortcut = Shortcut::Pause;
   // The ghost's switch; the bus's stage connects it to the ghost.
   {
@@ -261,38 +261,38 @@ void AddPausePanel(GamePlay* gp, Scene& s, GameObject* panels) {
     auto* b = o->AddComponent<Button>();
     b->rect = Rect{650, 200, 240, 64};
     b->phoneRect = Rect{645, 126, 315, 90};
-    b->label = "GHOST ON";
+    b->label = N_("GHOST ON");
     b->color = Color{0.15f, 0.45f, 0.85f, 0.95f};
   }
-  Phone(ButtonTo(s, pause, "Restart", "RESTART", Rect{390, 276, 240, 64}, gp, &GamePlay::Restart), Rect{320, 226, 315, 90});
-  Phone(ButtonTo(s, pause, "Menu", "MENU", Rect{650, 276, 240, 64}, gp, &GamePlay::Menu), Rect{645, 226, 315, 90});
+  Phone(ButtonTo(s, pause, "Restart", N_("RESTART"), Rect{390, 276, 240, 64}, gp, &GamePlay::Restart), Rect{320, 226, 315, 90});
+  Phone(ButtonTo(s, pause, "Menu", N_("MENU"), Rect{650, 276, 240, 64}, gp, &GamePlay::Menu), Rect{645, 226, 315, 90});
   // Wide enough that "MUSIC 100%" stays on one line.
-  Phone(ButtonTo(s, pause, "SoundLow", "MUSIC OFF", Rect{320, 352, 206, 56}, gp, &GamePlay::SoundLow), Rect{320, 326, 206, 88});
-  Phone(ButtonTo(s, pause, "SoundMed", "MUSIC 50%", Rect{537, 352, 206, 56}, gp, &GamePlay::SoundMed), Rect{537, 326, 206, 88});
-  Phone(ButtonTo(s, pause, "SoundHigh", "MUSIC 100%", Rect{754, 352, 206, 56}, gp, &GamePlay::SoundHigh),
+  Phone(ButtonTo(s, pause, "SoundLow", N_("MUSIC OFF"), Rect{320, 352, 206, 56}, gp, &GamePlay::SoundLow), Rect{320, 326, 206, 88});
+  Phone(ButtonTo(s, pause, "SoundMed", N_("MUSIC 50%"), Rect{537, 352, 206, 56}, gp, &GamePlay::SoundMed), Rect{537, 326, 206, 88});
+  Phone(ButtonTo(s, pause, "SoundHigh", N_("MUSIC 100%"), Rect{754, 352, 206, 56}, gp, &GamePlay::SoundHigh),
         Rect{754, 326, 206, 88});
-  Phone(ButtonTo(s, pause, "Buttons", "BUTTONS", Rect{320, 420, 206, 56}, gp, &GamePlay::Buttons), Rect{320, 424, 206, 88});
-  Phone(ButtonTo(s, pause, "Tilt", "TILT", Rect{537, 420, 206, 56}, gp, &GamePlay::Tilt), Rect{537, 424, 206, 88});
-  Phone(ButtonTo(s, pause, "Steering", "WHEEL", Rect{754, 420, 206, 56}, gp, &GamePlay::Steering), Rect{754, 424, 206, 88});
+  Phone(ButtonTo(s, pause, "Buttons", N_("BUTTONS"), Rect{320, 420, 206, 56}, gp, &GamePlay::Buttons), Rect{320, 424, 206, 88});
+  Phone(ButtonTo(s, pause, "Tilt", N_("TILT"), Rect{537, 420, 206, 56}, gp, &GamePlay::Tilt), Rect{537, 424, 206, 88});
+  Phone(ButtonTo(s, pause, "Steering", N_("WHEEL"), Rect{754, 420, 206, 56}, gp, &GamePlay::Steering), Rect{754, 424, 206, 88});
   gp->pausePanel = pause;
 }
 
 // Level failed: silent while shown; only its own buttons take taps.
 void AddFailPanel(GamePlay* gp, Scene& s, GameObject* panels) {
-  GameObject* fail = Panel(s, panels, "levelFailPanel", "LEVEL FAILED", false, true);
+  GameObject* fail = Panel(s, panels, "levelFailPanel", N_("LEVEL FAILED"), false, true);
   fail->AddComponent<SoundController>();
   Text* why = Phone(Label(s, fail, "failReason", "", Rect{240, 230, 800, 70}, 36), Rect{310, 140, 660, 120});
   why->color = Color{1, 0.55f, 0.45f, 1};
   gp->failReason = why;
-  Phone(ButtonTo(s, fail, "Restart", "RESTART", Rect{390, 420, 240, 80}, gp, &GamePlay::Restart), Rect{320, 300, 315, 110});
-  Phone(ButtonTo(s, fail, "Menu", "MENU", Rect{650, 420, 240, 80}, gp, &GamePlay::Menu), Rect{645, 300, 315, 110});
+  Phone(ButtonTo(s, fail, "Restart", N_("RESTART"), Rect{390, 420, 240, 80}, gp, &GamePlay::Restart), Rect{320, 300, 315, 110});
+  Phone(ButtonTo(s, fail, "Menu", N_("MENU"), Rect{650, 420, 240, 80}, gp, &GamePlay::Menu), Rect{645, 300, 315, 110});
   gp->levelFailPanel = fail;
 }
 
 // Level complete: the reward, the play's stars and bests, and the bus and level sounds cleared away.
 void AddCompletePanel(BuildState& st, Scene& s, GameObject* panels) {
   GamePlay* gp = st.b->gamePlay;
-  GameObject* complete = Panel(s, panels, "levelCompletePanel", "LEVEL COMPLETE", false, true);
+  GameObject* complete = Panel(s, panels, "levelCompletePanel", N_("LEVEL COMPLETE"), false, true);
   auto* reward = complete->AddComponent<CompleteCashReward>();
   st.completeSounds = complete->AddComponent<SoundControllerComplete>();
   // Rows of the figures: y on the 1280x720 canvas and on a phone held sideways. On a phone the
@@ -304,9 +304,9 @@ void AddCompletePanel(BuildState& st, Scene& s, GameObject* panels) {
     t->phoneFontSize = 34;
     return t;
   };
-  reward->Coins = figure("Coins", "COINS", 192, 118);
-  reward->cash = figure("Cash", "CASH", 226, 154);
-  reward->Bounus = figure("Bounus", "BONUS", 260, 190);
+  reward->Coins = figure("Coins", N_("COINS"), 192, 118);
+  reward->cash = figure("Cash", N_("CASH"), 226, 154);
+  reward->Bounus = figure("Bounus", N_("BONUS"), 260, 190);
 
   auto* result = complete->AddComponent<LevelResult>();
   for (int k = 0; k < stars::kMaxStars; ++k) {
@@ -327,9 +327,9 @@ void AddCompletePanel(BuildState& st, Scene& s, GameObject* panels) {
   result->Pickups = small("Pickups", Rect{310, 368, 320, 26}, Rect{310, 312, 320, 30});
   result->Best = small("Best", Rect{650, 368, 320, 26}, Rect{650, 312, 320, 30});
 
-  Phone(ButtonTo(s, complete, "Next", "NEXT", Rect{390, 402, 500, 54}, gp, &GamePlay::Next), Rect{320, 350, 640, 88});
-  Phone(ButtonTo(s, complete, "Restart", "RESTART", Rect{390, 464, 240, 54}, gp, &GamePlay::Restart), Rect{320, 446, 315, 88});
-  Phone(ButtonTo(s, complete, "Menu", "MENU", Rect{650, 464, 240, 54}, gp, &GamePlay::Menu), Rect{645, 446, 315, 88});
+  Phone(ButtonTo(s, complete, "Next", N_("NEXT"), Rect{390, 402, 500, 54}, gp, &GamePlay::Next), Rect{320, 350, 640, 88});
+  Phone(ButtonTo(s, complete, "Restart", N_("RESTART"), Rect{390, 464, 240, 54}, gp, &GamePlay::Restart), Rect{320, 446, 315, 88});
+  Phone(ButtonTo(s, complete, "Menu", N_("MENU"), Rect{650, 464, 240, 54}, gp, &GamePlay::Menu), Rect{645, 446, 315, 88});
   complete->AddComponent<LevelLock>();  // records the level's completion in "levels"
   gp->levelCompletePanel = complete;
 }
@@ -343,7 +343,7 @@ void AddDoorButtons(BuildState& st, Scene& s) {
     GameObject* o = Child(s, canvas, name);
     auto* btn = o->AddComponent<Button>();
     btn->rect = Rect{540, 470, 200, 90};
-    btn->label = "OPEN DOORS";
+    btn->label = N_("OPEN DOORS");
     btn->color = Color{0.1f, 0.7f, 0.3f, 0.95f};
     btn->shortcut = Shortcut::Doors;
     o->SetActive(false);
@@ -363,8 +363,8 @@ void AddTurnPhoneCard(Scene& s) {
   bg->uprightRect = Rect{0, 0, UiLayout::kUprightWidth, UiLayout::kUprightHeight};
   bg->color = Color{0.05f, 0.07f, 0.12f, 0.96f};
   bg->modal = true;
-  Phone(Label(s, card, "Title", "Turn your phone", Rect{340, 260, 600, 80}, 56), Rect{}, Rect{40, 480, 640, 100});
-  Phone(Label(s, card, "Text", "Hold it sideways to drive. The game is paused and waits for you.", Rect{340, 360, 600, 100}, 32),
+  Phone(Label(s, card, "Title", N_("Turn your phone"), Rect{340, 260, 600, 80}, 56), Rect{}, Rect{40, 480, 640, 100});
+  Phone(Label(s, card, "Text", N_("Hold it sideways to drive. The game is paused and waits for you."), Rect{340, 360, 600, 100}, 32),
         Rect{}, Rect{60, 600, 600, 140});
   card->SetActive(false);
   holder->AddComponent<TurnPhoneCard>()->card = card;
@@ -536,7 +536,7 @@ void AddFuelMessage(BuildState& st, Scene& s) {
   auto* img = oil->AddComponent<Image>();
   img->rect = Rect{340, 300, 600, 90};
   img->color = Color{0, 0, 0, 0.6f};
-  Label(s, oil, "Text", "Filling up the tank...", Rect{340, 300, 600, 90}, 34);
+  Label(s, oil, "Text", N_("Filling up the tank..."), Rect{340, 300, 600, 90}, 34);
   oil->SetActive(false);
   st.finish->OilFillingMessage = oil;
 }
@@ -603,7 +603,7 @@ void WireBus(BuildState& st, Scene& s) {
     auto* btn = horn->AddComponent<Button>();
     btn->rect = Rect{1110, 400, 130, 100};
     btn->phoneRect = Rect{1120, 410, 140, 100};
-    btn->label = "HORN";
+    btn->label = N_("HORN");
     btn->color = Color{1, 1, 1, 0.35f};
     btn->onClick.Connect(*lc, &LevelsController::PlayHorn);
     btn->shortcut = Shortcut::Horn;

@@ -373,7 +373,7 @@ void ReturnToMenuOnLevelError(GameplayBuild& b) {
   bg->color = Color{0.1f, 0.05f, 0.05f, 0.9f};
   auto* title = s.CreateObject("Title", panel)->AddComponent<Text>();
   title->rect = Rect{190, 235, 900, 60};
-  title->text = "This level cannot be played";
+  title->text = N_("This level cannot be played");
   title->fontSize = 40;
   auto* text = s.CreateObject("Text", panel)->AddComponent<Text>();
   text->rect = Rect{210, 300, 860, 160};

@@ -142,7 +142,7 @@ class MenuBuilder {
   // --- panels ---
 
   void BuildLoading(GameObject* p) {
-    Phone(Label(p, "Title", {440, 250, 400, 60}, "Loading...", 40), {}, {160, 500, 400, 60});
+    Phone(Label(p, "Title", {440, 250, 400, 60}, N_("Loading..."), 40), {}, {160, 500, 400, 60});
     GameObject* back = Phone(Box(p, "LoadingBarBack", {340, 420, 600, 30}, {0.2f, 0.2f, 0.2f, 1}), {}, {60, 620, 600, 30});
     GameObject* bar = Phone(Box(back, "loadingBar", {340, 420, 600, 30}, {0.2f, 0.8f, 0.3f, 1}), {}, {60, 620, 600, 30});
     bar->GetComponent<Image>()->fillAmount = 0;
@@ -154,7 +154,7 @@ class MenuBuilder {
   }
 
   void BuildMain(GameObject* p) {
-    Phone(Label(p, "Title", {340, 100, 600, 80}, "Bus Missions", 56), {20, 96, 620, 80}, {40, 100, 640, 90});
+    Phone(Label(p, "Title", {340, 100, 600, 80}, N_("Bus Missions"), 56), {20, 96, 620, 80}, {40, 100, 640, 90});
     GameObject* plate = CoinBalance(p, 0, {660, 98, 340, 88}, {40, 200, 400, 88});
     // The stars of every level's best, under the balance.
     Text* total = Phone(Label(p, "TotalStars", {660, 192, 340, 44}, "Stars 0 / 30", 28), {20, 176, 620, 40}, {40, 300, 400, 60});
@@ -164,17 +164,17 @@ class MenuBuilder {
     // dropping to the links at the bottom edge.
     // On a phone held sideways the column is the right half (the profile takes the left); upright,
     // the middle, the profile below it.
-    Phone(WordBtn(p, "play", "Play", {490, 250, 300, 80}), {660, 200, 600, 100}, {110, 420, 500, 110});
-    Phone(OpBtn(p, "SelectMode", "Missions", {490, 345, 300, 55}, &MainUIManager::SelectMode), {660, 312, 290, 88},
+    Phone(WordBtn(p, "play", N_("Play"), {490, 250, 300, 80}), {660, 200, 600, 100}, {110, 420, 500, 110});
+    Phone(OpBtn(p, "SelectMode", N_("Missions"), {490, 345, 300, 55}, &MainUIManager::SelectMode), {660, 312, 290, 88},
           {40, 550, 310, 96});
-    Phone(WordBtn(p, "setting", "Settings", {490, 415, 300, 55}), {970, 312, 290, 88}, {370, 550, 310, 96});
-    Phone(WordBtn(p, "missions", "Options", {490, 485, 300, 50}), {660, 412, 290, 88}, {40, 660, 310, 96});
-    Phone(WordBtn(p, "exit", "Exit", {490, 550, 300, 55}), {970, 412, 290, 88}, {370, 660, 310, 96});
-    Phone(WordBtn(p, "rateus", "Rate us", {40, 640, 180, 50}), {660, 616, 190, 88}, {40, 1160, 200, 96});
-    Phone(WordBtn(p, "more", "More games", {240, 640, 180, 50}), {865, 616, 190, 88}, {260, 1160, 200, 96});
-    Phone(WordBtn(p, "policy", "Privacy policy", {440, 640, 200, 50}), {1070, 616, 190, 88}, {480, 1160, 200, 96});
+    Phone(WordBtn(p, "setting", N_("Settings"), {490, 415, 300, 55}), {970, 312, 290, 88}, {370, 550, 310, 96});
+    Phone(WordBtn(p, "missions", N_("Options"), {490, 485, 300, 50}), {660, 412, 290, 88}, {40, 660, 310, 96});
+    Phone(WordBtn(p, "exit", N_("Exit"), {490, 550, 300, 55}), {970, 412, 290, 88}, {370, 660, 310, 96});
+    Phone(WordBtn(p, "rateus", N_("Rate us"), {40, 640, 180, 50}), {660, 616, 190, 88}, {40, 1160, 200, 96});
+    Phone(WordBtn(p, "more", N_("More games"), {240, 640, 180, 50}), {865, 616, 190, 88}, {260, 1160, 200, 96});
+    Phone(WordBtn(p, "policy", N_("Privacy policy"), {440, 640, 200, 50}), {1070, 616, 190, 88}, {480, 1160, 200, 96});
     // Beside the balance, on its plate, so the two stay together on any screen.
-    Phone(OpBtn(plate, "RewardedADButton", "Free coins", {1040, 160, 220, 56}, &MainUIManager::RewardedADButton),
+    Phone(OpBtn(plate, "RewardedADButton", N_("Free coins"), {1040, 160, 220, 56}, &MainUIManager::RewardedADButton),
           {1020, 98, 240, 88}, {460, 200, 220, 88});
 
     // Arrows that blink in turn towards the play button. They hide with the panel; what blinks them
@@ -195,11 +195,12 @@ class MenuBuilder {
 
     // Reward panels (hidden until a rewarded video ends).
     GameObject* done = Phone(Box(p, "RewardComplete", {390, 250, 500, 200}, kPanel, false), {}, {60, 450, 600, 200});
-    Phone(Label(done, "Text", {390, 320, 500, 60}, "Reward received: " + std::to_string(MainUIManager::ScoreReward) + " coins"),
-          {}, {60, 520, 600, 60});
+    // TRANSLATORS: the coins a watched video gave.
+    Phone(Label(done, "Text", {390, 320, 500, 60}, ""), {}, {60, 520, 600, 60})
+        ->Compose(Phrase::Of(N_("Reward received: %d coins"), MainUIManager::ScoreReward));
     menu_->RewardComplete = done;
     GameObject* none = Phone(Box(p, "NoInternetPanel", {390, 250, 500, 200}, kPanel, false), {}, {60, 450, 600, 200});
-    Phone(Label(none, "Text", {390, 320, 500, 60}, "No video available right now"), {}, {60, 520, 600, 60});
+    Phone(Label(none, "Text", {390, 320, 500, 60}, N_("No video available right now")), {}, {60, 520, 600, 60});
     menu_->NoInternetPanel = none;
 
     BuildProfile(p);
@@ -224,7 +225,7 @@ class MenuBuilder {
 
   void BuildProfile(GameObject* main) {
     GameObject* touch = s_.CreateObject("TouchTheScreen", main);
-    Phone(Label(touch, "Text", {440, 200, 400, 40}, "Touch the screen"), {20, 300, 620, 50}, {40, 350, 640, 50});
+    Phone(Label(touch, "Text", {440, 200, 400, 40}, N_("Touch the screen")), {20, 300, 620, 50}, {40, 350, 640, 50});
     menu_->TouchTheScreen = touch;
     Text* shown = Phone(Label(main, "TextDisplay", {40, 100, 400, 40}, ""), {20, 180, 620, 44}, {40, 300, 640, 44});
     shown->align = TextAlign::Left;
@@ -237,7 +238,7 @@ class MenuBuilder {
     // After MainUIManager in creation order: it starts second and finds MainUIManager::Instance.
     auto* profile = main->AddComponent<NameTransfer>();
     profile->TextDisplay = &shown->gameObject();
-    Phone(Label(panel, "Title", {20, 160, 380, 44}, "Your profile", 32), {20, 236, 600, 44}, {20, 776, 680, 44});
+    Phone(Label(panel, "Title", {20, 160, 380, 44}, N_("Your profile"), 32), {20, 236, 600, 44}, {20, 776, 680, 44});
 
     GameObject* entry = s_.CreateObject("InputField", panel);
     auto* field = entry->AddComponent<InputField>();
@@ -256,21 +257,21 @@ class MenuBuilder {
     auto close = [w = Weak<GameObject>(panel)] {
       if (GameObject* p = w.get()) p->SetActive(false);
     };
-    Button* ok = Phone(Btn(panel, "StorName", "OK", {300, 215, 80, 50}, {pcall(&NameTransfer::StorName)}),
+    Button* ok = Phone(Btn(panel, "StorName", N_("OK"), {300, 215, 80, 50}, {pcall(&NameTransfer::StorName)}),
                        {372, 290, 100, 88}, {435, 826, 110, 88});
-    Phone(Btn(panel, "ResetName", "Reset", {300, 275, 80, 44}, {pcall(&NameTransfer::ResetName)}), {484, 290, 120, 88},
+    Phone(Btn(panel, "ResetName", N_("Reset"), {300, 275, 80, 44}, {pcall(&NameTransfer::ResetName)}), {484, 290, 120, 88},
           {560, 826, 120, 88});
-    Button* age = Phone(Btn(panel, "Age_", "[ ] Age", {40, 335, 340, 46}, {pcall(&NameTransfer::Age_)}),
+    Button* age = Phone(Btn(panel, "Age_", N_("[ ] Age"), {40, 335, 340, 46}, {pcall(&NameTransfer::Age_)}),
                         {40, 392, 180, 88}, {40, 926, 200, 88});
-    Button* character = Phone(Btn(panel, "character_", "[ ] Character", {40, 391, 340, 46}, {pcall(&NameTransfer::character_)}),
+    Button* character = Phone(Btn(panel, "character_", N_("[ ] Character"), {40, 391, 340, 46}, {pcall(&NameTransfer::character_)}),
                               {232, 392, 180, 88}, {260, 926, 200, 88});
-    Button* gender = Phone(Btn(panel, "Gender_", "[ ] Gender", {40, 447, 340, 46}, {pcall(&NameTransfer::Gender_)}),
+    Button* gender = Phone(Btn(panel, "Gender_", N_("[ ] Gender"), {40, 447, 340, 46}, {pcall(&NameTransfer::Gender_)}),
                            {424, 392, 180, 88}, {480, 926, 200, 88});
-    Button* save = Phone(Btn(panel, "Save_Button", "Save", {220, 530, 160, 56}, {pcall(&NameTransfer::Save), close}),
+    Button* save = Phone(Btn(panel, "Save_Button", N_("Save"), {220, 530, 160, 56}, {pcall(&NameTransfer::Save), close}),
                          {330, 496, 274, 88}, {370, 1026, 310, 96});
     save->gameObject().SetActive(false);
     profile->Save_Button = &save->gameObject();
-    Phone(Btn(panel, "BackFromPrfile", "Back", {40, 530, 160, 56}, {pcall(&NameTransfer::BackFromPrfile), close}),
+    Phone(Btn(panel, "BackFromPrfile", N_("Back"), {40, 530, 160, 56}, {pcall(&NameTransfer::BackFromPrfile), close}),
           {40, 496, 274, 88}, {40, 1026, 310, 96});
     auto* marks = panel->AddComponent<ProfileMarks>();
     marks->profile = profile;
@@ -292,8 +293,8 @@ class MenuBuilder {
   }
 
   void BuildLevels(GameObject* p) {
-    Phone(Label(p, "Title", {440, 100, 400, 60}, "Select level", 40), {}, {160, 100, 400, 80});
-    Phone(WordBtn(p, "backfromlevel", "Back", {40, 640, 160, 50}), {20, 616, 200, 88}, {40, 1160, 200, 96});
+    Phone(Label(p, "Title", {440, 100, 400, 60}, N_("Select level"), 40), {}, {160, 100, 400, 80});
+    Phone(WordBtn(p, "backfromlevel", N_("Back"), {40, 640, 160, 50}), {20, 616, 200, 88}, {40, 1160, 200, 96});
     GameObject* set = s_.CreateObject("LevelsPanel[0]", p);
     set->SetActive(false);
     // An invisible frame round the grid carries the buttons as one piece, so on a screen of another
@@ -338,25 +339,25 @@ class MenuBuilder {
   }
 
   void BuildQuit(GameObject* p) {
-    Phone(Label(p, "Text", {390, 250, 500, 60}, "Quit the game?", 40), {}, {110, 500, 500, 60});
-    Phone(WordBtn(p, "yes", "Yes", {440, 380, 180, 60}), {400, 380, 220, 96}, {100, 620, 240, 100});
-    Phone(WordBtn(p, "no", "No", {660, 380, 180, 60}), {660, 380, 220, 96}, {380, 620, 240, 100});
+    Phone(Label(p, "Text", {390, 250, 500, 60}, N_("Quit the game?"), 40), {}, {110, 500, 500, 60});
+    Phone(WordBtn(p, "yes", N_("Yes"), {440, 380, 180, 60}), {400, 380, 220, 96}, {100, 620, 240, 100});
+    Phone(WordBtn(p, "no", N_("No"), {660, 380, 180, 60}), {660, 380, 220, 96}, {380, 620, 240, 100});
   }
 
   void BuildSettings(GameObject* p) {
     // On a phone, rows of controls a thumb high: sideways the title keeps the left column, upright
     // three a row down the screen.
-    Phone(Label(p, "Title", {440, kBannerBottom + 8, 400, 50}, "Settings", 40), {20, 96, 260, 88}, {160, 100, 400, 80});
+    Phone(Label(p, "Title", {440, kBannerBottom + 8, 400, 50}, N_("Settings"), 40), {20, 96, 260, 88}, {160, 100, 400, 80});
     auto* ctl = p->AddComponent<SettingController>();
 
-    Phone(Label(p, "MusicLabel", {140, 160, 200, 40}, "Music"), {290, 96, 140, 88}, {40, 200, 150, 88});
+    Phone(Label(p, "MusicLabel", {140, 160, 200, 40}, N_("Music")), {290, 96, 140, 88}, {40, 200, 150, 88});
     auto* music = s_.CreateObject("OnlyMusicSlider", p)->AddComponent<Slider>();
     music->rect = {360, 160, 400, 40};
     Phone(music, {450, 96, 260, 88}, {200, 200, 440, 88});  // room for the knob at either end
     music->SetValueWithoutNotify(1);  // the menu's musicVolume at start
     music->onValueChanged.Connect(*m_.get(), &MainUIManager::SetVolume);
     ctl->OnlyMusicSlider = music;
-    Phone(Label(p, "SoundLabel", {140, 215, 200, 40}, "Sound"), {290, 194, 140, 88}, {40, 400, 150, 88});
+    Phone(Label(p, "SoundLabel", {140, 215, 200, 40}, N_("Sound")), {290, 194, 140, 88}, {40, 400, 150, 88});
     auto* all = s_.CreateObject("AllSoundsSlider", p)->AddComponent<Slider>();
     all->rect = {360, 215, 400, 40};
     Phone(all, {450, 194, 260, 88}, {200, 400, 440, 88});
@@ -364,9 +365,9 @@ class MenuBuilder {
     all->SetValueWithoutNotify(0.4f);
     all->onValueChanged.Connect(*m_.get(), &MainUIManager::SetSfx);
     ctl->AllSoundsSlider = all;
-    Phone(OpBtn(p, "SoundLow", "Mute", {800, 160, 110, 40}, &MainUIManager::SoundLow), {760, 96, 160, 88}, {40, 300, 200, 88});
-    Phone(OpBtn(p, "SoundMed", "Half", {920, 160, 110, 40}, &MainUIManager::SoundMed), {930, 96, 160, 88}, {260, 300, 200, 88});
-    Phone(OpBtn(p, "SoundHigh", "Full", {1040, 160, 110, 40}, &MainUIManager::SoundHigh), {1100, 96, 160, 88},
+    Phone(OpBtn(p, "SoundLow", N_("Mute"), {800, 160, 110, 40}, &MainUIManager::SoundLow), {760, 96, 160, 88}, {40, 300, 200, 88});
+    Phone(OpBtn(p, "SoundMed", N_("Half"), {920, 160, 110, 40}, &MainUIManager::SoundMed), {930, 96, 160, 88}, {260, 300, 200, 88});
+    Phone(OpBtn(p, "SoundHigh", N_("Full"), {1040, 160, 110, 40}, &MainUIManager::SoundHigh), {1100, 96, 160, 88},
           {480, 300, 200, 88});
 
     // Quality: three buttons, each behind two pictures (frame and icon) of BGQuality.
@@ -374,9 +375,9 @@ class MenuBuilder {
       const char* name;
       const char* label;
       Op quality, picture;
-    } q[] = {{"LowQuality", "Low", &MainUIManager::LowQuality, &MainUIManager::QualityLow},
-             {"MedQuality", "Medium", &MainUIManager::MedQuality, &MainUIManager::QualityMed},
-             {"HighQuality", "High", &MainUIManager::HighQuality, &MainUIManager::QualityHigh}};
+    } q[] = {{"LowQuality", N_("Low"), &MainUIManager::LowQuality, &MainUIManager::QualityLow},
+             {"MedQuality", N_("Medium"), &MainUIManager::MedQuality, &MainUIManager::QualityMed},
+             {"HighQuality", N_("High"), &MainUIManager::HighQuality, &MainUIManager::QualityHigh}};
     for (int i = 0; i < 3; ++i) {
       const float fi = static_cast<float>(i);
       const Rect r{360.0f + fi * 200, 285, 180, 60}, sideways{760 + fi * 170, 194, 160, 88}, up{40 + fi * 220, 510, 200, 88};
@@ -392,15 +393,15 @@ class MenuBuilder {
     }
 
     // Control scheme saved for the levels.
-    Phone(OpBtn(p, "ButtonsControls", "Buttons", {360, 372, 180, 56}, &MainUIManager::ButtonsControls), {300, 292, 310, 88},
+    Phone(OpBtn(p, "ButtonsControls", N_("Buttons"), {360, 372, 180, 56}, &MainUIManager::ButtonsControls), {300, 292, 310, 88},
           {40, 620, 200, 88});
-    Phone(OpBtn(p, "TiltControls", "Tilt", {560, 372, 180, 56}, &MainUIManager::TiltControls), {625, 292, 310, 88},
+    Phone(OpBtn(p, "TiltControls", N_("Tilt"), {560, 372, 180, 56}, &MainUIManager::TiltControls), {625, 292, 310, 88},
           {260, 620, 200, 88});
-    Phone(OpBtn(p, "SteeringControls", "Steering", {760, 372, 180, 56}, &MainUIManager::SteeringControls), {950, 292, 310, 88},
+    Phone(OpBtn(p, "SteeringControls", N_("Steering"), {760, 372, 180, 56}, &MainUIManager::SteeringControls), {950, 292, 310, 88},
           {480, 620, 200, 88});
     // The vehicle package's mode for this run.
     GameObject* modes = s_.CreateObject("ControlModes", p);
-    const char* words[] = {"tilt", "touch", "steer"};
+    const char* words[] = {N_("tilt"), N_("touch"), N_("steer")};
     for (int i = 0; i < 3; ++i) {
       const float fi = static_cast<float>(i);
       Phone(Btn(modes, words[i], words[i], {360.0f + fi * 200, 445, 180, 50},
@@ -410,57 +411,59 @@ class MenuBuilder {
             {300 + fi * 325, 390, 310, 88}, {40 + fi * 220, 720, 200, 88});
     }
 
-    Phone(OpBtn(p, "AdoptiveToTopRight", "Banner top right", {360, 512, 280, 50}, &MainUIManager::AdoptiveToTopRight),
+    Phone(OpBtn(p, "AdoptiveToTopRight", N_("Banner top right"), {360, 512, 280, 50}, &MainUIManager::AdoptiveToTopRight),
           {300, 488, 470, 88}, {40, 830, 310, 88});
-    Phone(OpBtn(p, "TopRightToAdoptive", "Banner bottom", {660, 512, 280, 50}, &MainUIManager::TopRightToAdoptive),
+    Phone(OpBtn(p, "TopRightToAdoptive", N_("Banner bottom"), {660, 512, 280, 50}, &MainUIManager::TopRightToAdoptive),
           {790, 488, 470, 88}, {370, 830, 310, 88});
 
-    Phone(WordBtn(p, "cont", "Done", {540, 620, 200, 60}), {540, 616, 200, 88}, {260, 1160, 200, 96});
-    Phone(WordBtn(p, "tilt", "Back", {40, 640, 160, 50}), {20, 616, 200, 88}, {40, 1160, 200, 96});
-    Phone(WordBtn(p, "agree", "Agree", {1080, 640, 160, 50}), {1060, 616, 200, 88}, {480, 1160, 200, 96});
+    Phone(WordBtn(p, "cont", N_("Done"), {540, 620, 200, 60}), {540, 616, 200, 88}, {260, 1160, 200, 96});
+    Phone(WordBtn(p, "tilt", N_("Back"), {40, 640, 160, 50}), {20, 616, 200, 88}, {40, 1160, 200, 96});
+    Phone(WordBtn(p, "agree", N_("Agree"), {1080, 640, 160, 50}), {1060, 616, 200, 88}, {480, 1160, 200, 96});
   }
 
   void BuildGarage(GameObject* p) {
     // Upright, the bus stands in the middle, between the labels above and the buttons below.
-    Phone(Label(p, "Title", {440, 100, 400, 60}, "Garage", 40), {}, {160, 100, 400, 80});
+    Phone(Label(p, "Title", {440, 100, 400, 60}, N_("Garage"), 40), {}, {160, 100, 400, 80});
     CoinBalance(p, 1, {900, 98, 360, 88}, {40, 200, 400, 88});
-    menu_->CoinsCars = Phone(Label(p, "CoinsCars", {490, 560, 300, 40}, "Free $"), {440, 540, 400, 60}, {160, 960, 400, 60});
+    menu_->CoinsCars = Phone(Label(p, "CoinsCars", {490, 560, 300, 40}, N_("Free $")), {440, 540, 400, 60}, {160, 960, 400, 60});
     // The scene opens on bus 1: no previous bus.
     menu_->left = &Phone(OpBtn(p, "left", "<", {40, 320, 80, 80}, &MainUIManager::CarNumberDecrease), {20, 300, 110, 120},
                          {20, 620, 110, 140})->gameObject();
     menu_->left->SetActive(false);
     menu_->right = &Phone(OpBtn(p, "right", ">", {1160, 320, 80, 80}, &MainUIManager::CarNumberIncrease), {1150, 300, 110, 120},
                           {590, 620, 110, 140})->gameObject();
-    menu_->StartBtn = &Phone(OpBtn(p, "StartBtn", "Start", {540, 620, 200, 60}, &MainUIManager::TruckSelect),
+    menu_->StartBtn = &Phone(OpBtn(p, "StartBtn", N_("Start"), {540, 620, 200, 60}, &MainUIManager::TruckSelect),
                              {490, 616, 300, 88}, {160, 1040, 400, 96})->gameObject();
-    menu_->purchase1 = &Phone(OpBtn(p, "purchase1", "Buy", {540, 620, 200, 60}, &MainUIManager::BuyMethod),
+    menu_->purchase1 = &Phone(OpBtn(p, "purchase1", N_("Buy"), {540, 620, 200, 60}, &MainUIManager::BuyMethod),
                               {490, 616, 300, 88}, {160, 1040, 400, 96})->gameObject();
     menu_->purchase1->SetActive(false);
-    Phone(WordBtn(p, "backfromcarselection", "Back", {40, 640, 160, 50}), {20, 616, 200, 88}, {40, 1160, 300, 96});
-    Phone(WordBtn(p, "backfrommode", "Modes", {220, 640, 160, 50}), {240, 616, 200, 88}, {380, 1160, 300, 96});
+    Phone(WordBtn(p, "backfromcarselection", N_("Back"), {40, 640, 160, 50}), {20, 616, 200, 88}, {40, 1160, 300, 96});
+    Phone(WordBtn(p, "backfrommode", N_("Modes"), {220, 640, 160, 50}), {240, 616, 200, 88}, {380, 1160, 300, 96});
 
-    const char* specs[] = {"Speed 60  Seats 30", "Speed 70  Seats 34", "Speed 80  Seats 40", "Speed 95  Seats 44"};
+    const int specs[][2] = {{60, 30}, {70, 34}, {80, 40}, {95, 44}};
     for (int i = 0; i < 4; ++i) {
       GameObject* s = Phone(Box(p, "Specification[" + std::to_string(i) + "]", {940, 165, 300, 90}, kPanel, i == 0),
                             {920, 200, 340, 90}, {40, 300, 640, 90});
-      Phone(Label(s, "Text", {950, 190, 280, 40}, specs[i], 24), {930, 225, 320, 40}, {50, 325, 620, 40});
+      // TRANSLATORS: a bus's top speed (km/h) and its seats, two spaces apart.
+      Phone(Label(s, "Text", {950, 190, 280, 40}, "", 24), {930, 225, 320, 40}, {50, 325, 620, 40})
+          ->Compose(Phrase::Of(N_("Speed %d  Seats %d"), specs[i][0], specs[i][1]));
       menu_->Specification.push_back(s);
     }
     GameObject* notEnough = Phone(Box(p, "notEnoughMsg", {390, 300, 500, 120}, kPanel, false), {}, {110, 500, 500, 120});
-    Phone(Label(notEnough, "Text", {390, 340, 500, 40}, "Not enough coins"), {}, {110, 540, 500, 40});
+    Phone(Label(notEnough, "Text", {390, 340, 500, 40}, N_("Not enough coins")), {}, {110, 540, 500, 40});
     menu_->notEnoughMsg = notEnough;
     GameObject* success = Phone(Box(p, "successMsg", {390, 300, 500, 120}, kPanel, false), {}, {110, 500, 500, 120});
-    Phone(Label(success, "Text", {390, 340, 500, 40}, "Bus purchased"), {}, {110, 540, 500, 40});
+    Phone(Label(success, "Text", {390, 340, 500, 40}, N_("Bus purchased")), {}, {110, 540, 500, 40});
     menu_->successMsg = success;
   }
 
   void BuildMode(GameObject* p) {
-    Phone(Label(p, "Title", {440, 120, 400, 60}, "Select mode", 40), {}, {160, 100, 400, 80});
-    Phone(OpBtn(p, "ModeOne", "Mission mode", {440, 260, 400, 100}, &MainUIManager::ModeOne), {}, {110, 300, 500, 140});
-    Phone(OpBtn(p, "BackFromMode", "Back", {40, 640, 160, 50}, &MainUIManager::BackFromMode), {20, 616, 200, 88},
+    Phone(Label(p, "Title", {440, 120, 400, 60}, N_("Select mode"), 40), {}, {160, 100, 400, 80});
+    Phone(OpBtn(p, "ModeOne", N_("Mission mode"), {440, 260, 400, 100}, &MainUIManager::ModeOne), {}, {110, 300, 500, 140});
+    Phone(OpBtn(p, "BackFromMode", N_("Back"), {40, 640, 160, 50}, &MainUIManager::BackFromMode), {20, 616, 200, 88},
           {40, 1160, 200, 96});
-    Phone(WordBtn(p, "touch", "Touch controls", {340, 420, 280, 60}), {340, 420, 280, 96}, {110, 500, 500, 96});
-    Phone(WordBtn(p, "steer", "Steering wheel", {660, 420, 280, 60}), {660, 420, 280, 96}, {110, 620, 500, 96});
+    Phone(WordBtn(p, "touch", N_("Touch controls"), {340, 420, 280, 60}), {340, 420, 280, 96}, {110, 500, 500, 96});
+    Phone(WordBtn(p, "steer", N_("Steering wheel"), {660, 420, 280, 60}), {660, 420, 280, 96}, {110, 620, 500, 96});
   }
 
   // --- the garage world ---

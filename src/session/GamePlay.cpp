@@ -115,9 +115,9 @@ void GamePlay::LevelFail() { StartFail(); }
 
 const char* GamePlay::FailText(FailReason why) {
   switch (why) {
-    case FailReason::Obstacle: return "You crashed into an obstacle.";
-    case FailReason::Time: return "Time is up.";
-    case FailReason::Fuel: return "The tank ran dry.";
+    case FailReason::Obstacle: return N_("You crashed into an obstacle.");
+    case FailReason::Time: return N_("Time is up.");
+    case FailReason::Fuel: return N_("The tank ran dry.");
     case FailReason::None: break;
   }
   return "";

@@ -72,7 +72,10 @@ void WriteText::OnStart() {
 Sequence WriteText::Typing() {
   while (characterIndex <= Length16(Current())) {
     co_await WaitSeconds{speed};
-    if (Text* t = textArea.get()) t->text = Prefix16(Current(), characterIndex);
+    if (Text* t = textArea.get()) {
+      t->typedWhole = Current();
+      t->text = Prefix16(Current(), characterIndex);
+    }
     ++characterIndex;
   }
 }

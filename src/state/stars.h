@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/phrase.h"
 #include "platform/store.h"
 #include "state/level_rules.h"
 
@@ -31,17 +32,18 @@ struct Mark {
 };
 
 inline constexpr std::array<Mark, 6> kMarks{{
-    {"Red light", [](const Play& p) { return p.redLights > 0; }},
-    {"Pavement", [](const Play& p) { return p.pavement > 0; }},
-    {"Contact", [](const Play& p) { return p.contacts > 0; }},
-    {"Hard braking", [](const Play& p) { return p.hardBrakes > 0; }},
-    {"Fast into a stop", [](const Play& p) { return p.fastStops > 0; }},
-    {"Little time left", [](const Play& p) { return p.timeLeft < p.timeLimit * kTimeShare; }},
+    {N_("Red light"), [](const Play& p) { return p.redLights > 0; }},
+    {N_("Pavement"), [](const Play& p) { return p.pavement > 0; }},
+    {N_("Contact"), [](const Play& p) { return p.contacts > 0; }},
+    {N_("Hard braking"), [](const Play& p) { return p.hardBrakes > 0; }},
+    {N_("Fast into a stop"), [](const Play& p) { return p.fastStops > 0; }},
+    {N_("Little time left"), [](const Play& p) { return p.timeLeft < p.timeLimit * kTimeShare; }},
 }};
 
 struct Rating {
   int stars = 0;                    // 1..kMaxStars
   std::vector<std::string> lines;   // "Red light -1", one per mark that applies
+  std::vector<Phrase> phrases;      // the same lines as the catalogue composes them
 };
 
 inline Rating Rate(const Play& p) {
@@ -50,7 +52,9 @@ inline Rating Rate(const Play& p) {
   for (const Mark& m : kMarks)
     if (m.applies(p)) {
       ++lost;
-      r.lines.push_back(std::string(m.text) + " -1");
+      // TRANSLATORS: a mark of the stars' breakdown ("Red light -1"): what cost the star, then the star lost.
+      r.phrases.push_back(Phrase::Of(N_("%s -1"), m.text));
+      r.lines.push_back(r.phrases.back().English());
     }
   r.stars = std::max(1, kMaxStars - lost);
   return r;

@@ -287,8 +287,8 @@ void ButtonInput::OnDisable() {
 // --- Dashboard --------------------------------------------------------------------------------------
 
 std::string Dashboard::GearLabel(int gear) {
-  if (gear < 0) return "R";
-  if (gear == 0) return "N";
+  if (gear < 0) return NC_("gear", "R");
+  if (gear == 0) return NC_("gear", "N");
   return std::to_string(gear);
 }
 
@@ -301,7 +301,7 @@ void Dashboard::OnUpdate() {
   engineOn = vc->engineOn;
   if (Text* t = speedText.get()) t->text = std::to_string(static_cast<int>(std::lround(speedKmh)));
   if (Text* t = gearText.get()) t->text = GearLabel(gear);
-  if (Text* t = engineText.get()) t->text = engineOn ? "ON" : "OFF";
+  if (Text* t = engineText.get()) t->text = engineOn ? N_("ON") : N_("OFF");
 }
 
 // --- DrivingControls --------------------------------------------------------------------------------
