@@ -5,6 +5,7 @@
 #include "frontend/audio.h"
 #include "frontend/ui_solid.h"
 #include "platform/catalogue.h"
+#include "platform/text_metrics.h"  // WrapText
 
 #include <algorithm>
 #include <cmath>
@@ -75,37 +76,12 @@ std::vector<Widget*> VisibleWidgets(Engine& engine) {
 }
 
 std::vector<std::string> WrapText(const ImFont* font, float size, const std::string& text, float width) {
-  std::vector<std::string> lines;
-  auto measure = [&](const std::string& s) {
+  return bg::WrapText(text, width, [&](const std::string& s) {
     if (font) return font->CalcTextSizeA(size, 1e9f, 0, s.c_str()).x;
     size_t letters = 0;  // without a font: by code points, not bytes
     for (unsigned char c : s) letters += (c & 0xC0) != 0x80;
     return size * 0.55f * static_cast<float>(letters);
-  };
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t nl = text.find('\n', start);
-    std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    std::string line;
-    size_t i = 0;
-    while (i < para.size()) {
-      size_t sp = para.find(' ', i);
-      std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-      std::string candidate = line.empty() ? word : line + " " + word;
-      if (!line.empty() && measure(candidate) > width) {
-        lines.push_back(line);
-        line = word;
-      } else {
-        line = candidate;
-      }
-      if (sp == std::string::npos) break;
-      i = sp + 1;
-    }
-    lines.push_back(line);
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
-  return lines;
+  });
 }
 
 std::string DropLastCharacter(std::string s) {

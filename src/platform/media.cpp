@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/captions.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -45,12 +46,30 @@ std::vector<T*> Running(const Engine& e) {
 
 }  // namespace
 
+namespace {
+
+// A sound the player hears (or would, with the sound up) gets its caption: one on a shown object,
+// while the listener plays or the source sounds over its pause.
+void TellCaptions(AudioSource& s, bool stopped) {
+  auto* c = s.engine().FindService<Captions>();
+  if (!c || !c->enabled || !s.isActiveAndEnabled()) return;
+  if (s.engine().listener().paused && !s.ignoreListenerPause) return;
+  c->Heard(s, s.engine().time().unscaledTime, stopped);
+}
+
+}  // namespace
+
 void AudioSource::Play() {
   playing_ = true;
   ++playCount_;
+  TellCaptions(*this, false);
 }
 
-void AudioSource::Stop() { playing_ = false; }
+void AudioSource::Stop() {
+  const bool was = playing_;
+  playing_ = false;
+  if (was) TellCaptions(*this, true);
+}
 
 void AudioSource::OnEnable() {
   Enlist(this);

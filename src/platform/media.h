@@ -15,6 +15,13 @@ enum class SoundKind {
   Tyres, AirBrake, Footsteps, Tick
 };
 
+// What a sound's caption says when captions are on (platform/captions.h). `ByKind` is the caption
+// of the source's kind; the game sets another where the kind alone does not tell (which way the
+// doors go, which side blinks).
+enum class Caption {
+  ByKind, None, Horn, DoorsOpen, DoorsClosing, Indicator, IndicatorLeft, IndicatorRight, StopChime, TimeRunningOut
+};
+
 // A sound source. A "sound object" has playOnEnable set and plays each time it is shown.
 class AudioSource : public Component {
  public:
@@ -25,6 +32,7 @@ class AudioSource : public Component {
   bool playOnEnable = false;
   bool mute = false;
   bool ignoreListenerPause = false;  // keeps playing while the listener is paused (a sting over a panel)
+  Caption caption = Caption::ByKind;  // shown while captions are on
 
   void Play();
   void Stop();

@@ -5,6 +5,7 @@
 
 #include "platform/ads_sdk/ad_network.h"
 #include "platform/catalogue.h"
+#include "platform/text_metrics.h"
 
 namespace bg {
 
@@ -57,8 +58,9 @@ UiLayout::Frame UiLayout::Fit(float cw, float ch, float w, float h) {
   return f;
 }
 
-UiLayout::UiLayout(float width, float height, float ratio)
-    : w_(std::max(1.0f, width)), h_(std::max(1.0f, height)), ratio_(ratio > 0 ? ratio : 1) {
+UiLayout::UiLayout(float width, float height, float ratio, float textScale)
+    : w_(std::max(1.0f, width)), h_(std::max(1.0f, height)), ratio_(ratio > 0 ? ratio : 1),
+      textScale_(std::max(1.0f, textScale)) {
   wide_ = Fit(kCanvasWidth, kCanvasHeight, w_, h_);
   upright_ = Fit(kUprightWidth, kUprightHeight, w_, h_);
   const bool phone = std::min(w_, h_) * ratio_ < kPhoneSide;
@@ -69,7 +71,10 @@ UiLayout::UiLayout(float width, float height, float ratio)
 
 UiLayout UiLayout::Of(Engine& engine) {
   const Screen& s = engine.Service<Screen>();
-  return UiLayout(static_cast<float>(s.width), static_cast<float>(s.height), s.ratio);
+  const TextScale* t = engine.FindService<TextScale>();
+  UiLayout l(static_cast<float>(s.width), static_cast<float>(s.height), s.ratio, t ? t->factor : 1);
+  l.words_ = engine.FindService<Catalogue>();
+  return l;
 }
 
 Rect UiLayout::RefOf(const Widget& w, bool* upright) const {
@@ -86,7 +91,7 @@ float UiLayout::ScaleOf(const Widget& w) const {
   return up ? upright_.k : wide_.k;
 }
 
-float UiLayout::TextPixels(const Widget& w) const {
+float UiLayout::DesignedTextPixels(const Widget& w) const {
   const Rect r = RefOf(w);
   float units = 0;
   if (auto* t = dynamic_cast<const Text*>(&w)) {
@@ -98,6 +103,61 @@ float UiLayout::TextPixels(const Widget& w) const {
     units = std::min(28.0f, r.h * 0.5f);
   }
   return units * ScaleOf(w);
+}
+
+std::string UiLayout::ShownString(const Widget& w) const {
+  if (auto* t = dynamic_cast<const Text*>(&w)) return words_ ? words_->Shown(*t) : t->text;
+  if (auto* b = dynamic_cast<const Button*>(&w)) return words_ ? words_->Shown(b->label) : b->label;
+  if (auto* in = dynamic_cast<const InputField*>(&w)) {
+    if (!in->text.empty()) return in->text;
+    return words_ ? words_->Shown(in->placeholder) : in->placeholder;
+  }
+  return {};
+}
+
+Rect UiLayout::TextBox(const Widget& w) const {
+  Rect r = Place(w);
+  if (dynamic_cast<const InputField*>(&w)) {
+    const float margin = 10 * ScaleOf(w);
+    r.x += margin;
+    r.w -= 2 * margin;
+  }
+  return r;
+}
+
+bool UiLayout::TextFits(const Widget& w, const std::string& text, float pixels, bool oneLine) const {
+  const Rect box = TextBox(w);
+  const TextMetrics& m = TextMetrics::Ui();
+  auto width = [&](const std::string& s) { return m.Width(s, pixels); };
+  if (oneLine) {
+    // A control's label keeps a margin to its edges; a bare text may fill its rectangle.
+    const bool control = dynamic_cast<const Selectable*>(&w) != nullptr;
+    const float room = control ? box.w - 2 * std::max(2.0f, 0.06f * box.h) : box.w;
+    return text.find('\n') == std::string::npos && width(text) <= room &&
+           pixels * kLineHeight <= (control ? box.h * 0.8f : std::max(box.h, DesignedTextPixels(w) * kLineHeight));
+  }
+  const auto lines = WrapText(text, std::max(1.0f, box.w), width);
+  return static_cast<float>(lines.size()) * pixels * kLineHeight <= box.h;
+}
+
+float UiLayout::TextPixels(const Widget& w) const {
+  const float designed = DesignedTextPixels(w);
+  if (textScale_ <= 1 || designed <= 0) return designed;
+  const std::string text = ShownString(w);
+  const float wanted = designed * textScale_;
+  if (text.empty()) return wanted;
+  // A control's label, and a text on one line at its designed size, stay on one line; a paragraph
+  // wraps. One that does not fit at its designed size keeps that size.
+  const bool control = dynamic_cast<const Selectable*>(&w) != nullptr;
+  const bool oneLine = control || TextFits(w, text, designed, true);
+  if (!TextFits(w, text, designed, oneLine)) return designed;
+  if (TextFits(w, text, wanted, oneLine)) return wanted;
+  float lo = designed, hi = wanted;
+  for (int i = 0; i < 12 && hi - lo > 0.05f; ++i) {
+    const float mid = (lo + hi) / 2;
+    (TextFits(w, text, mid, oneLine) ? lo : hi) = mid;
+  }
+  return lo;
 }
 
 bool UiLayout::Stretches(const Frame& f, const Rect& r, bool xAxis) {

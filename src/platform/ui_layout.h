@@ -16,6 +16,8 @@
 
 namespace bg {
 
+class Catalogue;
+
 // The size of the screen the UI is shown on, in pixels, and how large a pixel is: CSS pixels
 // (device-independent, 1/96 inch at arm's length; a phone's points) per pixel. The window keeps it
 // current. Headless it stays at the reference size and a ratio of 1 unless a test or the console
@@ -24,6 +26,14 @@ struct Screen {
   explicit Screen(Engine&) {}
   int width = static_cast<int>(kCanvasWidth), height = static_cast<int>(kCanvasHeight);
   float ratio = 1;
+};
+
+// How much larger than designed the player reads the UI's text: 1, or the larger size chosen in
+// the settings. A text grows by it as far as its widget holds it: a label stays on one line, a
+// paragraph wraps within its rectangle, and nothing shrinks below its designed size.
+struct TextScale {
+  explicit TextScale(Engine&) {}
+  float factor = 1;
 };
 
 // The arrangement of the UI for a screen. A screen whose short side is under kPhoneSide CSS px is a
@@ -40,12 +50,13 @@ class UiLayout {
   static constexpr float kPhoneText = 24;     // canvas units: 12 CSS px there
   static constexpr float kUprightWidth = 720, kUprightHeight = 1280;
 
-  explicit UiLayout(float width = kCanvasWidth, float height = kCanvasHeight, float ratio = 1);
-  static UiLayout Of(Engine& engine);  // for the engine's Screen
+  explicit UiLayout(float width = kCanvasWidth, float height = kCanvasHeight, float ratio = 1, float textScale = 1);
+  static UiLayout Of(Engine& engine);  // for the engine's Screen and TextScale
 
   float width() const { return w_; }
   float height() const { return h_; }
   float ratio() const { return ratio_; }  // CSS px per pixel
+  float textScale() const { return textScale_; }
   Arrangement arrangement() const { return arrangement_; }
   // A phone held upright (short side under kPhoneSide CSS px, taller than wide).
   bool phoneUpright() const { return phoneUpright_; }
@@ -56,8 +67,18 @@ class UiLayout {
   // The rectangle of the widget in this arrangement, in its canvas's units, and whether that is
   // the upright canvas.
   Rect RefOf(const Widget& w, bool* upright = nullptr) const;
-  // The size in pixels its text is drawn at: a Text's font, a button's or an input field's label.
+  // The size in pixels its text is drawn at: a Text's font, a button's or an input field's label,
+  // grown by the text scale as far as its text fits (TextFits).
   float TextPixels(const Widget& w) const;
+  // The text the widget shows as the player reads it, in the engine's language ("" for a widget
+  // without one).
+  std::string ShownString(const Widget& w) const;
+  // Where its text is laid out, in pixels: its placed rectangle (an input field's less its margins).
+  Rect TextBox(const Widget& w) const;
+  // Whether `text` at `pixels` fits the widget's text box: one line within its width when it is a
+  // label (one line at its designed size, `oneLine`), else wrapped lines within its height.
+  bool TextFits(const Widget& w, const std::string& text, float pixels, bool oneLine) const;
+  static constexpr float kLineHeight = 1.15f;  // a line of text, times the font's size
 
   // A rectangle on the 1280x720 canvas that stands alone: anchored to the edge it is near on each
   // axis (within 15% of the canvas), else kept about the centre, its offset from it spread by a
@@ -83,7 +104,9 @@ class UiLayout {
   Rect PlaceIn(const Frame& f, const Rect& r) const;
   static float PlaceAxis(const Frame& f, float pos, float size, float refSize, float screen, float spread);
   static bool Stretches(const Frame& f, const Rect& r, bool xAxis);
-  float w_, h_, ratio_;
+  float DesignedTextPixels(const Widget& w) const;
+  float w_, h_, ratio_, textScale_;
+  const Catalogue* words_ = nullptr;  // the engine's language (Of); English without one
   Arrangement arrangement_ = Arrangement::Wide;
   bool phoneUpright_ = false;
   Frame wide_, upright_;

@@ -1,4 +1,6 @@
 #include "scenes/builders.h"
+#include "state/DontDestroyOnLoad.h"
+#include "state/ReadingSettings.h"
 #include "state/SceneLoad.h"
 #include "state/load.h"
 
@@ -11,6 +13,10 @@ std::vector<SceneStep> BootSceneSteps(const SceneOptions& o) {
     s.SetRole(SceneRole::Boot);
     BuildAdObjects(s, o);
     s.CreateObject("SceneLoad")->AddComponent<SceneLoad>();
+    // The text size and captions hold in every scene.
+    GameObject* reading = s.CreateObject("ReadingSettings");
+    reading->AddComponent<ReadingSettings>();
+    reading->AddComponent<DontDestroyOnLoad>();
   }};
 }
 

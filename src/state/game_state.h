@@ -17,4 +17,6 @@ inline constexpr const char* kControls = "Controls";  // "Button", "Tilt" or "St
 inline constexpr const char* kControl = "control";    // in-level toggle: 0 buttons, 1 wheel
 inline constexpr const char* kHood = "Hood";          // 0 chase camera, 1 hood camera
 inline constexpr const char* kName = "name";
+inline constexpr const char* kTextSize = "TextSize";  // 0 normal, 1 large, 2 largest (ReadingSettings)
+inline constexpr const char* kCaptions = "Captions";  // 1 shows the sounds' captions
 }  // namespace bg::keys
