@@ -17,6 +17,7 @@
 #include "menu/NameTransfer.h"
 #include "menu/ObjectRotation.h"
 #include "menu/ProfileMarks.h"
+#include "menu/ReadingChoices.h"
 #include "menu/Rotate.h"
 #include "menu/RotateCheckpoint.h"
 #include "menu/SettingController.h"
@@ -419,6 +420,68 @@ class MenuBuilder {
     Phone(WordBtn(p, "cont", N_("Done"), {540, 620, 200, 60}), {540, 616, 200, 88}, {260, 1160, 200, 96});
     Phone(WordBtn(p, "tilt", N_("Back"), {40, 640, 160, 50}), {20, 616, 200, 88}, {40, 1160, 200, 96});
     Phone(WordBtn(p, "agree", N_("Agree"), {1080, 640, 160, 50}), {1060, 616, 200, 88}, {480, 1160, 200, 96});
+
+    BuildMoreSettings(p);
+  }
+
+  // A second page of settings over the first: the text size and captions.
+  void BuildMoreSettings(GameObject* settings) {
+    Button* more = Phone(Btn(settings, "MoreSettings", N_("More settings"), {780, 640, 260, 50}, {}), {760, 616, 280, 88},
+                         {160, 1000, 400, 96});
+    // Made on the settings panel itself (the menu's own panels are the root's children by index),
+    // after everything of the first page, so it covers it.
+    GameObject* page = Box(settings, "MoreSettingsPanel", {0, 0, kCanvasWidth, kCanvasHeight}, kScreen, false);
+    page->GetComponent<Image>()->uprightRect = {0, 0, UiLayout::kUprightWidth, UiLayout::kUprightHeight};
+    auto show = [](GameObject* o, bool shown) {
+      return [w = Weak<GameObject>(o), shown] {
+        if (GameObject* p = w.get()) p->SetActive(shown);
+      };
+    };
+    more->onClick.Connect(*more, show(page, true));
+    Phone(Label(page, "Title", {440, kBannerBottom + 8, 400, 50}, N_("More settings"), 40), {20, 96, 400, 88}, {160, 100, 400, 80});
+    auto* choices = page->AddComponent<ReadingChoices>();
+    auto choose = [c = Weak<ReadingChoices>(choices)](int size, int captions) {
+      return [c, size, captions] {
+        if (ReadingChoices* r = c.get(); r && size >= 0) r->ChooseTextSize(size);
+        else if (r) r->ChooseCaptions(captions == 1);
+      };
+    };
+    // One row a choice: its name, then its buttons, each behind a frame that shows round the chosen one.
+    struct Row {
+      const char* name;
+      const char* label;
+      float y, phoneY, uprightY;
+    };
+    const Row rows[] = {{"TextSizeLabel", N_("Text size"), 180, 200, 200}, {"CaptionsLabel", N_("Captions"), 290, 310, 400}};
+    const struct {
+      const char* name;
+      const char* label;
+      int row, size, captions;
+    } options[] = {// TRANSLATORS: a text size, beside "Large" and "Largest"
+                   {"TextNormal", N_("Normal"), 0, 0, -1},
+                   {"TextLarge", N_("Large"), 0, 1, -1},
+                   {"TextLargest", N_("Largest"), 0, 2, -1},
+                   // TRANSLATORS: captions of the sounds switched off
+                   {"CaptionsOff", N_("Off"), 1, -1, 0},
+                   // TRANSLATORS: captions of the sounds switched on
+                   {"CaptionsOn", N_("On"), 1, -1, 1}};
+    for (const Row& r : rows) {
+      Text* t = Phone(Label(page, r.name, {100, r.y, 240, 60}, r.label), {20, r.phoneY, 300, 88}, {40, r.uprightY, 640, 60});
+      t->align = TextAlign::Left;
+    }
+    int column[2] = {0, 0};
+    for (const auto& o : options) {
+      const Row& r = rows[o.row];
+      const float c = static_cast<float>(column[o.row]++);
+      const Rect wide{360 + c * 220, r.y, 200, 60}, sideways{340 + c * 310, r.phoneY, 290, 88},
+          upright{40 + c * 220, r.uprightY + 70, 200, 88};
+      auto around = [](const Rect& b) { return Rect{b.x - 6, b.y - 6, b.w + 12, b.h + 12}; };
+      GameObject* frame = Phone(Box(page, std::string(o.name) + "Chosen", around(wide), {1, 1, 1, 1}, false), around(sideways),
+                                around(upright));
+      (o.size >= 0 ? choices->sizeFrames : choices->captionFrames).push_back(frame);
+      Phone(Btn(page, o.name, o.label, wide, {choose(o.size, o.captions)}), sideways, upright);
+    }
+    Phone(Btn(page, "Back", N_("Back"), {40, 640, 160, 50}, {show(page, false)}), {20, 616, 200, 88}, {40, 1160, 200, 96});
   }
 
   void BuildGarage(GameObject* p) {
