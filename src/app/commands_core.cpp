@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/console.h"
 #include "menu/MainUIManager.h"
+#include "platform/captions.h"
 #include "platform/catalogue.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
@@ -147,6 +148,15 @@ void RegisterCoreCommands(Console& c) {
                for (const ShownText& t : ShownTexts(con.engine()))
                  con.Print(Console::Escape(t.path) + " " + Pixels(t.rect) + " " + Console::Number(std::round(t.pixels * 10) / 10));
                con.Print("ratio " + Console::Number(l.ratio()));
+               con.Print("end");
+             });
+  c.Register({"get", "captions"}, Recorded::No, "get captions  (the sounds' captions shown now, in the chosen language, oldest first; then end)",
+             [](Console& con, const Args& a) {
+               Console::ExpectArgs(a, 0, 0, "get captions");
+               Engine& e = con.engine();
+               if (auto* captions = e.FindService<Captions>())
+                 for (const std::string& t : captions->Shown(e.time().unscaledTime))
+                   con.Print(Console::Escape(e.Service<Catalogue>().Translate(t)));
                con.Print("end");
              });
   c.Register({"get", "active"}, Recorded::No, "get active OBJECT", [](Console& con, const Args& a) {

@@ -1,6 +1,7 @@
 #include "bus/PlayerBusManager.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "bus/Pickup.h"
 #include "bus/SessionLink.h"
@@ -80,6 +81,9 @@ void PlayerBusManager::SetParkingPoint(size_t i, bool shown) {
 }
 
 void PlayerBusManager::PlayDoors(const char* state) {
+  // One sound both ways; its caption says which.
+  if (AudioSource* a = busGateSound.get())
+    a->caption = std::string_view(state) == kOpenDoor.state ? Caption::DoorsOpen : Caption::DoorsClosing;
   Play(busGateSound);
   GameObject* doors = BusDoors.get();
   if (Animator* a = doors ? doors->GetComponent<Animator>() : nullptr) a->Play(state);

@@ -13,6 +13,7 @@
 #include "menu/BusSelection.h"
 #include "menu/LevelLock.h"
 #include "menu/MainUIManager.h"
+#include "platform/captions.h"
 #include "platform/figure.h"
 #include "platform/media.h"
 #include "platform/music/music_player.h"
@@ -196,6 +197,31 @@ void AddDrivingControls(BuildState& st, Scene& s) {
   }
 }
 
+// The sounds' captions, when they are on: up to three lines, the newest at the bottom, each on a
+// dark plate. Over the right pavement, between the top row's buttons and the pedals, clear of the
+// road ahead and of every driving control of each mode; on a phone held sideways, left of the
+// road beside the map. Drawn over the HUD (a canvas of the HUD's order, made after it) and under
+// the panels and the card.
+void AddCaptions(Scene& s) {
+  GameObject* canvas = s.CreateObject("Captions");
+  canvas->AddComponent<Canvas>()->sortOrder = 2;
+  auto* strip = canvas->AddComponent<CaptionStrip>();
+  for (int i = 0; i < static_cast<int>(Captions::kMost); ++i) {
+    const float fi = static_cast<float>(i);
+    const Rect wide{860, 250 + fi * 44, 320, 40}, phone{250, 190 + fi * 60, 400, 54};
+    GameObject* plate = Child(s, canvas, "Caption[" + std::to_string(i) + "]");
+    auto* img = plate->AddComponent<Image>();
+    img->rect = wide;
+    img->phoneRect = phone;
+    img->color = Color{0, 0, 0, 0.6f};
+    Text* t = Phone(Label(s, plate, "Text", "", wide, 26), phone);
+    t->phoneFontSize = 30;
+    plate->SetActive(false);
+    strip->lines.push_back(t);
+    strip->plates.push_back(plate);
+  }
+}
+
 // The HUD's top row (time, level, pause, controls, camera) and the hood view's label.
 void AddHud(BuildState& st, Scene& s) {
   GameplayBuild& b = *st.b;
@@ -226,6 +252,7 @@ void AddHud(BuildState& st, Scene& s) {
   }
   leftRight->SetActive(false);
   gp->LeftRightCamera = leftRight;
+  AddCaptions(s);
 }
 
 // The briefing: its component sits outside the panel so that typing goes on while it is hidden.

@@ -125,7 +125,10 @@ void FinishLine::DoorOpenButton() {
 Sequence FinishLine::DoorSequence(LevelRules rules) {
   bg::PlayerBus* bus = bg::PlayerBus::Current;  // qualified: FinishLine has a field of that name
   if (bus) {
-    if (AudioSource* s = bus->doorSound()) s->Play();
+    if (AudioSource* s = bus->doorSound()) {
+      s->caption = Caption::DoorsOpen;
+      s->Play();
+    }
     if (GameObject* doors = bus->doors())
       if (auto* a = doors->GetComponent<Animator>()) a->Play(kOpenDoor.state);
   }
