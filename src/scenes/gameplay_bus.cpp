@@ -460,13 +460,14 @@ void BuildBus(GameplayBuild& b) {
     bg->color = Color{0.05f, 0.07f, 0.12f, 0.7f};
     auto* kmh = Child(s, speedo, "speedText")->AddComponent<Text>();
     kmh->rect = Rect{kSpeedRect.x, kSpeedRect.y, 92, kSpeedRect.h};
-    kmh->phoneRect = Rect{kPhoneSpeedRect.x, kPhoneSpeedRect.y, 92, kPhoneSpeedRect.h};
+    // On a phone the unit's larger letters need the plate's room: the figure (two digits) is narrower.
+    kmh->phoneRect = Rect{kPhoneSpeedRect.x, kPhoneSpeedRect.y, 64, kPhoneSpeedRect.h};
     kmh->align = TextAlign::Right;
     kmh->fontSize = 38;
     kmh->text = "0";
     auto* unit = Child(s, speedo, "SpeedUnit")->AddComponent<Text>();
-    unit->rect = Rect{kSpeedRect.x + 98, kSpeedRect.y + 4, 60, kSpeedRect.h};
-    unit->phoneRect = Rect{kPhoneSpeedRect.x + 98, kPhoneSpeedRect.y + 4, 60, kPhoneSpeedRect.h};
+    unit->rect = Rect{kSpeedRect.x + 98, kSpeedRect.y + 4, 63, kSpeedRect.h};
+    unit->phoneRect = Rect{kPhoneSpeedRect.x + 70, kPhoneSpeedRect.y + 4, 88, kPhoneSpeedRect.h};
     unit->align = TextAlign::Left;
     unit->fontSize = 20;
     unit->phoneFontSize = 26;

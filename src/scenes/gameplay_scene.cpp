@@ -208,14 +208,14 @@ void AddCaptions(Scene& s) {
   auto* strip = canvas->AddComponent<CaptionStrip>();
   for (int i = 0; i < static_cast<int>(Captions::kMost); ++i) {
     const float fi = static_cast<float>(i);
-    const Rect wide{860, 250 + fi * 44, 320, 40}, phone{250, 190 + fi * 60, 400, 54};
+    const Rect wide{860, 250 + fi * 44, 320, 40}, phone{250, 150 + fi * 58, 260, 54};
     GameObject* plate = Child(s, canvas, "Caption[" + std::to_string(i) + "]");
     auto* img = plate->AddComponent<Image>();
     img->rect = wide;
     img->phoneRect = phone;
     img->color = Color{0, 0, 0, 0.6f};
     Text* t = Phone(Label(s, plate, "Text", "", wide, 26), phone);
-    t->phoneFontSize = 30;
+    t->phoneFontSize = 28;
     plate->SetActive(false);
     strip->lines.push_back(t);
     strip->plates.push_back(plate);
@@ -231,7 +231,8 @@ void AddHud(BuildState& st, Scene& s) {
   b.canvas = canvas;
   st.timer->levelTime = Label(s, canvas, "levelTime", "--:--", Rect{560, 12, 160, 50}, 40);
   gp->gameObject().AddComponent<CountdownWarning>()->levelTime = st.timer->levelTime;
-  Label(s, canvas, "LevelLabel", N_("LEVEL"), Rect{20, 14, 100, 36}, 26)->align = TextAlign::Left;
+  // Clear of the figure beside it, so a larger text size leaves a gap between them.
+  Label(s, canvas, "LevelLabel", N_("LEVEL"), Rect{20, 14, 88, 36}, 26)->align = TextAlign::Left;
   st.timer->levelNo = Phone(Label(s, canvas, "levelNo", "", Rect{112, 12, 70, 40}, 30), Rect{112, 8, 80, 48});
   st.timer->levelNo->phoneFontSize = 34;
   st.timer->levelNo->align = TextAlign::Left;

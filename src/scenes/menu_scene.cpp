@@ -171,9 +171,9 @@ class MenuBuilder {
     Phone(WordBtn(p, "setting", N_("Settings"), {490, 415, 300, 55}), {970, 312, 290, 88}, {370, 550, 310, 96});
     Phone(WordBtn(p, "missions", N_("Options"), {490, 485, 300, 50}), {660, 412, 290, 88}, {40, 660, 310, 96});
     Phone(WordBtn(p, "exit", N_("Exit"), {490, 550, 300, 55}), {970, 412, 290, 88}, {370, 660, 310, 96});
-    Phone(WordBtn(p, "rateus", N_("Rate us"), {40, 640, 180, 50}), {660, 616, 190, 88}, {40, 1160, 200, 96});
-    Phone(WordBtn(p, "more", N_("More games"), {240, 640, 180, 50}), {865, 616, 190, 88}, {260, 1160, 200, 96});
-    Phone(WordBtn(p, "policy", N_("Privacy policy"), {440, 640, 200, 50}), {1070, 616, 190, 88}, {480, 1160, 200, 96});
+    Phone(WordBtn(p, "rateus", N_("Rate us"), {40, 640, 180, 50}), {660, 616, 160, 88}, {20, 1160, 200, 96});
+    Phone(WordBtn(p, "more", N_("More games"), {240, 640, 180, 50}), {832, 616, 196, 88}, {230, 1160, 210, 96});
+    Phone(WordBtn(p, "policy", N_("Privacy policy"), {440, 640, 200, 50}), {1040, 616, 220, 88}, {450, 1160, 250, 96});
     // Beside the balance, on its plate, so the two stay together on any screen.
     Phone(OpBtn(plate, "RewardedADButton", N_("Free coins"), {1040, 160, 220, 56}, &MainUIManager::RewardedADButton),
           {1020, 98, 240, 88}, {460, 200, 220, 88});
@@ -183,9 +183,10 @@ class MenuBuilder {
     GameObject* arrows = s_.CreateObject("PlayArrows", p);
     auto* blink = s_.CreateObject("PlayArrowsBlink")->AddComponent<MovingArrows>();
     auto arrow = [&](const char* name, float x) {
-      Text* t = Label(arrows, name, {x, 265, 28, 50}, ">", 44);
+      // As wide as the arrow's letter, about the same centre.
+      Text* t = Label(arrows, name, {x - 2, 265, 32, 50}, ">", 44);
       // On a phone they blink on the button's left end, clear of its word.
-      Phone(t, {x - 396 + 680, 225, 28, 50}, {x - 396 + 130, 450, 28, 50});
+      Phone(t, {x - 396 + 678, 225, 32, 50}, {x - 396 + 128, 450, 32, 50});
       t->color = kButton;
       return &t->gameObject();
     };
@@ -263,11 +264,11 @@ class MenuBuilder {
     Phone(Btn(panel, "ResetName", N_("Reset"), {300, 275, 80, 44}, {pcall(&NameTransfer::ResetName)}), {484, 290, 120, 88},
           {560, 826, 120, 88});
     Button* age = Phone(Btn(panel, "Age_", N_("[ ] Age"), {40, 335, 340, 46}, {pcall(&NameTransfer::Age_)}),
-                        {40, 392, 180, 88}, {40, 926, 200, 88});
+                        {40, 392, 170, 88}, {40, 926, 200, 88});
     Button* character = Phone(Btn(panel, "character_", N_("[ ] Character"), {40, 391, 340, 46}, {pcall(&NameTransfer::character_)}),
-                              {232, 392, 180, 88}, {260, 926, 200, 88});
+                              {222, 392, 196, 88}, {260, 926, 200, 88});
     Button* gender = Phone(Btn(panel, "Gender_", N_("[ ] Gender"), {40, 447, 340, 46}, {pcall(&NameTransfer::Gender_)}),
-                           {424, 392, 180, 88}, {480, 926, 200, 88});
+                           {430, 392, 174, 88}, {480, 926, 200, 88});
     Button* save = Phone(Btn(panel, "Save_Button", N_("Save"), {220, 530, 160, 56}, {pcall(&NameTransfer::Save), close}),
                          {330, 496, 274, 88}, {370, 1026, 310, 96});
     save->gameObject().SetActive(false);

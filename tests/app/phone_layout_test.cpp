@@ -1,6 +1,8 @@
-// Every screen a player reaches, at phone sizes held either way and on the desktop, through the
-// console's `get widgets` and `get texts`: each control a thumb can hit (44x44 CSS px), text readable
-// (12 px, the HUD's figures 16), everything on screen and no control over another.
+// Every screen a player reaches, at phone sizes held either way and on the desktop and at each text
+// size, through the console's `get widgets` and `get texts`: each control a thumb can hit (44x44 CSS
+// px), text readable (12 px, the HUD's figures 16), everything on screen, no control over another,
+// every label on one line within its widget and no text over another or over a control it is not
+// part of.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,10 @@
 #include "app/app.h"
 #include "app/console.h"
 #include "platform/input_event.h"
+#include "platform/object_lookup.h"
+#include "platform/text_metrics.h"
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "session/GamePlay.h"
 #include "support/case_name.h"
 
@@ -41,6 +46,7 @@ const Place kPlaces[] = {
     {"Profile", ""},
     {"Menu", "click BackFromPrfile\n"},
     {"Settings", "click BackFromPrfile\nclick MainPanel/setting\n"},
+    {"MoreSettings", "click BackFromPrfile\nclick MainPanel/setting\nclick SettingsPanel/MoreSettings\n"},
     {"Options", "click BackFromPrfile\nclick MainPanel/missions\n"},
     {"Quit", "click BackFromPrfile\nclick MainPanel/exit\n"},
     {"Modes", "click BackFromPrfile\nclick MainPanel/play\n"},
@@ -53,14 +59,18 @@ const Place kPlaces[] = {
     {"HudWheel", "click BackFromPrfile\n", 2},
     {"HudJoystick", "click BackFromPrfile\n", 3},
     {"AtAStop", "click BackFromPrfile\n", 0},
+    {"Captions", "click BackFromPrfile\n", 0},
     {"Paused", "click BackFromPrfile\n", 0},
     {"Failed", "click BackFromPrfile\n", 0},
     {"Completed", "click BackFromPrfile\n", -1, true},
 };
 
+const char* const kTextSizes[] = {"Normal", "Large", "Largest"};
+
 struct Case {
   Size size;
   const Place* place;
+  int textSize = 0;  // ReadingSettings' sizes, 0 the designed look
 };
 
 struct Box {
@@ -117,6 +127,8 @@ class PhoneLayout : public ::testing::TestWithParam<Case> {
     const Case& c = GetParam();
     app.Boot();
     std::string script = "set screen " + std::to_string(c.size.w) + " " + std::to_string(c.size.h) + "\n";
+    script += "set save TextSize int " + std::to_string(c.textSize) + "\n";
+    if (std::string(c.place->name) == "Captions") script += "set save Captions int 1\n";
     for (const char* f : {"interstitial", "rewarded", "rewardedinterstitial", "appopen", "banner"})
       script += std::string("set ads ") + f + " fill off\n";
     script += "wait 6\n";
@@ -129,6 +141,9 @@ class PhoneLayout : public ::testing::TestWithParam<Case> {
       if (name != "Briefing") script += kDriving;
       if (c.place->mode >= 0) script += "set var Vehicle.mode " + std::to_string(c.place->mode) + "\nstep 2\n";
       if (name == "AtAStop") script += "enter levels[0]/ParkingPointsParent/ParkingPoint[0]\nwait 1\n";
+      // Three at once: the indicator, the horn held and the stop's chime.
+      if (name == "Captions")
+        script += "click IndicaterSoundPlay\nkey down h\nenter levels[0]/ParkingPointsParent/ParkingPoint[0]\nstep\n";
       if (name == "Paused") script += "click Pause\nwait 7\n";
       if (name == "Failed") script += "set var TimerTest.timer 0\nwait 8\n";
       script += "set screen " + std::to_string(c.size.w) + " " + std::to_string(c.size.h) + "\nstep 2\n";
@@ -188,9 +203,11 @@ TEST_P(PhoneLayout, EveryControlIsThumbSizedOnScreenAndClearOfTheOthers) {
   }
   // A control whose centre another takes is under it: only a screen or a modal panel over the
   // whole of what lies behind may do that.
-  // (Options shows the settings screen over the main one, whose buttons all lie under it.)
+  // (Options shows the settings screen over the main one, and the settings' second page lies over
+  // the first: the buttons of the one behind all lie under it.)
   std::istringstream covered(Run("get covered\n"));
-  for (std::string line; std::getline(covered, line) && line != "end" && c.place->name != std::string("Options");) {
+  const bool over = c.place->name == std::string("Options") || c.place->name == std::string("MoreSettings");
+  for (std::string line; std::getline(covered, line) && line != "end" && !over;) {
     const std::string by = line.substr(line.find(' ') + 1);
     EXPECT_TRUE(by.size() > 5 && (by.ends_with("Panel") || by == "TurnPhoneCard")) << line;
   }
@@ -216,6 +233,100 @@ TEST_P(PhoneLayout, TextIsReadableAndTheHudsFiguresLarger) {
   }
 }
 
+// Where a text's letters lie: its lines (one for a label), as wide as the widest, aligned in its
+// rectangle and centred on its height, as the window draws them (each line as high as the font's
+// size: ascenders to descenders).
+struct Ink {
+  std::string path;
+  Box box;
+  bool fits;
+  std::string why;
+};
+
+Ink InkOf(const ShownText& t, const Widget& w) {
+  const std::string& text = UiLayout::ShownString(w);
+  const float px = t.pixels, lineH = px * UiLayout::kLineHeight;
+  const Rect& r = t.rect;
+  auto width = [&](const std::string& s) { return TextMetrics::Ui().Width(s, px); };
+  // A label: a control's, or a text whose rectangle holds one line.
+  const bool label = dynamic_cast<const Selectable*>(&w) || r.h < 2 * lineH;
+  std::vector<std::string> lines = label ? std::vector<std::string>{text} : WrapText(text, r.w, width);
+  float widest = 0;
+  for (const std::string& l : lines) widest = std::max(widest, width(l));
+  // The lines are a line height apart, their letters about the font's size high.
+  const float high = static_cast<float>(lines.size()) * lineH, letters = high - lineH + px;
+  Ink ink{t.path, {t.path, r.x, r.y + (r.h - letters) / 2, widest, letters}, true, ""};
+  auto* tx = dynamic_cast<const Text*>(&w);
+  const TextAlign align = tx ? tx->align : dynamic_cast<const InputField*>(&w) ? TextAlign::Left : TextAlign::Center;
+  if (align == TextAlign::Center) ink.box.x += (r.w - widest) / 2;
+  if (align == TextAlign::Right) ink.box.x += r.w - widest;
+  if (widest > r.w + 0.5f) {
+    ink.fits = false;
+    ink.why = "\"" + text + "\" is " + std::to_string(widest) + " px wide in " + std::to_string(r.w);
+  } else if (!label && high > r.h + 0.5f) {
+    ink.fits = false;
+    ink.why = "\"" + text.substr(0, 40) + "\" takes " + std::to_string(lines.size()) + " lines, " + std::to_string(high) +
+              " px in " + std::to_string(r.h);
+  }
+  return ink;
+}
+
+// Whether the path is the control's own or lies on it. The play button's arrows blink over its
+// left end on purpose.
+bool PartOf(const std::string& path, const std::string& control) {
+  if (path.rfind("MenuUI/MainPanel/PlayArrows/", 0) == 0 && control == "MenuUI/MainPanel/play") return true;
+  return path == control || path.rfind(control + "/", 0) == 0;
+}
+
+TEST_P(PhoneLayout, LabelsFitOnOneLineAndNoTextLiesOverAnotherOrAControl) {
+  Reach();
+  const Case& c = GetParam();
+  if (c.place->inLevel() && c.size.h > c.size.w && c.size.phone()) GTEST_SKIP() << "the card covers the level";
+  Engine& e = app.engine();
+  // What a modal panel or a whole-screen picture hides is not read, so only what is drawn after
+  // the last of them counts.
+  const std::vector<ShownWidget> shown = ShownWidgets(e);
+  const UiLayout layout = UiLayout::Of(e);
+  size_t front = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const Widget* w = shown[i].widget;
+    const Rect r = layout.Place(*w);
+    const bool whole = dynamic_cast<const Image*>(w) && w->color.a >= 0.9f && r.x <= 0.5f && r.y <= 0.5f &&
+                       r.x + r.w >= layout.width() - 0.5f && r.y + r.h >= layout.height() - 0.5f;
+    if (w->modal || whole) front = i;
+  }
+  auto drawnFromFront = [&](const std::string& path) {
+    for (size_t i = front; i < shown.size(); ++i)
+      if (shown[i].widget->gameObject().Path() == path) return true;
+    return false;
+  };
+  std::vector<Ink> inks;
+  for (const ShownText& t : ShownTexts(e)) {
+    if (!drawnFromFront(t.path)) continue;
+    const GameObject* o = ResolveObject(e, t.path);
+    ASSERT_NE(o, nullptr) << t.path;
+    const Widget* w = nullptr;
+    for (auto& comp : o->components())
+      if (auto* cw = dynamic_cast<const Widget*>(comp.get()); cw && !UiLayout::ShownString(*cw).empty()) w = cw;
+    ASSERT_NE(w, nullptr) << t.path;
+    inks.push_back(InkOf(t, *w));
+    EXPECT_TRUE(inks.back().fits) << t.path << ": " << inks.back().why;
+  }
+  for (size_t i = 0; i < inks.size(); ++i)
+    for (size_t j = i + 1; j < inks.size(); ++j)
+      EXPECT_FALSE(Overlap(inks[i].box, inks[j].box)) << inks[i].path << " and " << inks[j].path << " overlap";
+  for (const TapTarget& t : TapTargets(e))
+    for (const Ink& ink : inks) {
+      if (PartOf(ink.path, t.path)) continue;
+      EXPECT_FALSE(Overlap(ink.box, Box{t.path, t.rect.x, t.rect.y, t.rect.w, t.rect.h})) << ink.path << " lies over " << t.path;
+    }
+  if (std::string(c.place->name) == "Captions") {
+    int captions = 0;
+    for (const Ink& ink : inks) captions += ink.path.rfind("Captions/", 0) == 0;
+    EXPECT_EQ(captions, 3) << Run("get captions\n");
+  }
+}
+
 // A desktop of twice the density: a 1280x720 window is 640x360 CSS px, a phone's screen, and gets
 // the phone's arrangement at twice the pixels. The ratio is a replay's as well.
 TEST(PhoneLayoutRatio, ADenseDesktopWindowIsLaidOutByItsCssSize) {
@@ -236,12 +347,14 @@ TEST(PhoneLayoutRatio, ADenseDesktopWindowIsLaidOutByItsCssSize) {
 std::vector<Case> Cases() {
   std::vector<Case> out;
   for (Size s : {Size{360, 640}, Size{390, 844}, Size{430, 932}, Size{640, 360}, Size{844, 390}, Size{932, 430}, Size{1280, 720}})
-    for (const Place& p : kPlaces) out.push_back({s, &p});
+    for (const Place& p : kPlaces)
+      for (int t = 0; t < 3; ++t) out.push_back({s, &p, t});
   return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PhoneLayout, ::testing::ValuesIn(Cases()), [](const auto& i) {
-  return test::CaseName(i.param.place->name, "At", std::to_string(i.param.size.w) + "x" + std::to_string(i.param.size.h));
+  return test::CaseName(i.param.place->name, "At", std::to_string(i.param.size.w) + "x" + std::to_string(i.param.size.h),
+                        kTextSizes[i.param.textSize]);
 });
 
 }  // namespace
