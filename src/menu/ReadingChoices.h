@@ -16,6 +16,7 @@ class ReadingChoices : public Component {
   void ChooseCaptions(bool on);   // saved as "Captions"
 
  protected:
+  void OnEnable() override { OnUpdate(); }  // marked as it shows, before its first frame
   void OnUpdate() override;
 };
 

@@ -58,16 +58,17 @@ void Captions::Heard(AudioSource& source, double now, bool stopped) {
   if (!enabled) return;
   const Caption c = source.caption == Caption::ByKind ? CaptionOfKind(source.kind) : source.caption;
   if (c == Caption::None) return;
-  std::erase_if(entries_, [&](const Entry& e) { return !Showing(e, now); });
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.about == About(c); });
   if (stopped) {
     // The end of a sound keeps its caption a while longer; a stop of one not shown shows nothing.
-    if (it != entries_.end()) {
+    if (it != entries_.end() && (it->looping.get() == &source || now < it->until)) {
       it->until = std::max(it->until, now + kShownFor);
       if (it->looping.get() == &source) it->looping = nullptr;
     }
     return;
   }
+  std::erase_if(entries_, [&](const Entry& e) { return !Showing(e, now); });
+  it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.about == About(c); });
   if (it == entries_.end()) {
     entries_.push_back({About(c), c, 0, nullptr});
     it = entries_.end() - 1;

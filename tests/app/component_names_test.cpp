@@ -35,11 +35,13 @@
 #include "menu/NameTransfer.h"
 #include "menu/ObjectRotation.h"
 #include "menu/ProfileMarks.h"
+#include "menu/ReadingChoices.h"
 #include "menu/Rotate.h"
 #include "menu/RotateCheckpoint.h"
 #include "menu/SettingController.h"
 #include "menu/ShowGarage.h"
 #include "menu/UpDownAnim.h"
+#include "platform/captions.h"
 #include "platform/figure.h"
 #include "platform/media.h"
 #include "platform/music/music_player.h"
@@ -65,6 +67,7 @@
 #include "session/WriteText.h"
 #include "state/DontDestroyOnLoad.h"
 #include "state/LoadingScreen.h"
+#include "state/ReadingSettings.h"
 #include "state/SceneLoad.h"
 #include "state/load.h"
 #include "support/case_name.h"
@@ -118,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(EveryComponent, ComponentName,
                              NameCase{"CameraRotateAround", &Add<CameraRotateAround>},
                              NameCase{"Canvas", &Add<Canvas>},
                              NameCase{"CapsuleCollider", &Add<CapsuleCollider>},
+                             NameCase{"CaptionStrip", &Add<CaptionStrip>},
                              NameCase{"ChangeInput", &Add<ChangeInput>},
                              NameCase{"CharacterScript", &Add<CharacterScript>},
                              NameCase{"Collider", &Add<Collider>},
@@ -170,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(EveryComponent, ComponentName,
                              NameCase{"PoseFollower", &Add<PoseFollower>},
                              NameCase{"ProfileMarks", &Add<ProfileMarks>},
                              NameCase{"Rain", &Add<Rain>},
+                             NameCase{"ReadingChoices", &Add<ReadingChoices>},
+                             NameCase{"ReadingSettings", &Add<ReadingSettings>},
                              NameCase{"RewardController", &Add<RewardController>},
                              NameCase{"RewardedCounter", &Add<RewardedCounter>},
                              NameCase{"RigidBody", &Add<RigidBody>},

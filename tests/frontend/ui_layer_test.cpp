@@ -1,7 +1,10 @@
 // UI widgets without a window: canvas fitting, draw order, hit testing and pointer/keyboard input.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
 #include "frontend/ui_layer.h"
+#include "platform/text_metrics.h"
 #include "support/harness.h"
 #include "support/case_name.h"
 
@@ -185,6 +188,28 @@ TEST(DropLastCharacter, RemovesWholeUtf8Characters) {
   EXPECT_EQ(DropLastCharacter(""), "");
   EXPECT_EQ(DropLastCharacter("ab"), "a");
   EXPECT_EQ(DropLastCharacter("a\xE2\x82\xAC"), "a");  // €
+}
+
+
+// The layout measures texts headless with the font file's advances; the window draws them with the
+// font renderer's. The two must agree, or a label the layout fits would overflow as drawn.
+TEST(TextMetrics, AgreesWithTheWindowsFontRenderer) {
+  ImFontAtlas atlas;
+  std::vector<ImFont*> fonts;
+  for (float px : {17.0f, 28.0f, 46.0f})
+    fonts.push_back(atlas.AddFontFromFileTTF("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", px, nullptr,
+                                             atlas.GetGlyphRangesDefault()));
+  ASSERT_NE(fonts[0], nullptr);
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &w, &h);  // builds the glyphs
+  const TextMetrics& m = TextMetrics::Ui();
+  ASSERT_TRUE(m.loaded()) << m.error();
+  for (ImFont* f : fonts)
+    for (float size : {14.0f, 22.5f, 30.0f, 45.0f})
+      for (const char* text : {"Privacy policy", "[Time running out]", "Largest", "WWW iii 0123", "Caf\xC3\xA9 \xC3\x9C"})
+        EXPECT_NEAR(m.Width(text, size), f->CalcTextSizeA(size, 1e9f, 0, text).x, 0.02f * size)
+            << text << " at " << size << " from the font of " << f->FontSize;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "platform/text_metrics.h"
 #include "platform/ui_layout.h"
+#include "support/case_name.h"
 #include "support/harness.h"
 
 namespace bg {
@@ -75,6 +77,90 @@ TEST(UiLayoutPlace, APanelCarriesItsWidgetsAndABackdropDoesNot) {
   EXPECT_NEAR(t.x, p.x, 0.01f);
   EXPECT_NEAR(t.y, p.y + 10 * l.scale(), 0.01f) << "keeps its place on the panel";
   ExpectRect(l.Place(*onBackdrop), l.Place(onBackdrop->rect), "a backdrop's widgets are placed alone");
+}
+
+
+// A larger text size: each text grows by the scale as far as its widget holds it, never below its
+// designed size; a label stays on one line, a paragraph wraps within its rectangle.
+struct GrowCase {
+  const char* name;
+  bool button;
+  Rect rect;
+  float fontSize;
+  const char* text;
+  bool grows;  // whole by the scale
+};
+
+class TextScaleGrowth : public ::testing::TestWithParam<GrowCase> {};
+
+TEST_P(TextScaleGrowth, TextsGrowAsFarAsTheirWidgetsHoldThem) {
+  const GrowCase& c = GetParam();
+  test::Harness h;
+  Widget* w = nullptr;
+  h.Scene([&](Scene& s) {
+    GameObject* o = s.CreateObject(c.name);
+    if (c.button) {
+      auto* b = o->AddComponent<Button>();
+      b->label = c.text;
+      w = b;
+    } else {
+      auto* t = o->AddComponent<Text>();
+      t->text = c.text;
+      t->fontSize = c.fontSize;
+      w = t;
+    }
+    w->rect = c.rect;
+  });
+  const float designed = UiLayout(1280, 720).TextPixels(*w);
+  for (float scale : {1.25f, 1.5f}) {
+    const UiLayout l(1280, 720, 1, scale);
+    const float px = l.TextPixels(*w);
+    EXPECT_GE(px, designed) << scale;
+    EXPECT_LE(px, designed * scale + 0.01f) << scale;
+    if (c.grows) {
+      EXPECT_FLOAT_EQ(px, designed * scale);
+    }
+    const Rect box = l.TextBox(*w);
+    const auto width = [&](const std::string& s) { return TextMetrics::Ui().Width(s, px); };
+    // A label: a control's, or a text on one line at its designed size.
+    const bool label = c.button || TextMetrics::Ui().Width(c.text, designed) <= box.w;
+    if (label) {
+      EXPECT_LE(width(c.text), box.w) << scale << ": a label stays on one line within its widget";
+    } else {
+      const auto lines = WrapText(c.text, box.w, width);
+      EXPECT_LE(static_cast<float>(lines.size()) * px * UiLayout::kLineHeight, box.h + 0.01f) << scale;
+      EXPECT_GT(lines.size(), 1u) << "the paragraph wraps";
+    }
+  }
+  EXPECT_FLOAT_EQ(UiLayout(1280, 720, 1, 1).TextPixels(*w), designed) << "the normal size is the designed one";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, TextScaleGrowth,
+    ::testing::Values(GrowCase{"RoomyButton", true, {0, 0, 400, 100}, 0, "Play", true},
+                      GrowCase{"ButtonFullAtItsSize", true, {0, 0, 200, 50}, 0, "Privacy policy", false},
+                      GrowCase{"RoomyLabel", false, {0, 0, 600, 80}, 28, "Touch the screen", true},
+                      GrowCase{"TightLabel", false, {0, 0, 120, 40}, 28, "Stars", false},
+                      GrowCase{"Paragraph", false, {0, 0, 420, 200}, 28,
+                               "Pick up the passengers at the stop and drive them safely to the school before the time runs out.",
+                               false}),
+    [](const auto& i) { return test::CaseName(i.param.name); });
+
+TEST(TextMetrics, MeasuresTheFontsOwnAdvances) {
+  const TextMetrics& m = TextMetrics::Ui();
+  ASSERT_TRUE(m.loaded()) << m.error();
+  EXPECT_FLOAT_EQ(m.Width("", 28), 0);
+  EXPECT_FLOAT_EQ(m.Width("ab", 56), 2 * m.Width("ab", 28)) << "in proportion to the size";
+  EXPECT_FLOAT_EQ(m.Width("ab", 28), m.Width("a", 28) + m.Width("b", 28)) << "no kerning";
+  EXPECT_GT(m.Width("W", 28), m.Width("i", 28)) << "proportional letters";
+  EXPECT_FLOAT_EQ(m.Width("1234", 28), m.Width("0000", 28)) << "figures of one width";
+  EXPECT_FLOAT_EQ(m.Width("\xC3\xA9", 28), m.Width("\xC3\xA9", 28));
+  EXPECT_GT(m.Width("\xC3\xA9t\xC3\xA9", 28), m.Width("t", 28)) << "a UTF-8 letter is one letter";
+  EXPECT_NEAR(m.Width("\xC3\xA9", 28), m.Width("e", 28), 0.01f) << "an accented letter as wide as its letter";
+  const TextMetrics none("/nonexistent/font.ttf");
+  EXPECT_FALSE(none.loaded());
+  EXPECT_NE(none.error().find("/nonexistent/font.ttf"), std::string::npos) << none.error();
+  EXPECT_GE(none.Width("Mi", 28), m.Width("Mi", 28)) << "without the font the estimate is generous";
 }
 
 }  // namespace
