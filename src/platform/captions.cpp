@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/phrase.h"
 #include "platform/ui.h"
 
 namespace bg {
@@ -20,17 +21,19 @@ Caption About(Caption c) {
 
 }  // namespace
 
-// The words of every caption, in one place.
+// The words of every caption, in one place (each shown through the catalogue: the strip's texts
+// and the console's answer are in the chosen language).
 const char* CaptionText(Caption c) {
   switch (c) {
-    case Caption::Horn: return "[Horn]";
-    case Caption::DoorsOpen: return "[Doors open]";
-    case Caption::DoorsClosing: return "[Doors closing]";
-    case Caption::Indicator: return "[Indicator]";
-    case Caption::IndicatorLeft: return "[Indicator left]";
-    case Caption::IndicatorRight: return "[Indicator right]";
-    case Caption::StopChime: return "[Stop chime]";
-    case Caption::TimeRunningOut: return "[Time running out]";
+    // TRANSLATORS: a caption of a sound for a player without sound (each in square brackets)
+    case Caption::Horn: return N_("[Horn]");
+    case Caption::DoorsOpen: return N_("[Doors open]");
+    case Caption::DoorsClosing: return N_("[Doors closing]");
+    case Caption::Indicator: return N_("[Indicator]");
+    case Caption::IndicatorLeft: return N_("[Indicator left]");
+    case Caption::IndicatorRight: return N_("[Indicator right]");
+    case Caption::StopChime: return N_("[Stop chime]");
+    case Caption::TimeRunningOut: return N_("[Time running out]");
     case Caption::ByKind:
     case Caption::None: break;
   }

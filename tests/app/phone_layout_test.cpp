@@ -13,7 +13,6 @@
 #include "app/app.h"
 #include "app/console.h"
 #include "platform/input_event.h"
-#include "platform/object_lookup.h"
 #include "platform/text_metrics.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
@@ -244,7 +243,7 @@ struct Ink {
 };
 
 Ink InkOf(const ShownText& t, const Widget& w) {
-  const std::string& text = UiLayout::ShownString(w);
+  const std::string& text = t.text;
   const float px = t.pixels, lineH = px * UiLayout::kLineHeight;
   const Rect& r = t.rect;
   auto width = [&](const std::string& s) { return TextMetrics::Ui().Width(s, px); };
@@ -303,13 +302,8 @@ TEST_P(PhoneLayout, LabelsFitOnOneLineAndNoTextLiesOverAnotherOrAControl) {
   std::vector<Ink> inks;
   for (const ShownText& t : ShownTexts(e)) {
     if (!drawnFromFront(t.path)) continue;
-    const GameObject* o = ResolveObject(e, t.path);
-    ASSERT_NE(o, nullptr) << t.path;
-    const Widget* w = nullptr;
-    for (auto& comp : o->components())
-      if (auto* cw = dynamic_cast<const Widget*>(comp.get()); cw && !UiLayout::ShownString(*cw).empty()) w = cw;
-    ASSERT_NE(w, nullptr) << t.path;
-    inks.push_back(InkOf(t, *w));
+    ASSERT_NE(t.widget, nullptr) << t.path;
+    inks.push_back(InkOf(t, *t.widget));
     EXPECT_TRUE(inks.back().fits) << t.path << ": " << inks.back().why;
   }
   for (size_t i = 0; i < inks.size(); ++i)
