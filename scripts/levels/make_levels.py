@@ -348,6 +348,7 @@ class Level:
             doc["luggage"] = self.luggage
         doc["world"] = self.world()
         doc["route"] = [r2(p) for p in route]
+        doc["traffic"] = self.traffic()
         return doc, route
 
     def world(self):
@@ -414,6 +415,134 @@ class Level:
                             w["trees"].append({"pos": r2(p), "solid": False})
                 s += 14
         return w
+
+    # --- traffic ------------------------------------------------------------------------------
+    def _edge_of(self, leg, dist):
+        """The street between two junctions that leg `leg` runs along `dist` metres from its start,
+        as a directed pair of grid nodes (the bus's way)."""
+        t = self.town
+        a = t.nodes[leg]
+        d = t.dirs[leg]
+        k = int(dist // BLOCK)
+        n0 = add(a, mul(d, k * BLOCK))
+        return (n0, add(n0, mul(d, BLOCK)))
+
+    def traffic(self):
+        """Moving cars on loops round the blocks (both ways), and cars parked at the kerbs away from
+        the stops, the signals, the roadworks and the junctions. A random of its own, so the town
+        stays as it was."""
+        t = self.town
+        rng = random.Random(5000 + self.no)
+        _, (i0, i1, j0, j1) = t.roads(1)
+        node = lambda i, j: (i * BLOCK, j * BLOCK)
+        closed = set()  # streets with roadworks: the traffic keeps off them
+        for (leg, s0, s1) in self.swerves:
+            for dist in (s0 + 40, s0, s1):
+                e = self._edge_of(leg, max(0.0, dist))
+                closed.add(e)
+                closed.add((e[1], e[0]))
+        route_edges = set()
+        for k, d in enumerate(t.dirs):
+            length = abs(t.nodes[k + 1][0] - t.nodes[k][0]) + abs(t.nodes[k + 1][1] - t.nodes[k][1])
+            for b in range(int(round(length / BLOCK))):
+                route_edges.add(self._edge_of(k, b * BLOCK + 1))
+
+        def loop_of(i, j, w, h, clockwise):
+            pts = [node(i, j), node(i, j + h), node(i + w, j + h), node(i + w, j)]  # clockwise from above
+            if not clockwise:
+                pts.reverse()
+            return pts
+
+        def edges_of(pts):
+            out = []
+            for k in range(len(pts)):
+                a, b = pts[k], pts[(k + 1) % len(pts)]
+                d = (b[0] - a[0], b[1] - a[1])
+                n = int(round((abs(d[0]) + abs(d[1])) / BLOCK))
+                u = (d[0] / (n * BLOCK), d[1] / (n * BLOCK))
+                for m in range(n):
+                    p = add(a, mul(u, m * BLOCK))
+                    out.append((p, add(p, mul(u, BLOCK))))
+            return out
+
+        candidates = []
+        for i in range(i0, i1):
+            for j in range(j0, j1):
+                for (w, h) in ((1, 1), (2, 1), (1, 2)):
+                    if i + w > i1 or j + h > j1:
+                        continue
+                    for cw in (True, False):
+                        pts = loop_of(i, j, w, h, cw)
+                        es = edges_of(pts)
+                        if any(e in closed for e in es):
+                            continue
+                        candidates.append((pts, es))
+        rng.shuffle(candidates)
+        # Loops along the bus's streets first (the traffic the player meets), one through each signal.
+        signal_edges = []
+        for sg in self.signals:
+            p = sg["pos"]
+            for k, d in enumerate(t.dirs):
+                a, b = t.nodes[k], t.nodes[k + 1]
+                if min(a[0], b[0]) - 4 <= p[0] <= max(a[0], b[0]) + 4 and min(a[1], b[1]) - 4 <= p[1] <= max(a[1], b[1]) + 4:
+                    along = abs(p[0] - a[0]) + abs(p[1] - a[1])
+                    signal_edges.append(self._edge_of(k, along))
+                    break
+        candidates.sort(key=lambda c: (-sum(1 for e in c[1] if e in signal_edges),
+                                       -min(2, sum(1 for e in c[1] if e in route_edges))))
+        lanes, used = [], set()
+        want = 7
+        for pts, es in candidates:
+            if len(lanes) >= want:
+                break
+            if any(e in used for e in es):
+                continue  # one lane per street and way
+            lanes.append((pts, es))
+            used.update(es)
+        out_lanes, cars = [], []
+        for n, (pts, es) in enumerate(lanes):
+            name = chr(ord("A") + n)
+            out_lanes.append({"name": name, "loop": [r2(p) for p in pts]})
+            count = 3 if len(es) >= 6 else 2
+            phase = rng.random()
+            for c in range(count):
+                cars.append({"lane": name, "at": round((phase + c / count) % 1.0, 3),
+                             "kmh": rng.choice([32, 35, 38, 40, 42, 45, 48])})
+
+        # Parked cars: on a street side no lane drives on, clear of what the bus must do there.
+        keep_clear = [tuple(st["pos"]) for st in self.stops] + [tuple(sg["pos"]) for sg in self.signals]
+        keep_clear += [tuple(o["pos"]) for o in self.obstacles]
+        if self.zoo:
+            keep_clear.append(tuple(self.zoo["pos"]))
+        if self.luggage:
+            keep_clear.append(tuple(self.luggage["trigger"]["pos"]))
+        parked = []
+        for i in range(i0, i1 + 1):
+            for j in range(j0, j1 + 1):
+                for (di, dj) in ((1, 0), (0, 1)):
+                    if i + di > i1 or j + dj > j1:
+                        continue
+                    a, b = node(i, j), node(i + di, j + dj)
+                    for (p, q) in ((a, b), (b, a)):
+                        if (p, q) in used or (p, q) in closed:
+                            continue
+                        u = ((q[0] - p[0]) / BLOCK, (q[1] - p[1]) / BLOCK)
+                        on_route = (p, q) in route_edges or (q, p) in route_edges
+                        for slot in (28.0, 40.0, 52.0):
+                            if rng.random() > 0.3:
+                                continue
+                            pos = add(add(p, mul(u, slot)), mul(right_of(u), KERB - 0.2))
+                            if any(math.dist(pos, c) < 30 for c in keep_clear):
+                                continue
+                            if any(math.dist(pos, l) < 5 for l in self.lights):
+                                continue
+                            if on_route and any(math.dist(pos, tuple(s["pos"])) < 60 for s in self.stops):
+                                continue
+                            parked.append({"pos": r2(pos), "rot": yaw(u)})
+        rng.shuffle(parked)
+        parked = parked[:60]
+        parked.sort(key=lambda c: (c["pos"][0], c["pos"][1]))
+        return {"seed": 34000 + self.no, "lanes": out_lanes, "cars": cars, "parked": parked}
 
     def _beside_route(self, p):
         t = self.town

@@ -11,6 +11,7 @@
 
 #include "app/stop_signals.h"
 #include "app/app.h"
+#include "bus/Traffic.h"
 #include "menu/MainUIManager.h"
 #include "platform/media.h"
 #include "platform/object_lookup.h"
@@ -154,6 +155,9 @@ void Autopilot::BeginLevel(Scene& s) {
   } catch (const std::exception& e) {
     s.engine().log().Error(std::string("autopilot: ") + e.what());
   }
+  GameObject* traffic = s.Find("Traffic");
+  traffic_ = traffic ? traffic->GetComponent<Traffic>() : nullptr;
+  carHold_ = longestCarHold_ = 0;
   GameObject* root = s.Find("levels[" + std::to_string(level_ - 1) + "]");
   if (opt_.hitObstacle && root) {
     // Aim straight through the first obstacle: replace the route around it by the obstacle itself.
@@ -237,6 +241,17 @@ void Autopilot::Drive(GameObject& bus, VehicleController& vc) {
     Steer(vc, 0, 0, 1);
     return;
   }
+  // A car standing on the route ahead is waited for like a stop, a few metres behind it.
+  bool carAhead = false;
+  if (const Traffic* tr = traffic_.get())
+    if (std::optional<Vec2> rest = tr->RestBehindCarAhead(45, kBusHalfLength + 3.5f))
+      if (!stopAt || glm::length(*rest - pos) < glm::length(*stopAt - pos)) {
+        stopAt = rest;
+        carAhead = true;
+      }
+  const double dt = app_.engine().time().deltaTime;
+  carHold_ = carAhead && std::abs(vc.forwardSpeed()) < 0.5f ? carHold_ + dt : 0;
+  longestCarHold_ = std::max(longestCarHold_, carHold_);
   DriveInput in = driver_->Update(bus.position(), bus.forward(), vc.forwardSpeed(), stopAt);
   Steer(vc, in.throttle, in.steer, in.brake);
   const double now = app_.engine().time().time;

@@ -18,6 +18,7 @@
 namespace bg {
 
 class App;
+class Traffic;
 class VehicleController;
 
 struct AutopilotOptions {
@@ -77,6 +78,9 @@ class Autopilot {
   // What it is doing, for logs and tests: "menu", "locked" (the wanted level's button is locked),
   // "loading", "briefing", "driving", "stop", "end".
   const std::string& phase() const { return phase_; }
+  // The longest the bus stood held behind a car in this play (seconds): it waits for a car standing
+  // on its route ahead as for a stop.
+  double longestCarHold() const { return longestCarHold_; }
 
  private:
   struct Target {
@@ -119,6 +123,8 @@ class Autopilot {
   bool leaveFailed_ = false;
   bool profileClosed_ = false;
   double lastTrace_ = -1;
+  Weak<Traffic> traffic_;
+  double carHold_ = 0, longestCarHold_ = 0;
   // Objects by name in the current scene; cleared when another scene is loaded.
   mutable std::map<std::string, Weak<GameObject>> cache_;
   const Scene* lastScene_ = nullptr;

@@ -8,6 +8,7 @@
 #include "bus/RewardController.h"
 #include "bus/DriveJudge.h"
 #include "bus/RouteGuide.h"
+#include "bus/Traffic.h"
 #include "bus/passenger.h"
 #include "bus/passenger_Drop.h"
 #include "platform/engine.h"
@@ -95,6 +96,22 @@ void RegisterBusCommands(Console& c) {
                DriveJudge* j = RunningBus().gameObject().GetComponent<DriveJudge>();
                if (!j) throw ConsoleError("the bus has no judge of the drive");
                con.Print(j->record().Line());
+             });
+  c.Register({"get", "traffic"}, Recorded::No,
+             "get traffic  - the moving cars of the level, one line each: NAME X Z KMH (Car[0] 12.5 -3.0 38), then end",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "get traffic");
+               RunningBus();
+               GameObject* o = con.engine().Find("Traffic");
+               if (const Traffic* t = o ? o->GetComponent<Traffic>() : nullptr)
+                 for (const Traffic::Car& c : t->cars()) {
+                   const GameObject* body = c.body.get();
+                   if (!body) continue;
+                   char buf[96];
+                   std::snprintf(buf, sizeof buf, " %.1f %.1f %.0f", c.pos.x, c.pos.y, c.speed * 3.6f);
+                   con.Print(body->name() + buf);
+                 }
+               con.Print("end");
              });
   c.Register({"bus", "passengers"}, Recorded::No, "bus passengers  - each passenger of the level: index, name, state, then end",
              [](Console& con, const std::vector<std::string>& args) {

@@ -60,6 +60,7 @@ double ClipLength(SoundKind kind) {
     case SoundKind::AirBrake: return 1.1;
     case SoundKind::Footsteps: return 0.55 * 2;  // a step of each foot
     case SoundKind::Tick: return 0.12;
+    case SoundKind::Bump: return 0.45;
   }
   return 0.2;
 }
@@ -74,7 +75,8 @@ bool IsCue(SoundKind kind) {
     case SoundKind::Chime:
     case SoundKind::AirBrake:
     case SoundKind::Footsteps:
-    case SoundKind::Tick: return true;
+    case SoundKind::Tick:
+    case SoundKind::Bump: return true;
     default: return false;
   }
 }
@@ -277,6 +279,13 @@ float Mixer::Sample(Voice& v) {
       // A wood block's tock.
       const float d = static_cast<float>(std::exp(-t * 45));
       return 0.55f * d * (Sine(t * 1500) + 0.5f * Sine(t * 3700)) * Env(t, 0.001, 0.12);
+    }
+    case SoundKind::Bump: {
+      // Bodywork meeting bodywork: a dull thump under a short crunch of plastic and sheet metal.
+      const float thump = Sine(t * (80 - 30 * t)) * static_cast<float>(std::exp(-t * 14));
+      v.lp += (Noise(n) - v.lp) * 0.5f;
+      const float crunch = v.lp * static_cast<float>(std::exp(-t * 22)) * (Noise(n / 64) > 0 ? 1.0f : 0.55f);
+      return 0.7f * Env(t, 0.001, 0.45) * (0.8f * thump + 0.6f * crunch);
     }
   }
   return 0;

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <tuple>
 
+#include "frontend/car_mesh.h"
 #include "frontend/figure_mesh.h"
 #include "frontend/renderer.h"
 #include "platform/animator_poses.h"
+#include "platform/car_look.h"
 #include "platform/figure.h"
 #include "platform/media.h"
 #include "platform/physics.h"
@@ -109,7 +111,9 @@ class Collector {
 
     ShadowGroup own;
     ShadowGroup* g = group;
-    const bool startsGroup = mode_ == kFrame && !group && (anim || figure || o.GetComponent<RigidBody>());
+    const CarLook* car = o.GetComponent<CarLook>();
+    if (car && !car->isActiveAndEnabled()) car = nullptr;
+    const bool startsGroup = mode_ == kFrame && !group && (anim || figure || car || o.GetComponent<RigidBody>());
     if (startsGroup) g = &own;
 
     for (auto& c : o.components()) {
@@ -136,6 +140,7 @@ class Collector {
       if (g && mr->castShadow && mr->shape != Shape::Plane && mr->shape != Shape::Quad) g->Add(at.World());
     }
     if (figure) AddFigure(*figure, gait, at.World(), g);
+    if (car) AddCar(*car, o, at.World(), g);
     for (const GameObject* ch : o.children()) Walk(*ch, &at, g);
 
     if (startsGroup && own.any) {
@@ -159,6 +164,25 @@ class Collector {
     const float far = glm::length(Vec3(world[3]) - eye_);
     for (const FigurePart& p : PoseFigure(f, gait, time_, far > kFigureDetailReach ? FigureDetail::Far : FigureDetail::Full))
       AppendShape(p.shape, world * p.model, p.color, out_.dynamicOpaque, Material::Plain, out_.movingCell);
+  }
+
+  // A car: a parked one is part of the static set (merged with the town), a moving one its shape's
+  // mesh in the frame's moving geometry.
+  void AddCar(const CarLook& car, const GameObject& o, const glm::mat4& world, ShadowGroup* g) {
+    if (car.parked) {
+      if (mode_ == kStatics) {
+        for (const CarPart& p : CarParts(car)) statics_.push_back({p.shape, world * p.model, p.color, p.material});
+        return;
+      }
+      ++staticCount_;
+      sig_ = Mix(sig_, reinterpret_cast<uintptr_t>(&car));
+      sig_ = Mix(sig_, o.poseVersion());
+      sig_ = Mix(sig_, Bits(car.paint.r) ^ (Bits(car.paint.g) << 1) ^ (Bits(car.paint.b) << 2) ^ static_cast<uint64_t>(car.shape));
+    }
+    if (mode_ != kFrame) return;
+    const glm::mat4 bounds = world * CarBounds();
+    if (g) g->Add(bounds);
+    if (!car.parked && ShapeSeen(bounds)) AppendCar(car, world, out_.dynamicOpaque);
   }
 
   // Whether something inside the world box lo..hi can show in the view.

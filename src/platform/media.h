@@ -12,7 +12,7 @@ namespace bg {
 // source nobody gave a kind). Set by the builder beside the clip.
 enum class SoundKind {
   Engine, Horn, Door, Coin, Typewriter, Crash, Indicator, Voice, Music, Rain, Click, Chime, Beep,
-  Tyres, AirBrake, Footsteps, Tick
+  Tyres, AirBrake, Footsteps, Tick, Bump
 };
 
 // What a sound's caption says when captions are on (platform/captions.h). `ByKind` is the caption

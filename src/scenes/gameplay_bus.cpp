@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bus/CarBump.h"
 #include "bus/CrashReaction.h"
 #include "bus/DriveJudge.h"
 #include "bus/Ghost.h"
@@ -262,6 +263,10 @@ void BuildBus(GameplayBuild& b) {
     crash->flash = img;
   }
   crash->shake = b.mainCam;
+  // A car bumped: a thump and a milder jolt, of the camera's pivot so it never fights the crash's.
+  auto* bump = bus->AddComponent<CarBump>();
+  bump->bumpSound = Sound(s, soundsParent, "carBumpSound", "car_bump", SoundKind::Bump);
+  bump->shake = b.mainCam ? b.mainCam->parent() : nullptr;
   rc->indicaterSound = Sound(s, soundsParent, "indicaterSound", "indicator", SoundKind::Indicator);
   pbm->airBrakeSound = Sound(s, soundsParent, "airBrakeSound", "air_brake", SoundKind::AirBrake);
   // The engine and the tyres follow the bus they sit on (its speed, throttle, gear and grip).

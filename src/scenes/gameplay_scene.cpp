@@ -26,6 +26,7 @@
 #include "scenes/builders.h"
 #include "scenes/closing_scene.h"
 #include "scenes/gameplay_build.h"
+#include "scenes/level_traffic.h"
 #include "scenes/level_world.h"
 #include "session/CompleteCashReward.h"
 #include "session/CountdownTick.h"
@@ -662,6 +663,7 @@ std::vector<SceneStep> GameplaySceneStepsFrom(const std::string& levelsDir) {
       [st](Scene& s) { BuildWorld(*st, s); },
       [st](Scene&) { BuildPlayedLevelWorld(*st->b); },
       [st](Scene&) { BuildBus(*st->b); },
+      [st](Scene&) { BuildPlayedLevelTraffic(*st->b); },
       [st](Scene& s) { WireUp(*st, s); },
   };
 }
