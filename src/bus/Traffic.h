@@ -27,7 +27,7 @@ class Traffic : public Component {
   static constexpr float kCornerSpeed = 5;     // m/s round a corner
   static constexpr float kHalfLength = 2.2f;   // a car's centre to its bumpers
   static constexpr float kHalfWidth = 0.9f;
-  static constexpr float kBusHalfLength = 6, kBusHalfWidth = 1.3f;
+  static constexpr float kBusHalfLength = 5.5f, kBusHalfWidth = 1.3f;  // the bus's footprint
   static constexpr float kWalkerRadius = 0.45f;
   static constexpr float kAccel = 2, kBrake = 3.5f, kMaxBrake = 8;  // m/s²
   static constexpr float kGap = 1.8f;          // metres kept to what a car stops behind

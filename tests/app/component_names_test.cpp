@@ -12,6 +12,7 @@
 #include "ads/LoadAds.h"
 #include "ads/MaxMediation.h"
 #include "ads/RewardedCounter.h"
+#include "bus/CarBump.h"
 #include "bus/CharacterScript.h"
 #include "bus/CrashReaction.h"
 #include "bus/EditorPath.h"
@@ -19,6 +20,7 @@
 #include "bus/PlayerBusManager.h"
 #include "bus/RewardController.h"
 #include "bus/RouteGuide.h"
+#include "bus/Traffic.h"
 #include "bus/passenger.h"
 #include "bus/passenger_Drop.h"
 #include "menu/BusSelection.h"
@@ -42,6 +44,7 @@
 #include "menu/ShowGarage.h"
 #include "menu/UpDownAnim.h"
 #include "platform/captions.h"
+#include "platform/car_look.h"
 #include "platform/figure.h"
 #include "platform/media.h"
 #include "platform/music/music_player.h"
@@ -123,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(EveryComponent, ComponentName,
                              NameCase{"CapsuleCollider", &Add<CapsuleCollider>},
                              NameCase{"CaptionStrip", &Add<CaptionStrip>},
                              NameCase{"ChangeInput", &Add<ChangeInput>},
+                             NameCase{"CarBump", &Add<CarBump>},
+                             NameCase{"CarLook", &Add<CarLook>},
                              NameCase{"CharacterScript", &Add<CharacterScript>},
                              NameCase{"Collider", &Add<Collider>},
                              NameCase{"CompleteCashReward", &Add<CompleteCashReward>},
@@ -194,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(EveryComponent, ComponentName,
                              NameCase{"StopCameraFraming", &Add<StopCameraFraming>},
                              NameCase{"Text", &Add<Text>},
                              NameCase{"TimerTest", &Add<TimerTest>},
+                             NameCase{"Traffic", &Add<Traffic>},
                              NameCase{"UpDownAnim", &Add<UpDownAnim>},
                              NameCase{"VehicleController", &Add<VehicleController>},
                              NameCase{"Widget", &Add<Widget>},

@@ -98,6 +98,7 @@ const char* const kEndState[] = {"scene",
                                  "get active GateCloseBtn",
                                  "get text levelTime",
                                  "bus",
+                                 "get traffic",
                                  "ads"};
 
 TEST_F(ReplayInWindow, APlayThroughTheMenuToTheFirstStopReplaysHeadlessToTheSameEnd) {

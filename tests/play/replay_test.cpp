@@ -74,6 +74,7 @@ const std::vector<std::string> kState = {"scene",
                                          "get active TextPanel",
                                          "get active pausePanel",
                                          "get pos Player",
+                                         "get traffic",
                                          "ads"};
 
 // A console session of taps, clicks, saved values, an app restart, the background, and driving in
