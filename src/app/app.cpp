@@ -17,11 +17,13 @@
 #include "platform/wall_clock.h"
 #include "app/process_reset.h"
 #include "platform/assets.h"
+#include "platform/catalogue.h"
 #include "platform/app_focus.h"
 #include "platform/float_text.h"
 #include "platform/input_sink.h"
 #include "platform/store_file.h"
 #include "scenes/scenes.h"
+#include "state/game_state.h"
 #include "state/level_rules.h"
 
 namespace bg {
@@ -43,6 +45,9 @@ std::string UsageText() {
          "                     tree's data/ in a build tree)\n"
          "  --ads-debug        log the ad code's status messages\n"
          "  --seed N           seed of the random numbers (default 12345)\n"
+         "  --language CODE    show the game in CODE: en, de, es, fr, pt_BR, or en_XA (testers'\n"
+         "                     accented and longer texts); default: the one chosen in Settings,\n"
+         "                     else the system's language, else English\n"
          "  --autoplay LEVEL   play level LEVEL (1..10) or all levels by itself\n"
          "  --monkey N         press N random buttons\n"
          "  --pace F           the autopilot's top speed and cornering speed times F (0 < F <= 1,\n"
@@ -125,6 +130,13 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& error) 
         return false;
       }
       o.fps = fps;
+    } else if (a == "--language") {
+      if (!value(v)) return false;
+      if (!FindLanguage(v)) {
+        error = "option --language needs a known language code (" + LanguageCodes() + "), not '" + v + "'";
+        return false;
+      }
+      o.language = v;
     } else if (a == "--seed") {
       if (!value(v)) return false;
       long long seed = 0;
@@ -214,8 +226,20 @@ void App::CreateEngine() {
   Keep(engine_->Service<AppFocus>().changed.Connect([this](bool foreground) {
     if (!foreground && fileStore_) fileStore_->RetryPending("when the app went to the background");
   }));
+  ChooseLanguage();
   RegisterScenes(*engine_, SceneOptions{options_.dataDir, options_.memoryStore, options_.adsDebug});
   for (auto& fn : onEngineCreated) fn(*engine_);
+}
+
+void App::ChooseLanguage() {
+  Engine& e = *engine_;
+  if (!options_.language.empty()) return ApplyLanguage(e, options_.language, "command line");
+  if (const std::string saved = store_->GetString(keys::kLanguage); !saved.empty()) {
+    if (FindLanguage(saved)) return ApplyLanguage(e, saved, "saved");
+    e.log().Error("the saved language '" + saved + "' is not one of " + LanguageCodes() + "; it is kept, and the system's shows");
+  }
+  if (const std::string system = MatchLocale(options_.systemLocales); !system.empty()) return ApplyLanguage(e, system, "system");
+  ApplyLanguage(e, "en", "default");
 }
 
 void App::Boot() { engine_->LoadSceneNow(0); }
@@ -355,6 +379,7 @@ int RunUntilDone(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
+  o.systemLocales = SystemLocales();
   if (!(o.assets.empty() ? LocateAssets(error, argc > 0 ? argv[0] : nullptr) : SetAssetsDir(o.assets, error))) {
     std::cerr << "busgame: " << error << '\n';
     return 2;

@@ -33,6 +33,8 @@ struct AppOptions {
   bool help = false;     // --help
   std::string record;    // --record FILE: the replay of this run goes to FILE
   std::string replay;    // --replay FILE: plays FILE headless, then reads console commands
+  std::string language;       // --language CODE ("" = the saved choice, else the system's)
+  std::string systemLocales;  // the system's languages (SystemLocales(); "" in tests: English)
   std::vector<std::string> extra;  // options a later subsystem reads
   std::shared_ptr<FileOps> fileOps;  // the save file's operations (null = the system's)
 };
@@ -99,6 +101,8 @@ class App {
 
  private:
   void CreateEngine();
+  // The language shown: the command line's, else the saved choice, else the system's, else English.
+  void ChooseLanguage();
   // A recording that stopped on a failed write says so in the log, once.
   void ReportRecordingFailure();
   AppOptions options_;

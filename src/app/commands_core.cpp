@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/console.h"
 #include "menu/MainUIManager.h"
+#include "menu/SettingController.h"
 #include "platform/captions.h"
 #include "platform/catalogue.h"
 #include "platform/ui.h"
@@ -173,6 +174,18 @@ void RegisterCoreCommands(Console& c) {
     else
       throw ConsoleError("'" + a[0] + "' has no text");
   });
+  c.Register({"get", "language"}, Recorded::No, "get language  (the shown language's code, then where it came from: saved, command line, system or default)",
+             [](Console& con, const Args& a) {
+               Console::ExpectArgs(a, 0, 0, "get language");
+               const Catalogue& words = con.engine().Service<Catalogue>();
+               con.Print(words.language() + " " + words.source);
+             });
+  c.Register({"set", "language"}, Recorded::Yes, "set language CODE  (as chosen in Settings: saved and shown at once)",
+             [](Console& con, const Args& a) {
+               Console::ExpectArgs(a, 1, 1, "set language CODE");
+               if (!SettingController::ChooseLanguage(con.engine(), a[0]))
+                 throw ConsoleError("unknown language '" + a[0] + "' (known: " + LanguageCodes() + ")");
+             });
   c.Register({"get", "fill"}, Recorded::No, "get fill OBJECT", [](Console& con, const Args& a) {
     Console::ExpectArgs(a, 1, 1, "get fill OBJECT");
     Image* img = con.Object(a[0]).GetComponent<Image>();

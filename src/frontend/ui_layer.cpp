@@ -84,6 +84,34 @@ std::vector<std::string> WrapText(const ImFont* font, float size, const std::str
   });
 }
 
+const ImWchar* UiGlyphRanges() {
+  static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x2030, 0x203A,
+                                    0x20AC, 0x20AC, 0x2212, 0x2212, 0};
+  return kRanges;
+}
+
+float FitTextPixels(const ImFont* font, const std::string& text, float px, float width, float floor) {
+  if (!font || text.empty() || px <= 0) return px;
+  const float w = font->CalcTextSizeA(px, 1e9f, 0, text.c_str()).x;
+  if (w <= width) return px;
+  return std::max(std::min(floor, px), px * width / w);
+}
+
+float LabelFloor(float px, float ratio) {
+  if (ratio <= 0) return px;  // not to shrink
+  const float readable = 12 / ratio;
+  return std::min(px, std::max(0.7f * px, readable));
+}
+
+std::vector<ImFont*> AddUiFonts(ImFontAtlas& atlas) {
+  const std::string file = std::string(BUSGAME_FONT_DIR) + "/DejaVuSans-Bold.ttf";
+  std::vector<ImFont*> fonts;
+  // Kept small: the atlas is memory on the CPU and again in the software driver.
+  for (float px : {17.0f, 28.0f, 46.0f})
+    if (ImFont* f = atlas.AddFontFromFileTTF(file.c_str(), px, nullptr, UiGlyphRanges())) fonts.push_back(f);
+  return fonts;
+}
+
 std::string DropLastCharacter(std::string s) {
   if (s.empty()) return s;
   size_t i = s.size() - 1;
@@ -201,13 +229,22 @@ ImFont* UiPainter::FontFor(float pixels) const {
   return fonts_.back();
 }
 
+float UiPainter::ShownPixels(const std::string& text, const Rect& r, float px, float ratio, bool wraps) const {
+  if (wraps && (IsParagraph(px, r.h) || text.find('\n') != std::string::npos)) return px;
+  const float floor = LabelFloor(px, ratio);
+  // Measured again with the font the smaller size picks, whose advances differ a little.
+  float fitted = FitTextPixels(FontFor(px), text, px, r.w, floor);
+  if (fitted < px) fitted = FitTextPixels(FontFor(fitted), text, fitted, r.w, floor);
+  return fitted;
+}
+
 void UiPainter::DrawText(ImDrawList* dl, ShapesThenText& layers, const std::string& text, const Rect& r,
-                         TextAlign align, float size, unsigned color, float scale) const {
+                         TextAlign align, float size, unsigned color, float scale, float ratio, bool wraps) const {
   if (text.empty() || size <= 0) return;
-  float px = size * scale;
+  float px = ShownPixels(text, r, size * scale, ratio, wraps);
   ImFont* font = FontFor(px);
   if (!font) return;
-  auto lines = WrapText(font, px, text, std::max(1.0f, r.w));
+  auto lines = wraps ? WrapText(font, px, text, std::max(1.0f, r.w)) : std::vector<std::string>{text};
   float lineH = px * 1.15f;
   float total = lineH * lines.size();
   Vec2 tl(r.x, r.y);
@@ -430,6 +467,10 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
   Selectable* focus = engine.Service<UiFocus>().current.get();
   const bool ringed = engine.Service<UiFocus>().ringShown;
   const Catalogue& words = engine.Service<Catalogue>();
+  // English draws as it always has; a translation's line that runs long shrinks a little to fit its
+  // widget (0: never), and a button's label stays on one line.
+  const bool english = words.english();
+  const float fit = english ? 0 : layout.ratio();
   ShapesThenText layers(dl);
   for (size_t i = from; i < to && i < widgets.size(); ++i) {
     Widget* w = widgets[i].widget;
@@ -447,7 +488,7 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
     if (w->modal) dl->AddRectFilled(ImVec2(0, 0), ImVec2(layout.width(), layout.height()), IM_COL32(0, 0, 0, 110));
 
     if (t) {
-      DrawText(dl, layers, words.Shown(*t), r, t->align, layout.TextPixels(*t), ToU32(t->color), 1);
+      DrawText(dl, layers, words.Shown(*t), r, t->align, layout.TextPixels(*t), ToU32(t->color), 1, fit, true);
       continue;
     }
     if (auto* map = dynamic_cast<MiniMap*>(w)) {
@@ -481,7 +522,8 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       layers.Lines(Around(p0, p1, border));
       dl->AddRect(p0, p1, ToU32(Shade(c, 0.6f)), round, 0, border);
       if (!btn->label.empty() && !HasChildText(btn->gameObject()))
-        DrawText(dl, layers, words.Shown(btn->label), r, TextAlign::Center, layout.TextPixels(*btn), LabelColor(c), 1);
+        DrawText(dl, layers, words.Shown(btn->label), r, TextAlign::Center, layout.TextPixels(*btn), LabelColor(c), 1,
+                 fit, english);
     } else if (auto* sl = dynamic_cast<Slider*>(w)) {
       Color c = sl->interactable ? sl->color : Disabled(sl->color);
       float range = sl->maxValue - sl->minValue;
@@ -504,8 +546,11 @@ void UiPainter::Draw(Engine& engine, const std::vector<ShownWidget>& widgets, si
       bool empty = in->text.empty();
       std::string shown = empty && !editing ? words.Shown(in->placeholder) : in->text;
       if (editing && std::fmod(realTime, 1.0) < 0.5) shown += "|";  // blinking caret
-      DrawText(dl, layers, shown, inner, TextAlign::Left, size, empty && !editing ? IM_COL32(120, 120, 130, 255) : LabelColor(c),
-               1);
+      // The placeholder shrinks to fit like a label; what the player types keeps its size (a caret
+      // that blinks must not change it).
+      const bool placeholder = empty && !editing;
+      DrawText(dl, layers, shown, inner, TextAlign::Left, size, placeholder ? IM_COL32(120, 120, 130, 255) : LabelColor(c), 1,
+               placeholder ? fit : 0, english);
     } else {
       if (w->color.a > 0) dl->AddRectFilled(p0, p1, ToU32(w->color), round);
     }

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
-
-struct ImDrawList;
-struct ImFont;
 
 namespace bg::frontend {
 
@@ -28,6 +27,25 @@ std::vector<Widget*> VisibleWidgets(Engine& engine);
 
 // Lines of `text` broken at spaces (and at '\n') so each fits `width` at `size` pixels.
 std::vector<std::string> WrapText(const ImFont* font, float size, const std::string& text, float width);
+
+// The letters the UI's fonts hold: Latin-1 and Latin Extended-A (the translations' œ, ğ, ł and the
+// pseudo-language's accents), general punctuation (dashes, typographic quotes, ellipsis), the euro
+// sign and the minus sign. Zero-terminated pairs, as ImGui takes them.
+const ImWchar* UiGlyphRanges();
+
+// The UI's fonts added to `atlas`, smallest first: DejaVu Sans Bold at a few sizes, each text drawn
+// with the nearest larger one (the largest scales up), with UiGlyphRanges. Empty when the font file
+// cannot be read. The window draws with them; a test measures with them without a window.
+std::vector<ImFont*> AddUiFonts(ImFontAtlas& atlas);
+
+// A label's font size in pixels: `px`, or smaller so `text` fits `width` on one line, but never below
+// `floor` (a longer translation shrinks a little; more than that needs a wider widget).
+float FitTextPixels(const ImFont* font, const std::string& text, float px, float width, float floor);
+// The smallest a label shrinks to: 70% of its size, and never below 12 CSS px (`ratio` CSS px per pixel)
+// unless it was smaller to begin with; `ratio` 0: never shrinks.
+float LabelFloor(float px, float ratio);
+// Whether a text in a box `height` high at `px` is a paragraph, wrapped at spaces, rather than one line.
+inline bool IsParagraph(float px, float height) { return height >= 2 * px * 1.15f; }
 
 // Removes the last UTF-8 character.
 std::string DropLastCharacter(std::string s);
@@ -76,6 +94,10 @@ class UiPainter {
   void Draw(Engine& engine, const std::vector<ShownWidget>& widgets, size_t from, size_t to, const UiLayout& layout,
             const UiInput& input, double realTime, ImDrawList* dl) const;
   ImFont* FontFor(float pixels) const;
+  // The font size `text` draws at in the box `r` at `px` pixels: a paragraph's (a Text's in a box two
+  // lines high, when `wraps`) as it is, a line's shrunk to fit its width within LabelFloor (`ratio`:
+  // the layout's CSS px per pixel). A button's label is a line.
+  float ShownPixels(const std::string& text, const Rect& r, float px, float ratio, bool wraps) const;
   // The last of the widgets that paints the whole screen in one opaque colour (a full-screen
   // panel), so nothing drawn before it shows; widgets.size() when none does. `colour` gets its
   // colour as drawn.
@@ -84,7 +106,7 @@ class UiPainter {
  private:
   // r in window pixels, size in reference units; the text goes to the text of `layers`' run.
   void DrawText(ImDrawList* dl, ShapesThenText& layers, const std::string& text, const Rect& r, TextAlign align,
-                float size, unsigned color, float scale) const;
+                float size, unsigned color, float scale, float ratio, bool wraps) const;
   std::vector<ImFont*> fonts_;
 };
 

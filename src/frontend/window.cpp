@@ -90,13 +90,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing of the UI layout is saved
   io.LogFilename = nullptr;
-  std::vector<ImFont*> fonts;
-  const std::string fontFile = std::string(BUSGAME_FONT_DIR) + "/DejaVuSans-Bold.ttf";
-  // A few sizes; each text draws with the nearest larger one (the largest scales up). Latin-1 covers
-  // the game's texts. Kept small: the atlas is memory on the CPU and again in the software driver.
-  for (float px : {17.0f, 28.0f, 46.0f})
-    if (ImFont* f = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), px, nullptr, io.Fonts->GetGlyphRangesDefault()))
-      fonts.push_back(f);
+  std::vector<ImFont*> fonts = AddUiFonts(*io.Fonts);
   if (fonts.empty()) fonts.push_back(io.Fonts->AddFontDefault());
   im.painter.SetFonts(fonts);
   ImGui_ImplSDL2_InitForOpenGL(im.win, im.gl);

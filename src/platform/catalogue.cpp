@@ -2,10 +2,17 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "platform/assets.h"
+#include "platform/engine.h"
 #include "platform/ui.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace bg {
 
@@ -140,6 +147,37 @@ std::string MatchLocale(std::string_view locales) {
       if (!known.tester && l == known.code) return known.code;
   }
   return "";
+}
+
+std::string SystemLocales() {
+#ifdef __EMSCRIPTEN__
+  char buf[512] = {};
+  EM_ASM({
+    if (typeof navigator === 'undefined') return;
+    const list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
+    stringToUTF8(list.join(','), $0, $1);
+  }, buf, static_cast<int>(sizeof buf));
+  return buf;
+#else
+  auto get = [](const char* name) -> std::string {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+  };
+  std::string locale = get("LC_ALL");
+  if (locale.empty()) locale = get("LC_MESSAGES");
+  if (locale.empty()) locale = get("LANG");
+  const std::string base = locale.substr(0, locale.find_first_of(".@"));
+  if (locale.empty() || base == "C" || base == "POSIX") return "";
+  const std::string list = get("LANGUAGE");
+  return list.empty() ? locale : list + ":" + locale;
+#endif
+}
+
+void ApplyLanguage(Engine& engine, const std::string& code, const std::string& source) {
+  Catalogue& c = engine.Service<Catalogue>();
+  const std::string error = c.Use(code, AssetPath("po"));
+  c.source = source;
+  if (!error.empty()) engine.log().Error("language " + code + " (" + source + "): " + error + "; the game shows English");
 }
 
 std::string PseudoText(std::string_view english) {

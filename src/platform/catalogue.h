@@ -29,6 +29,11 @@ std::string LanguageCodes(bool withTester = true);
 // LANGUAGE, LC_ALL, LC_MESSAGES or LANG) or a browser's "pt-BR": "" when none is known.
 std::string MatchLocale(std::string_view locales);
 
+// The system's languages, best first, for MatchLocale: on the desktop LANGUAGE then the first set of
+// LC_ALL, LC_MESSAGES and LANG (none when that is C or POSIX, as gettext reads them); in a browser
+// navigator.languages.
+std::string SystemLocales();
+
 // The pseudo-language of a text: its letters accented (all within Latin-1 and Latin Extended-A),
 // placeholders kept, about 35% longer.
 std::string PseudoText(std::string_view english);
@@ -37,6 +42,10 @@ std::string PseudoText(std::string_view english);
 // False with `error` ("FILE:LINE: what") on the first malformed line; `out` is then left empty.
 bool ParsePo(std::string_view text, const std::string& fileName, std::unordered_map<std::string, std::string>& out,
              std::string& error);
+
+// Shows `code` from now on (chosen by `source`), its catalogue read from the game's data. A catalogue
+// that cannot be used is logged, naming its file and line, and the game goes on in English.
+void ApplyLanguage(Engine& engine, const std::string& code, const std::string& source);
 
 class Catalogue {
  public:
@@ -52,6 +61,8 @@ class Catalogue {
   // The same from a catalogue's text (tests, the browser's own files).
   std::string UseText(const std::string& code, std::string_view poText, const std::string& fileName);
   const std::string& language() const { return code_; }
+  // Where the language came from: "saved", "command line", "system" or "default".
+  std::string source = "default";
   bool english() const { return entries_.empty() && !pseudo_; }
   // Bumped whenever the language changes (caches of shown texts start again).
   unsigned generation() const { return generation_; }

@@ -185,8 +185,8 @@ void AddDrivingControls(BuildState& st, Scene& s) {
     Rect r;
   } pads[] = {{"Left", "<", {40, 560, 120, 120}},
               {"Right", ">", {180, 560, 120, 120}},
-              {"Brake", "BRAKE", {960, 560, 130, 120}},
-              {"Gas", "GAS", {1110, 540, 130, 140}}};
+              {"Brake", N_("BRAKE"), {960, 560, 130, 120}},
+              {"Gas", N_("GAS"), {1110, 540, 130, 140}}};
   Weak<Button>* padFields[] = {&dc->left, &dc->right, &dc->brake, &dc->gas};
   for (size_t i = 0; i < std::size(pads); ++i) {
     const auto& p = pads[i];
@@ -233,12 +233,13 @@ void AddHud(BuildState& st, Scene& s) {
   st.timer->levelTime = Label(s, canvas, "levelTime", "--:--", Rect{560, 12, 160, 50}, 40);
   gp->gameObject().AddComponent<CountdownWarning>()->levelTime = st.timer->levelTime;
   // Clear of the figure beside it, so a larger text size leaves a gap between them.
-  Label(s, canvas, "LevelLabel", N_("LEVEL"), Rect{20, 14, 88, 36}, 26)->align = TextAlign::Left;
+  Phone(Label(s, canvas, "LevelLabel", N_("LEVEL"), Rect{20, 14, 88, 36}, 26), Rect{8, 8, 104, 48})->align = TextAlign::Left;
   st.timer->levelNo = Phone(Label(s, canvas, "levelNo", "", Rect{112, 12, 70, 40}, 30), Rect{112, 8, 80, 48});
   st.timer->levelNo->phoneFontSize = 34;
   st.timer->levelNo->align = TextAlign::Left;
   // On a phone the top row's buttons are a thumb high, below the banner of the top right.
-  Phone(ButtonTo(s, canvas, "Pause", "II", Rect{1200, 60, 64, 64}, gp, &GamePlay::Pause), Rect{1180, 58, 92, 92})->shortcut =
+  // TRANSLATORS: the pause button's sign, two bars.
+  Phone(ButtonTo(s, canvas, "Pause", N_("II"), Rect{1200, 60, 64, 64}, gp, &GamePlay::Pause), Rect{1180, 58, 92, 92})->shortcut =
       Shortcut::Pause;
   Phone(ButtonTo(s, canvas, "ChangeControl", N_("CONTROLS"), Rect{1060, 67, 130, 50}, gp, &GamePlay::ChangeControl),
         Rect{996, 58, 176, 92});
@@ -353,8 +354,8 @@ void AddCompletePanel(BuildState& st, Scene& s, GameObject* panels) {
     return t;
   };
   result->Breakdown = small("Breakdown", Rect{310, 340, 660, 26}, Rect{310, 278, 660, 30});
-  result->Pickups = small("Pickups", Rect{310, 368, 320, 26}, Rect{310, 312, 320, 30});
-  result->Best = small("Best", Rect{650, 368, 320, 26}, Rect{650, 312, 320, 30});
+  result->Pickups = small("Pickups", Rect{310, 368, 220, 26}, Rect{310, 312, 220, 30});
+  result->Best = small("Best", Rect{540, 368, 430, 26}, Rect{540, 312, 430, 30});
 
   Phone(ButtonTo(s, complete, "Next", N_("NEXT"), Rect{390, 402, 500, 54}, gp, &GamePlay::Next), Rect{320, 350, 640, 88});
   Phone(ButtonTo(s, complete, "Restart", N_("RESTART"), Rect{390, 464, 240, 54}, gp, &GamePlay::Restart), Rect{320, 446, 315, 88});

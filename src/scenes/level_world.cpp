@@ -378,6 +378,7 @@ void ReturnToMenuOnLevelError(GameplayBuild& b) {
   auto* text = s.CreateObject("Text", panel)->AddComponent<Text>();
   text->rect = Rect{210, 300, 860, 160};
   text->text = b.levelErrors[static_cast<size_t>(i)];
+  text->translated = false;  // what is wrong with the file, naming its fields: for whoever mends it
   text->fontSize = 22;
   panel->AddComponent<LevelErrorReturn>();
 }

@@ -171,9 +171,9 @@ class MenuBuilder {
     Phone(WordBtn(p, "setting", N_("Settings"), {490, 415, 300, 55}), {970, 312, 290, 88}, {370, 550, 310, 96});
     Phone(WordBtn(p, "missions", N_("Options"), {490, 485, 300, 50}), {660, 412, 290, 88}, {40, 660, 310, 96});
     Phone(WordBtn(p, "exit", N_("Exit"), {490, 550, 300, 55}), {970, 412, 290, 88}, {370, 660, 310, 96});
-    Phone(WordBtn(p, "rateus", N_("Rate us"), {40, 640, 180, 50}), {660, 616, 160, 88}, {20, 1160, 200, 96});
-    Phone(WordBtn(p, "more", N_("More games"), {240, 640, 180, 50}), {832, 616, 196, 88}, {230, 1160, 210, 96});
-    Phone(WordBtn(p, "policy", N_("Privacy policy"), {440, 640, 200, 50}), {1040, 616, 220, 88}, {450, 1160, 250, 96});
+    Phone(WordBtn(p, "rateus", N_("Rate us"), {40, 640, 180, 50}), {660, 616, 170, 88}, {20, 1160, 210, 96});
+    Phone(WordBtn(p, "more", N_("More games"), {240, 640, 180, 50}), {842, 616, 200, 88}, {240, 1160, 210, 96});
+    Phone(WordBtn(p, "policy", N_("Privacy policy"), {440, 640, 200, 50}), {1054, 616, 216, 88}, {460, 1160, 240, 96});
     // Beside the balance, on its plate, so the two stay together on any screen.
     Phone(OpBtn(plate, "RewardedADButton", N_("Free coins"), {1040, 160, 220, 56}, &MainUIManager::RewardedADButton),
           {1020, 98, 240, 88}, {460, 200, 220, 88});
@@ -231,6 +231,7 @@ class MenuBuilder {
     menu_->TouchTheScreen = touch;
     Text* shown = Phone(Label(main, "TextDisplay", {40, 100, 400, 40}, ""), {20, 180, 620, 44}, {40, 300, 640, 44});
     shown->align = TextAlign::Left;
+    shown->translated = false;  // the player's name
 
     // Left of the menu's column of buttons, so it never covers the way to Play.
     // On a phone: the left half held sideways, below the column upright.
@@ -246,7 +247,7 @@ class MenuBuilder {
     auto* field = entry->AddComponent<InputField>();
     field->rect = {40, 215, 250, 50};
     Phone(field, {40, 290, 320, 88}, {40, 826, 380, 88});
-    field->placeholder = "Enter your name";
+    field->placeholder = N_("Enter your name");
     field->characterLimit = 0;
     profile->InputField = entry;
 
@@ -264,11 +265,11 @@ class MenuBuilder {
     Phone(Btn(panel, "ResetName", N_("Reset"), {300, 275, 80, 44}, {pcall(&NameTransfer::ResetName)}), {484, 290, 120, 88},
           {560, 826, 120, 88});
     Button* age = Phone(Btn(panel, "Age_", N_("[ ] Age"), {40, 335, 340, 46}, {pcall(&NameTransfer::Age_)}),
-                        {40, 392, 170, 88}, {40, 926, 200, 88});
+                        {40, 392, 150, 88}, {40, 926, 180, 88});
     Button* character = Phone(Btn(panel, "character_", N_("[ ] Character"), {40, 391, 340, 46}, {pcall(&NameTransfer::character_)}),
-                              {222, 392, 196, 88}, {260, 926, 200, 88});
+                              {198, 392, 216, 88}, {230, 926, 240, 88});
     Button* gender = Phone(Btn(panel, "Gender_", N_("[ ] Gender"), {40, 447, 340, 46}, {pcall(&NameTransfer::Gender_)}),
-                           {430, 392, 174, 88}, {480, 926, 200, 88});
+                           {422, 392, 182, 88}, {480, 926, 200, 88});
     Button* save = Phone(Btn(panel, "Save_Button", N_("Save"), {220, 530, 160, 56}, {pcall(&NameTransfer::Save), close}),
                          {330, 496, 274, 88}, {370, 1026, 310, 96});
     save->gameObject().SetActive(false);
@@ -418,6 +419,12 @@ class MenuBuilder {
     Phone(OpBtn(p, "TopRightToAdoptive", N_("Banner bottom"), {660, 512, 280, 50}, &MainUIManager::TopRightToAdoptive),
           {790, 488, 470, 88}, {370, 830, 310, 88});
 
+    // The language, each in its own name: a tap shows the next. Sideways on a phone it takes the left
+    // column under the title.
+    Phone(Label(p, "LanguageLabel", {140, 568, 200, 44}, N_("Language")), {20, 300, 260, 60}, {40, 940, 150, 88});
+    Button* language = Phone(Btn(p, "Language", "English", {360, 568, 300, 44}, {}), {20, 370, 260, 88}, {200, 940, 440, 88});
+    language->onClick.Connect(*ctl, &SettingController::NextLanguage);
+    ctl->LanguageButton = language;
     Phone(WordBtn(p, "cont", N_("Done"), {540, 620, 200, 60}), {540, 616, 200, 88}, {260, 1160, 200, 96});
     Phone(WordBtn(p, "tilt", N_("Back"), {40, 640, 160, 50}), {20, 616, 200, 88}, {40, 1160, 200, 96});
     Phone(WordBtn(p, "agree", N_("Agree"), {1080, 640, 160, 50}), {1060, 616, 200, 88}, {480, 1160, 200, 96});

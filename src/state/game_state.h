@@ -14,6 +14,7 @@ inline constexpr const char* kCar1 = "car1";  // bus 2 bought
 inline constexpr const char* kCar2 = "car2";  // bus 3 bought
 inline constexpr const char* kCar3 = "car3";  // bus 4 bought
 inline constexpr const char* kControls = "Controls";  // "Button", "Tilt" or "Steering"
+inline constexpr const char* kLanguage = "Language";  // the chosen language's code ("de"); unset: the system's
 inline constexpr const char* kControl = "control";    // in-level toggle: 0 buttons, 1 wheel
 inline constexpr const char* kHood = "Hood";          // 0 chase camera, 1 hood camera
 inline constexpr const char* kName = "name";
