@@ -519,7 +519,7 @@ void BuildBus(GameplayBuild& b) {
     GameObject* toggle = Child(s, hud, "MapToggle");
     auto* btn = toggle->AddComponent<Button>();
     btn->rect = Rect{kMapRect.x + kMapRect.w - 70, kMapRect.y + 4, 66, 44};
-    btn->phoneRect = Rect{kMapRect.x + kMapRect.w - 92, kMapRect.y + 2, 90, 88};  // a thumb's size on a phone
+    btn->phoneRect = Rect{kMapRect.x + kMapRect.w - 104, kMapRect.y + 2, 102, 88};  // a thumb's size on a phone
     btn->label = N_("HIDE");
     btn->color = Color{0.15f, 0.45f, 0.85f, 0.9f};
     btn->onClick.Connect(*gm, &GuideMap::ToggleMap);

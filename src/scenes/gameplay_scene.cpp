@@ -354,8 +354,8 @@ void AddCompletePanel(BuildState& st, Scene& s, GameObject* panels) {
     return t;
   };
   result->Breakdown = small("Breakdown", Rect{310, 340, 660, 26}, Rect{310, 278, 660, 30});
-  result->Pickups = small("Pickups", Rect{310, 368, 220, 26}, Rect{310, 312, 220, 30});
-  result->Best = small("Best", Rect{540, 368, 430, 26}, Rect{540, 312, 430, 30});
+  result->Pickups = small("Pickups", Rect{310, 368, 240, 26}, Rect{310, 312, 240, 30});
+  result->Best = small("Best", Rect{560, 368, 410, 26}, Rect{560, 312, 410, 30});
 
   Phone(ButtonTo(s, complete, "Next", N_("NEXT"), Rect{390, 402, 500, 54}, gp, &GamePlay::Next), Rect{320, 350, 640, 88});
   Phone(ButtonTo(s, complete, "Restart", N_("RESTART"), Rect{390, 464, 240, 54}, gp, &GamePlay::Restart), Rect{320, 446, 315, 88});

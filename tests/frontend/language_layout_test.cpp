@@ -1,6 +1,6 @@
-// Every screen in the testers' pseudo-language (every text accented and a third longer), measured
-// with the window's own fonts (no window needed): each label fits its widget on one line, each
-// paragraph its box, and no two texts overlap.
+// Every screen in the testers' pseudo-language (every text accented and a third longer) and in each
+// translation, measured with the window's own fonts (no window needed): each label fits its widget
+// on one line, each paragraph its box, and no two texts overlap.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -26,6 +26,7 @@ using test::Place;
 using test::ScreenSize;
 
 struct Case {
+  const char* language;
   ScreenSize size;
   const Place* place;
 };
@@ -45,11 +46,11 @@ struct Fonts {
   }
 };
 
-AppOptions Pseudo() {
+AppOptions In(const char* language) {
   AppOptions o;
   o.headless = true;
   o.memoryStore = true;
-  o.language = "en_XA";
+  o.language = language;
   return o;
 }
 
@@ -60,9 +61,9 @@ struct Drawn {
   float x0, y0, x1, y1;
 };
 
-class PseudoLayout : public ::testing::TestWithParam<Case> {
+class LanguageLayout : public ::testing::TestWithParam<Case> {
  protected:
-  App app{Pseudo()};
+  App app{In(GetParam().language)};
   std::ostringstream out;
   Console console{app, out};
 
@@ -81,10 +82,10 @@ class PseudoLayout : public ::testing::TestWithParam<Case> {
   }
 };
 
-TEST_P(PseudoLayout, EveryLabelFitsItsWidgetAndNoTextsOverlap) {
+TEST_P(LanguageLayout, EveryLabelFitsItsWidgetAndNoTextsOverlap) {
   ASSERT_FALSE(Fonts::Get().atlas.Fonts.empty()) << "the UI's font could not be read";
   Reach();
-  ASSERT_EQ(app.engine().Service<Catalogue>().language(), "en_XA");
+  ASSERT_EQ(app.engine().Service<Catalogue>().language(), GetParam().language);
   const Case& c = GetParam();
   const bool card = c.place->inLevel() && c.size.h > c.size.w && c.size.phone();
   const UiLayout layout = UiLayout::Of(app.engine());
@@ -159,13 +160,15 @@ TEST_P(PseudoLayout, EveryLabelFitsItsWidgetAndNoTextsOverlap) {
 
 std::vector<Case> Cases() {
   std::vector<Case> out;
-  for (ScreenSize s : {ScreenSize{1280, 720}, ScreenSize{844, 390}, ScreenSize{390, 844}})
-    for (const Place& p : test::kPlaces) out.push_back({s, &p});
+  for (const char* language : {"en_XA", "de", "es", "fr", "pt_BR"})
+    for (ScreenSize s : {ScreenSize{1280, 720}, ScreenSize{844, 390}, ScreenSize{390, 844}})
+      for (const Place& p : test::kPlaces) out.push_back({language, s, &p});
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PseudoLayout, ::testing::ValuesIn(Cases()), [](const auto& i) {
-  return test::CaseName(i.param.place->name, "At", std::to_string(i.param.size.w) + "x" + std::to_string(i.param.size.h));
+INSTANTIATE_TEST_SUITE_P(Screens, LanguageLayout, ::testing::ValuesIn(Cases()), [](const auto& i) {
+  return test::CaseName(i.param.language == std::string("en_XA") ? "Pseudo" : i.param.language, i.param.place->name, "At",
+                        std::to_string(i.param.size.w) + "x" + std::to_string(i.param.size.h));
 });
 
 }  // namespace
