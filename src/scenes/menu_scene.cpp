@@ -421,8 +421,8 @@ class MenuBuilder {
 
     // The language, each in its own name: a tap shows the next. Sideways on a phone it takes the left
     // column under the title.
-    Phone(Label(p, "LanguageLabel", {140, 568, 200, 44}, N_("Language")), {20, 300, 260, 60}, {40, 940, 150, 88});
-    Button* language = Phone(Btn(p, "Language", "English", {360, 568, 300, 44}, {}), {20, 370, 260, 88}, {200, 940, 440, 88});
+    Phone(Label(p, "LanguageLabel", {140, 568, 200, 44}, N_("Language")), {20, 300, 260, 60}, {40, 930, 150, 88});
+    Button* language = Phone(Btn(p, "Language", "English", {360, 568, 300, 44}, {}), {20, 370, 260, 88}, {200, 930, 440, 88});
     language->onClick.Connect(*ctl, &SettingController::NextLanguage);
     ctl->LanguageButton = language;
     Phone(WordBtn(p, "cont", N_("Done"), {540, 620, 200, 60}), {540, 616, 200, 88}, {260, 1160, 200, 96});
@@ -435,7 +435,7 @@ class MenuBuilder {
   // A second page of settings over the first: the text size and captions.
   void BuildMoreSettings(GameObject* settings) {
     Button* more = Phone(Btn(settings, "MoreSettings", N_("More settings"), {780, 640, 260, 50}, {}), {760, 616, 280, 88},
-                         {160, 1000, 400, 96});
+                         {160, 1036, 400, 96});
     // Made on the settings panel itself (the menu's own panels are the root's children by index),
     // after everything of the first page, so it covers it.
     GameObject* page = Box(settings, "MoreSettingsPanel", {0, 0, kCanvasWidth, kCanvasHeight}, kScreen, false);
