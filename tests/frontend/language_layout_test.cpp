@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,10 +15,12 @@
 #include "app/app.h"
 #include "app/console.h"
 #include "frontend/ui_layer.h"
+#include "platform/assets.h"
 #include "platform/catalogue.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "session/GamePlay.h"
+#include "state/level_rules.h"
 #include "support/case_name.h"
 #include "support/screens.h"
 
@@ -45,6 +50,18 @@ struct Fonts {
     return f;
   }
 };
+
+// Every level's briefing, in English.
+std::vector<std::string> Missions() {
+  std::vector<std::string> out;
+  for (int n = 1; n <= kLevelCount; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "levels/level%02d.json", n);
+    std::ifstream in(AssetPath(name));
+    out.push_back(nlohmann::json::parse(in).value("mission", ""));
+  }
+  return out;
+}
 
 AppOptions In(const char* language) {
   AppOptions o;
@@ -119,6 +136,13 @@ TEST_P(LanguageLayout, EveryLabelFitsItsWidgetAndNoTextsOverlap) {
       lines = frontend::WrapText(font, px, t.text, std::max(1.0f, r.w));
       EXPECT_LE(lines.size() * lineH, r.h + 0.5f)
           << t.path << ": \"" << t.text << "\" takes " << lines.size() << " lines of " << lineH << " px in " << r.h;
+      // A briefing being typed: every level's, typed out whole, fits the same box.
+      if (text && !text->typedWhole.empty())
+        for (const std::string& mission : Missions()) {
+          const std::string whole = app.engine().Service<Catalogue>().Translate(mission);
+          const size_t n = frontend::WrapText(font, px, whole, std::max(1.0f, r.w)).size();
+          EXPECT_LE(n * lineH, r.h + 0.5f) << t.path << ": \"" << whole << "\" takes " << n << " lines of " << lineH << " px in " << r.h;
+        }
     } else {
       EXPECT_LE(width, r.w + 0.5f) << t.path << ": \"" << t.text << "\" is " << width << " px wide in " << r.w << " at "
                                    << px << " px (" << t.pixels << " before it shrank)";
