@@ -491,7 +491,7 @@ class Level:
         candidates.sort(key=lambda c: (-sum(1 for e in c[1] if e in signal_edges),
                                        -min(2, sum(1 for e in c[1] if e in route_edges))))
         lanes, used = [], set()
-        want = 7
+        want = 10
         for pts, es in candidates:
             if len(lanes) >= want:
                 break
@@ -503,7 +503,8 @@ class Level:
         for n, (pts, es) in enumerate(lanes):
             name = chr(ord("A") + n)
             out_lanes.append({"name": name, "loop": [r2(p) for p in pts]})
-            count = 3 if len(es) >= 6 else 2
+            # About a car every 100 m of the loop, a few dozen in the town.
+            count = min(5 if len(es) >= 6 else 3, 36 - len(cars))
             phase = rng.random()
             for c in range(count):
                 cars.append({"lane": name, "at": round((phase + c / count) % 1.0, 3),

@@ -14,6 +14,8 @@ constexpr float kFar = 1e9f;
 constexpr float kPi = 3.14159265358979323846f;
 // The bus's next this many seconds of travel count as where it is, for a car giving way.
 constexpr float kBusAheadSeconds = 2.5f;
+// Cars keep this much more room to the bus's sides: its ends swing out in a turn.
+constexpr float kBusSwing = 1.0f;
 
 Vec2 RightOf(Vec2 d) { return Vec2(d.y, -d.x); }
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -124,7 +126,7 @@ bool Traffic::BusBox(Box& now, Box& ahead, float& along) const {
   float v = 0;
   if (const auto* rb = bus->GetComponent<RigidBody>(); rb && !rb->isKinematic) v = std::max(0.0f, glm::dot(Flat(rb->velocity), fwd));
   const float reach = v * kBusAheadSeconds;
-  ahead = Box{at + fwd * (reach / 2), fwd, kBusHalfLength + reach / 2, kBusHalfWidth};
+  ahead = Box{at + fwd * (reach / 2), fwd, kBusHalfLength + reach / 2, kBusHalfWidth + kBusSwing};
   along = busAlong_;
   return true;
 }
@@ -217,6 +219,15 @@ void Traffic::Step(float dt) {
       gap = std::min(gap, g);
     }
     if (haveBus) gap = std::min({gap, GapTo(c.pos, c.dir, busNow), GapTo(c.pos, c.dir, busAhead)});
+    // Up against the bus (a turn swept its side onto the car): as much in its way as ahead of it.
+    // Pulled over, it waits until the bus is well clear of it, or it would come back against it.
+    bool touching = false, busClose = false;
+    if (haveBus) {
+      const Vec2 rel = c.pos - busNow.c;
+      const float f = std::abs(glm::dot(rel, busNow.d)), l = std::abs(Cross(busNow.d, rel));
+      touching = f < kBusHalfLength + kHalfLength + 1 && l < kBusHalfWidth + kHalfLength + 1;
+      busClose = f < kBusHalfLength + kHalfLength + 4 && l < kBusHalfWidth + kHalfLength + 4;
+    }
     for (const Box& p : people) gap = std::min(gap, GapTo(c.pos, c.dir, p));
     for (const Stop& s : red) {
       if (glm::dot(c.dir, s.dir) < 0.85f) continue;
@@ -252,7 +263,7 @@ void Traffic::Step(float dt) {
       target = 0;
       c.aside = std::min(kAside, c.aside + kAsideSpeed * dt);
       // Waits until the bus has gone by (or is gone).
-      const bool busPast = !nearBus || busAlong > onRoute.along + kBusHalfLength + kHalfLength + 2;
+      const bool busPast = (!nearBus || busAlong > onRoute.along + kBusHalfLength + kHalfLength + 2) && !busClose;
       if (busPast && c.aside >= kAside) {
         // Back into the lane only with room behind.
         bool clear = true;
@@ -265,7 +276,7 @@ void Traffic::Step(float dt) {
         }
       }
     } else {
-      c.inWay = inWay && c.speed < 1.5f ? c.inWay + dt : 0;
+      c.inWay = (inWay || touching) && c.speed < 1.5f ? c.inWay + dt : 0;
       if (c.inWay >= kYieldSeconds) c.yielding = true;
       if (c.aside > 0) {
         c.aside = std::max(0.0f, c.aside - kAsideSpeed * dt);

@@ -10,7 +10,7 @@ glm::mat4 T(Vec3 v) { return glm::translate(glm::mat4(1), v); }
 glm::mat4 S(Vec3 v) { return glm::scale(glm::mat4(1), v); }
 glm::mat4 Box(Vec3 centre, Vec3 size) { return T(centre) * S(size); }
 
-const Color kGlass{0.12f, 0.16f, 0.2f, 1}, kTyre{0.07f, 0.07f, 0.08f, 1}, kHub{0.55f, 0.56f, 0.58f, 1};
+const Color kGlass{0.12f, 0.16f, 0.2f, 1}, kTyre{0.07f, 0.07f, 0.08f, 1};
 const Color kHead{1, 0.95f, 0.8f, 1}, kTail{0.75f, 0.05f, 0.04f, 1}, kBrake{1, 0.12f, 0.08f, 1};
 const Color kDark{0.2f, 0.2f, 0.2f, 1}, kTrim{0.1f, 0.1f, 0.11f, 1};
 
@@ -54,15 +54,12 @@ std::vector<CarPart> Parts(CarShape shape, Color paint, bool parked, bool brakin
   // Bumpers, dark, front and back.
   for (float z : {d.length / 2, -d.length / 2})
     p.push_back({Shape::Cube, Box(Vec3(0, d.bodyBottom + 0.1f, z), Vec3(d.width + 0.04f, 0.2f, 0.12f)), kTrim, Material::Plain});
-  // Wheels: a cylinder turned onto its side, with a hub.
+  // Wheels: a cylinder turned onto its side, standing a little out of the body.
   const glm::mat4 side = glm::rotate(glm::mat4(1), glm::radians(90.0f), Vec3(0, 0, 1));
-  for (float x : {d.width / 2 - 0.1f, -(d.width / 2 - 0.1f)})
-    for (float z : {d.wheelBase / 2, -d.wheelBase / 2}) {
+  for (float x : {d.width / 2 - 0.08f, -(d.width / 2 - 0.08f)})
+    for (float z : {d.wheelBase / 2, -d.wheelBase / 2})
       p.push_back({Shape::Cylinder, T(Vec3(x, d.wheelRadius, z)) * side * S(Vec3(2 * d.wheelRadius, 0.24f, 2 * d.wheelRadius)), kTyre,
                    Material::Plain});
-      p.push_back({Shape::Cylinder, T(Vec3(x + (x > 0 ? 0.02f : -0.02f), d.wheelRadius, z)) * side * S(Vec3(d.wheelRadius, 0.22f, d.wheelRadius)),
-                   kHub, Material::Plain});
-    }
   // Lamps: headlights and tail lights shine at night, the brake lights whenever the car brakes.
   const float lampY = d.bodyTop - 0.17f;
   for (float x : {d.width / 2 - 0.3f, -(d.width / 2 - 0.3f)}) {
@@ -81,12 +78,15 @@ struct ShapeMesh {
   bool built = false;
 };
 
-const ShapeMesh& MeshOf(CarShape shape, bool braking) {
-  static std::array<ShapeMesh, 2 * kCarShapes> meshes;
-  ShapeMesh& m = meshes[static_cast<size_t>(shape) * 2 + (braking ? 1 : 0)];
+// Far off, the body and the glass house alone (the lamps still, for the night).
+bool KeptFar(const CarPart& p) { return p.shape == Shape::Cube && (p.model[1][1] > 0.3f || p.material != Material::Plain); }
+
+const ShapeMesh& MeshOf(CarShape shape, bool braking, bool far) {
+  static std::array<ShapeMesh, 4 * kCarShapes> meshes;
+  ShapeMesh& m = meshes[static_cast<size_t>(shape) * 4 + (braking ? 1 : 0) + (far ? 2 : 0)];
   if (!m.built) {
     for (const CarPart& part : Parts(shape, kPaintMark, false, braking))
-      AppendShape(part.shape, part.model, part.color, m.vertices, part.material);
+      if (!far || KeptFar(part)) AppendShape(part.shape, part.model, part.color, m.vertices, part.material);
     m.built = true;
   }
   return m;
@@ -98,8 +98,8 @@ std::vector<CarPart> CarParts(const CarLook& look) { return Parts(look.shape, lo
 
 glm::mat4 CarBounds() { return Box(Vec3(0, 1.0f, 0), Vec3(1.8f, 2.0f, 4.5f)); }
 
-void AppendCar(const CarLook& look, const glm::mat4& world, std::vector<Vertex>& out) {
-  const ShapeMesh& m = MeshOf(look.shape, look.braking && !look.parked);
+void AppendCar(const CarLook& look, const glm::mat4& world, std::vector<Vertex>& out, bool far) {
+  const ShapeMesh& m = MeshOf(look.shape, look.braking && !look.parked, far);
   uint8_t mark[4], paint[4];
   PackColor(kPaintMark, mark);
   PackColor(look.paint, paint);

@@ -24,7 +24,7 @@ std::vector<CarPart> CarParts(const CarLook& look);
 glm::mat4 CarBounds();
 
 // Appends the car placed by `world` (a turn and a move, no scale): its shape's mesh, made once, in
-// its paint and with its brake lights as it says.
-void AppendCar(const CarLook& look, const glm::mat4& world, std::vector<Vertex>& out);
+// its paint and with its brake lights as it says; `far`, the few parts that show from afar.
+void AppendCar(const CarLook& look, const glm::mat4& world, std::vector<Vertex>& out, bool far = false);
 
 }  // namespace bg::frontend

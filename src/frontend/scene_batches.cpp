@@ -22,6 +22,8 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 // Beyond this many metres from the eye a person is a few pixels high and drawn with a few parts.
 constexpr float kFigureDetailReach = 45;
+// Beyond this a car is drawn without its wheels and bumpers.
+constexpr float kCarDetailReach = 70;
 
 uint64_t Mix(uint64_t h, uint64_t v) {
   // 64-bit FNV-style combine; collisions only cost a missed rebuild check, never memory safety.
@@ -182,7 +184,8 @@ class Collector {
     if (mode_ != kFrame) return;
     const glm::mat4 bounds = world * CarBounds();
     if (g) g->Add(bounds);
-    if (!car.parked && ShapeSeen(bounds)) AppendCar(car, world, out_.dynamicOpaque);
+    if (!car.parked && ShapeSeen(bounds))
+      AppendCar(car, world, out_.dynamicOpaque, glm::length(Vec3(world[3]) - eye_) > kCarDetailReach);
   }
 
   // Whether something inside the world box lo..hi can show in the view.

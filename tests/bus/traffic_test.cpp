@@ -141,6 +141,20 @@ TEST_F(TrafficRules, ACarStandingInTheBusesWayPullsOverAndComesBackOnceItPassed)
   EXPECT_NEAR(traffic->cars()[0].pos.x, 3, 0.05f) << "did not come back into its lane";
 }
 
+TEST_F(TrafficRules, ACarTheBusHasSweptAgainstPullsOverToo) {
+  // No route here: the bus stands across the car's nose, as a turn leaves it, pinning it.
+  AddCar(20);
+  h.Seconds(4);
+  const float z = traffic->cars()[0].pos.y;
+  GameObject* bus = Bus(0);
+  bus->SetPose(Vec3(3, 0, z + Traffic::kHalfLength + Traffic::kBusHalfWidth + 0.2f), FromEuler(Vec3(0, 60, 0)));
+  h.Seconds(Traffic::kYieldSeconds + 4);
+  EXPECT_GT(traffic->cars()[0].pos.x, 3 + Traffic::kAside - 0.1f) << "the car stayed pinned against the bus";
+  bus->SetPosition(Vec3(-50, 0, -300));
+  h.Seconds(4);
+  EXPECT_NEAR(traffic->cars()[0].pos.x, 3, 0.05f) << "the car did not come back into its lane";
+}
+
 TEST_F(TrafficRules, GivesWayToTheBusCrossingItsStreet) {
   // The bus comes along a cross street at z = 200, eastwards at 10 m/s (the physics moves it), as
   // the car nears it.

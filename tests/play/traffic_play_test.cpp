@@ -1,10 +1,11 @@
 // The traffic over the autopilot's drive of every shipped level at a first-time player's pace: no car
 // holds the bus for long (a car standing in its way pulls over), the play completes in time, and the
-// careful driver touches no car. One case per level, so CTest runs them side by side.
+// careful driver touches no car; and the town does not jam: every car keeps going round. One case per level, so CTest runs them side by side.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "app/app.h"
 #include "app/autopilot.h"
@@ -34,6 +35,8 @@ TEST_P(TrafficOnTheRoute, HoldsTheBusOnlyBrieflyAndIsNeverTouched) {
   DriveRecord record;
   size_t cars = 0;
   double hold = 0;
+  std::vector<Vec2> last;
+  std::vector<float> travelled;
   const int frames = static_cast<int>(800 / app.frameTime());
   for (int i = 0; i < frames && !r; ++i) {
     r = pilot.Update();
@@ -43,7 +46,16 @@ TEST_P(TrafficOnTheRoute, HoldsTheBusOnlyBrieflyAndIsNeverTouched) {
     GameObject* bus = app.engine().FindWithTag("Player");
     if (auto* j = bus ? bus->GetComponent<DriveJudge>() : nullptr) record = j->record();
     if (GameObject* t = app.engine().Find("Traffic"))
-      if (auto* tr = t->GetComponent<Traffic>()) cars = tr->cars().size();
+      if (auto* tr = t->GetComponent<Traffic>()) {
+        cars = tr->cars().size();
+        last.resize(cars, tr->cars()[0].pos);
+        travelled.resize(cars, -1);
+        for (size_t k = 0; k < cars; ++k) {
+          if (travelled[k] >= 0) travelled[k] += glm::length(tr->cars()[k].pos - last[k]);
+          else travelled[k] = 0;
+          last[k] = tr->cars()[k].pos;
+        }
+      }
   }
   ASSERT_TRUE(r) << "level " << level << " did not end; phase " << pilot.phase();
   char figures[160];
@@ -55,6 +67,7 @@ TEST_P(TrafficOnTheRoute, HoldsTheBusOnlyBrieflyAndIsNeverTouched) {
   EXPECT_EQ(r->result, "completed") << r->line();
   EXPECT_LE(hold, kLongestHold) << figures;
   EXPECT_EQ(record.contacts, 0) << figures;
+  for (size_t k = 0; k < travelled.size(); ++k) EXPECT_GT(travelled[k], 300) << "Car[" << k << "] jammed; " << figures;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, TrafficOnTheRoute, ::testing::Range(1, 11),
