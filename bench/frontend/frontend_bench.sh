@@ -168,9 +168,9 @@ for n, v in sorted(levels.items()):
 if rows:
     busiest = max(rows, key=lambda n: rows[n][0])
     m = rows[busiest][0]
-    print(f"goal, busiest level (level {busiest}) at least 90 fps: {1000 / m:.1f} fps, {verdict(1000 / m >= 90)}")
-    print(f"goal, 99th percentile at most 2x the median, every level: "
-          f"{verdict(all(r[1] <= 2 * r[0] for r in rows.values()))} (highest {max(r[1] / r[0] for r in rows.values()):.2f}x)")
+    print(f"goal, busiest level (level {busiest}) at least 120 fps: {1000 / m:.1f} fps, {verdict(1000 / m >= 120)}")
+    print(f"goal, 99th percentile at most 1.5x the median, every level: "
+          f"{verdict(all(r[1] <= 1.5 * r[0] for r in rows.values()))} (highest {max(r[1] / r[0] for r in rows.values()):.2f}x)")
     print(f"goal, no frame over 50 ms, load included: {verdict(all(r[2] <= 50 for r in rows.values()))} "
           f"(worst {max(r[2] for r in rows.values()):.2f} ms)")
 if peak: print(f"goal, peak memory at most 150 MB: {max(peak):.1f} MB, {verdict(max(peak) <= 150)}")

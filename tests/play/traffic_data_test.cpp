@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTraffic{"FractionalSeed", [](json& t) { t["seed"] = 1.5; }, kSeedRange},
         BadTraffic{"NoSeed", [](json& t) { t.erase("seed"); }, "traffic.seed: missing"},
         BadTraffic{"UnknownLane", [](json& t) { t["cars"][1]["lane"] = "Q"; },
-                   "traffic.cars[1].lane: \"Q\" is not a lane (A, B, C, D, E, F, G)"},
+                   "traffic.cars[1].lane: \"Q\" is not a lane (A, B, C, D, E, F, G, H, I, J)"},
         BadTraffic{"LaneWithNoLanes",
                    [](json& t) {
                      t["lanes"] = json::array();
