@@ -146,6 +146,13 @@ TextMetrics::TextMetrics(const std::string& fontFile) {
 const TextMetrics& TextMetrics::Ui() {
   static const TextMetrics ui = [] {
     TextMetrics m(BUSGAME_FONT_FILE);
+#ifdef BUSGAME_FONT_FILE_OUTSIDE
+    // The page has the font preloaded; the test programs under node see the machine's own files.
+    if (!m.loaded()) {
+      TextMetrics outside(BUSGAME_FONT_FILE_OUTSIDE);
+      if (outside.loaded()) return outside;
+    }
+#endif
     if (!m.loaded()) PendingNote() = m.error() + "; text widths are estimated";
     return m;
   }();
