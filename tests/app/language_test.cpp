@@ -76,6 +76,9 @@ class SystemEnv : public ::testing::TestWithParam<EnvCase> {
 };
 
 TEST_P(SystemEnv, ReadsTheVariablesAsGettextDoes) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a browser tells its languages by navigator.languages";
+#endif
   const EnvCase& c = GetParam();
   const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
   const char* values[] = {c.language, c.lcAll, c.lcMessages, c.lang};
