@@ -614,6 +614,25 @@ await step('the page loads nothing its folder lacks', async () => {
 });
 
 await browser.close();
+
+await step('a first start follows the browser\'s languages, the catalogues packaged with the page', async () => {
+  const own = fs.mkdtempSync(path.join(os.tmpdir(), 'busgame-chromium-de-'));
+  const german = await launch({ width: phone.width, height: phone.height, userDataDir: own });
+  try {
+    const p = await openGame(german, url, {
+      ...phone,
+      init: () => Object.defineProperty(navigator, 'languages', { get: () => ['de-AT', 'en-US'] }),
+    });
+    await bootToMenu(p);
+    assert.equal(await ask(p, 'get language'), 'de system');
+    assert.equal(await ask(p, 'get text Profile_Panel/Title'), 'Dein Profil');
+    await p.screenshot({ path: path.join(shots, 'menu-phone-de.png') });
+  } finally {
+    await german.close();
+    fs.rmSync(own, { recursive: true, force: true });
+  }
+});
+
 server.close();
 fs.rmSync(profile, { recursive: true, force: true });
 console.log(failures() ? `${failures()} browser test step(s) failed` : 'browser test passed');
