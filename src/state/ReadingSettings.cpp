@@ -6,6 +6,7 @@
 #include "platform/captions.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "platform/text_metrics.h"
 #include "platform/ui_layout.h"
 #include "state/game_state.h"
 
@@ -59,7 +60,11 @@ void ReadingSettings::Apply(Engine& e) {
   c.enabled = on;
 }
 
-void ReadingSettings::OnStart() { Apply(engine()); }
+void ReadingSettings::OnStart() {
+  // Without the UI's font the layout estimates text widths: told once.
+  if (std::string note = TextMetrics::Note(); !note.empty()) engine().log().Info(note);
+  Apply(engine());
+}
 void ReadingSettings::OnUpdate() { Apply(engine()); }
 
 }  // namespace bg
