@@ -72,12 +72,11 @@ endfunction()
 # A unit-test program under node: the real file system (data files, temporary directories), every
 # test of the program in one run. Tests that cannot run there are skipped by name.
 # They fork (a kill at any moment), redirect the process's standard error, make named pipes, lock
-# files or cap a file's size, none of which node lets a program do; and in the browser build the
-# system's languages are the browser's, not the environment's.
+# files or cap a file's size, none of which node lets a program do.
 set(BUSGAME_WEB_SKIPPED_TESTS FileStoreKill.* RunAppTest.WithoutAWindowInTheBuildItPointsAtHeadless
     DataFileOnDisk.ReadsRegularFilesOnlyWithoutBlockingAndUpToALimit
     FileStoreNotAFile.PipesDirectoriesAndDevicesAreLeftAloneWithoutWaiting FileStoreLock.* Things/TemporaryInTheWay.*
-    AnalyticsFile.ALineThatDoesNotFitIsCutBackOffInsteadOfLeftHalfWritten AnalyticsFile.APipeInPlaceOfTheFileIsAnErrorNotAWait Variables/SystemEnv.*)
+    AnalyticsFile.ALineThatDoesNotFitIsCutBackOffInsteadOfLeftHalfWritten AnalyticsFile.APipeInPlaceOfTheFileIsAnErrorNotAWait)
 function(busgame_web_test target)
   target_link_options(${target} PRIVATE ${BUSGAME_WEB_LINK_COMMON} -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
   set(filter "*")
