@@ -18,51 +18,14 @@
 #include "platform/ui_layout.h"
 #include "session/GamePlay.h"
 #include "support/case_name.h"
+#include "support/screens.h"
 
 namespace bg {
 namespace {
 
-struct Size {
-  int w, h;
-  bool phone() const { return std::min(w, h) < 600; }
-};
-
-// How a player gets to a screen from a fresh start, as console lines. Ads do not fill, but a
-// request still shows its 5 s countdown, which the waits let pass.
-struct Place {
-  const char* name;
-  const char* script;
-  int mode = -1;          // the control mode to set once in the level
-  bool complete = false;  // the level is completed (its panel shows)
-  bool inLevel() const { return mode >= 0 || complete; }
-};
-
-const char* const kToLevel =
-    "click MainPanel/play\nclick ModeOne\nwait 6\nclick StartBtn\nclick level1\nwait 4\n";
-const char* const kDriving = "click ClosePanel\nwait 12\n";
-
-const Place kPlaces[] = {
-    {"Profile", ""},
-    {"Menu", "click BackFromPrfile\n"},
-    {"Settings", "click BackFromPrfile\nclick MainPanel/setting\n"},
-    {"MoreSettings", "click BackFromPrfile\nclick MainPanel/setting\nclick SettingsPanel/MoreSettings\n"},
-    {"Options", "click BackFromPrfile\nclick MainPanel/missions\n"},
-    {"Quit", "click BackFromPrfile\nclick MainPanel/exit\n"},
-    {"Modes", "click BackFromPrfile\nclick MainPanel/play\n"},
-    {"Garage", "click BackFromPrfile\nclick MainPanel/play\nclick ModeOne\nwait 6\n"},
-    {"GarageNextBus", "click BackFromPrfile\nclick MainPanel/play\nclick ModeOne\nwait 6\nclick GaragePanel/right\n"},
-    {"Levels", "click BackFromPrfile\nclick MainPanel/play\nclick ModeOne\nwait 6\nclick StartBtn\n"},
-    {"Briefing", "click BackFromPrfile\n", 0},
-    {"HudButtons", "click BackFromPrfile\n", 0},
-    {"HudTilt", "click BackFromPrfile\n", 1},
-    {"HudWheel", "click BackFromPrfile\n", 2},
-    {"HudJoystick", "click BackFromPrfile\n", 3},
-    {"AtAStop", "click BackFromPrfile\n", 0},
-    {"Captions", "click BackFromPrfile\n", 0},
-    {"Paused", "click BackFromPrfile\n", 0},
-    {"Failed", "click BackFromPrfile\n", 0},
-    {"Completed", "click BackFromPrfile\n", -1, true},
-};
+using test::kPlaces;
+using test::Place;
+using Size = test::ScreenSize;
 
 const char* const kTextSizes[] = {"Normal", "Large", "Largest"};
 
@@ -125,28 +88,7 @@ class PhoneLayout : public ::testing::TestWithParam<Case> {
   void Reach() {
     const Case& c = GetParam();
     app.Boot();
-    std::string script = "set screen " + std::to_string(c.size.w) + " " + std::to_string(c.size.h) + "\n";
-    script += "set save TextSize int " + std::to_string(c.textSize) + "\n";
-    if (std::string(c.place->name) == "Captions") script += "set save Captions int 1\n";
-    for (const char* f : {"interstitial", "rewarded", "rewardedinterstitial", "appopen", "banner"})
-      script += std::string("set ads ") + f + " fill off\n";
-    script += "wait 6\n";
-    script += c.place->script;
-    const std::string name = c.place->name;
-    if (c.place->inLevel()) {
-      // Levels are played sideways on a phone: the way there is taken so, then the screen is set.
-      script += "set screen " + std::to_string(std::max(c.size.w, c.size.h)) + " " + std::to_string(std::min(c.size.w, c.size.h)) + "\n";
-      script += kToLevel;
-      if (name != "Briefing") script += kDriving;
-      if (c.place->mode >= 0) script += "set var Vehicle.mode " + std::to_string(c.place->mode) + "\nstep 2\n";
-      if (name == "AtAStop") script += "enter levels[0]/ParkingPointsParent/ParkingPoint[0]\nwait 1\n";
-      // Three at once: the indicator, the horn held and the stop's chime.
-      if (name == "Captions")
-        script += "click IndicaterSoundPlay\nkey down h\nenter levels[0]/ParkingPointsParent/ParkingPoint[0]\nstep\n";
-      if (name == "Paused") script += "click Pause\nwait 7\n";
-      if (name == "Failed") script += "set var TimerTest.timer 0\nwait 8\n";
-      script += "set screen " + std::to_string(c.size.w) + " " + std::to_string(c.size.h) + "\nstep 2\n";
-    }
+    const std::string script = "set save TextSize int " + std::to_string(c.textSize) + "\n" + test::ScriptTo(*c.place, c.size);
     const std::string answers = Run(script);
     ASSERT_EQ(answers.find("error"), std::string::npos) << answers;
     if (c.place->complete) {

@@ -1,7 +1,6 @@
 #pragma once
 // Every screen a player reaches, and the console lines that take a fresh start there at a screen
-// size: the language's tests walk these places (the phone layout's table holds the same list with
-// its text sizes).
+// size: the phone layout's and the languages' tests walk these places.
 #include <algorithm>
 #include <string>
 
