@@ -541,7 +541,7 @@ class Level:
                                 continue
                             parked.append({"pos": r2(pos), "rot": yaw(u)})
         rng.shuffle(parked)
-        parked = parked[:60]
+        parked = parked[:40]
         parked.sort(key=lambda c: (c["pos"][0], c["pos"][1]))
         return {"seed": 34000 + self.no, "lanes": out_lanes, "cars": cars, "parked": parked}
 

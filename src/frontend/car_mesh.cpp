@@ -32,7 +32,8 @@ Dims DimsOf(CarShape s) {
   return {4.4f, 1.76f, 0.92f, 0.3f, 2.1f, 1.42f, -0.25f, 2.7f, 0.32f};
 }
 
-std::vector<CarPart> Parts(CarShape shape, Color paint, bool parked, bool braking) {
+// `axles`: the wheels as one dark box under each axle (parked and far cars), else four round ones.
+std::vector<CarPart> Parts(CarShape shape, Color paint, bool parked, bool braking, bool axles) {
   const Dims d = DimsOf(shape);
   std::vector<CarPart> p;
   const float bodyH = d.bodyTop - d.bodyBottom;
@@ -56,10 +57,16 @@ std::vector<CarPart> Parts(CarShape shape, Color paint, bool parked, bool brakin
     p.push_back({Shape::Cube, Box(Vec3(0, d.bodyBottom + 0.1f, z), Vec3(d.width + 0.04f, 0.2f, 0.12f)), kTrim, Material::Plain});
   // Wheels: a cylinder turned onto its side, standing a little out of the body.
   const glm::mat4 side = glm::rotate(glm::mat4(1), glm::radians(90.0f), Vec3(0, 0, 1));
-  for (float x : {d.width / 2 - 0.08f, -(d.width / 2 - 0.08f)})
-    for (float z : {d.wheelBase / 2, -d.wheelBase / 2})
+  for (float z : {d.wheelBase / 2, -d.wheelBase / 2}) {
+    if (axles) {
+      p.push_back({Shape::Cube, Box(Vec3(0, d.wheelRadius, z), Vec3(d.width + 0.04f, 2 * d.wheelRadius, 2 * d.wheelRadius)), kTyre,
+                   Material::Plain});
+      continue;
+    }
+    for (float x : {d.width / 2 - 0.08f, -(d.width / 2 - 0.08f)})
       p.push_back({Shape::Cylinder, T(Vec3(x, d.wheelRadius, z)) * side * S(Vec3(2 * d.wheelRadius, 0.24f, 2 * d.wheelRadius)), kTyre,
                    Material::Plain});
+  }
   // Lamps: headlights and tail lights shine at night, the brake lights whenever the car brakes.
   const float lampY = d.bodyTop - 0.17f;
   for (float x : {d.width / 2 - 0.3f, -(d.width / 2 - 0.3f)}) {
@@ -78,14 +85,15 @@ struct ShapeMesh {
   bool built = false;
 };
 
-// Far off, the body and the glass house alone (the lamps still, for the night).
-bool KeptFar(const CarPart& p) { return p.shape == Shape::Cube && (p.model[1][1] > 0.3f || p.material != Material::Plain); }
+// Far off, the body, the glass house and the axles (the lamps still, for the night): no roof, no
+// bumpers.
+bool KeptFar(const CarPart& p) { return p.model[1][1] > 0.3f || p.material != Material::Plain; }
 
 const ShapeMesh& MeshOf(CarShape shape, bool braking, bool far) {
   static std::array<ShapeMesh, 4 * kCarShapes> meshes;
   ShapeMesh& m = meshes[static_cast<size_t>(shape) * 4 + (braking ? 1 : 0) + (far ? 2 : 0)];
   if (!m.built) {
-    for (const CarPart& part : Parts(shape, kPaintMark, false, braking))
+    for (const CarPart& part : Parts(shape, kPaintMark, false, braking, far))
       if (!far || KeptFar(part)) AppendShape(part.shape, part.model, part.color, m.vertices, part.material);
     m.built = true;
   }
@@ -94,7 +102,12 @@ const ShapeMesh& MeshOf(CarShape shape, bool braking, bool far) {
 
 }  // namespace
 
-std::vector<CarPart> CarParts(const CarLook& look) { return Parts(look.shape, look.paint, look.parked, look.braking && !look.parked); }
+std::vector<CarPart> CarParts(const CarLook& look) {
+  // A parked one is part of the town's merged geometry: its few parts, as a far one's.
+  std::vector<CarPart> parts = Parts(look.shape, look.paint, look.parked, look.braking && !look.parked, look.parked);
+  if (look.parked) std::erase_if(parts, [](const CarPart& p) { return !KeptFar(p); });
+  return parts;
+}
 
 glm::mat4 CarBounds() { return Box(Vec3(0, 1.0f, 0), Vec3(1.8f, 2.0f, 4.5f)); }
 
