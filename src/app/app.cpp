@@ -61,6 +61,8 @@ std::string UsageText() {
 
 namespace {
 
+CardPainter g_cardPainter = nullptr;  // SetCardPainter
+
 bool ToNumber(const std::string& s, double& v) {
   return ParseFloat(s, v) && std::isfinite(v);
 }
@@ -228,6 +230,11 @@ void App::CreateEngine() {
   }));
   ChooseLanguage();
   RegisterScenes(*engine_, SceneOptions{options_.dataDir, options_.memoryStore, options_.adsDebug});
+  // Pictures the player saves go beside the save, through the same file operations.
+  SavedPictures& pictures = engine_->Service<SavedPictures>();
+  pictures.dir = dataDir();
+  pictures.ops = options_.fileOps;
+  pictures.paint = g_cardPainter;
   for (auto& fn : onEngineCreated) fn(*engine_);
 }
 
@@ -348,6 +355,7 @@ void App::Record(const std::string& line) {
 namespace {
 InputSinkFactory g_inputSinkFactory = nullptr;
 }  // namespace
+void SetCardPainter(CardPainter painter) { g_cardPainter = painter; }
 void SetInputSinkFactory(InputSinkFactory factory) { g_inputSinkFactory = factory; }
 InputSinkFactory CurrentInputSinkFactory() { return g_inputSinkFactory; }
 

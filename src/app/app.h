@@ -8,6 +8,7 @@
 
 #include "platform/engine.h"
 #include "platform/input_event.h"
+#include "platform/share_card.h"
 
 namespace bg {
 
@@ -137,6 +138,10 @@ void SetAutoplayRunner(AutoplayRunner runner);
 // Prepares --autoplay for the window: sets App::beforeFrame. Provided with the autopilot.
 using WindowAutoplay = void (*)(App& app);
 void SetWindowAutoplay(WindowAutoplay prepare);
+
+// Paints the results cards of every app made from now on (the front end's, frontend/card_painter.h),
+// set by the executable and the tests' harness; without one a card says it cannot be drawn.
+void SetCardPainter(CardPainter painter);
 
 // The save file's operations of every app RunApp makes (null = the system's).
 void SetFileOps(std::shared_ptr<FileOps> ops);

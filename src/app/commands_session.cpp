@@ -8,6 +8,7 @@
 #include "platform/camera_view.h"
 #include "platform/engine.h"
 #include "platform/media.h"
+#include "platform/share_card.h"
 #include "session/TimerTest.h"
 #include "state/stars.h"
 
@@ -55,6 +56,15 @@ void RegisterSessionCommands(Console& c) {
                  con.Print(std::to_string(level) + " " + std::to_string(b.stars) + " " + std::to_string(b.timeLeft));
                }
                con.Print("end");
+             });
+  c.Register({"get", "picture"}, Recorded::No,
+             "get picture  - the last results card asked for: its file (or download's name), or 'not saved: WHY', or none",
+             [](Console& con, const std::vector<std::string>& args) {
+               Console::ExpectArgs(args, 0, 0, "get picture");
+               const SavedPictures::Outcome& o = con.engine().Service<SavedPictures>().last();
+               if (o.saved) con.Print(o.file);
+               else if (o.message.empty()) con.Print("none");
+               else con.Print("not saved: " + o.message.substr(o.message.find(": ") + 2));
              });
   c.RegisterVar("TimerTest.timer",
                 ConsoleVar{[] { return Console::Number(RunningTimer().timer); },

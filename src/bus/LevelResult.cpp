@@ -8,6 +8,7 @@
 #include "bus/RewardController.h"
 #include "menu/MainUIManager.h"
 #include "session/TimerTest.h"
+#include "state/game_state.h"
 
 namespace bg {
 
@@ -30,6 +31,7 @@ void LevelResult::OnEnable() {
       play.fastStops = r.fastStops;
     }
   rating_ = stars::Rate(play);
+  SetShown(SavePictureButton, true);
   timeLeft_ = static_cast<int>(std::floor(play.timeLeft));
 
   SaveStore& store = engine().store();
@@ -68,6 +70,27 @@ void LevelResult::OnEnable() {
                                    : Phrase::Of(N_("Best %d stars, %s left"), before.stars, left));
     }
   }
+}
+
+ShareCard LevelResult::Card() const {
+  ShareCard c;
+  c.brand = "Bus Missions";
+  c.title = "LEVEL " + std::to_string(MainUIManager::levelNo) + " COMPLETE";
+  c.stars = rating_.stars;
+  c.maxStars = stars::kMaxStars;
+  c.figure = TimerTest::Format(static_cast<float>(timeLeft_)) + " left";
+  c.lines = rating_.lines.empty() ? std::vector<std::string>{"Clean drive"} : rating_.lines;
+  c.name = engine().store().GetString(keys::kName);
+  return c;
+}
+
+void LevelResult::SavePicture() {
+  if (!rated_ || rating_.stars == 0) return;  // a play that was not rated has no card
+  const SavedPictures::Outcome o =
+      engine().Service<SavedPictures>().Save(Card(), "level" + std::to_string(MainUIManager::levelNo));
+  if (!o.saved) engine().log().Error(o.message);
+  if (Text* t = PictureStatusText.get()) t->text = o.message;
+  SetShown(PictureStatus, true);
 }
 
 }  // namespace bg

@@ -2,10 +2,11 @@
 // On the level-complete panel: when the panel shows in mission mode, rates the play (stars from the
 // time left and the judged drive), shows the stars, the breakdown, the pickups collected and the
 // best so far, and keeps the level's bests. It writes as the panel is shown, together with the
-// level's progress and reward.
+// level's progress and reward. Its "Save picture" keeps the play's results card.
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/share_card.h"
 #include "platform/ui.h"
 #include "state/stars.h"
 
@@ -17,6 +18,14 @@ class LevelResult : public Component {
   Weak<Text> Breakdown;            // "Red light -1  Pavement -1", or "Clean drive"
   Weak<Text> Pickups;              // "Pickups 3"
   Weak<Text> Best;                 // "Best 3 stars, 02:10 left" (before this play)
+  Weak<GameObject> SavePictureButton;  // shown once the play is rated
+  Weak<GameObject> PictureStatus;  // shown once a picture was asked for
+  Weak<Text> PictureStatusText;    // "Picture saved: card-level3-2.png", or why not
+
+  // The play's results card (the level, its stars, the time left, the player's name, the
+  // breakdown) kept as a PNG in the data folder, or downloaded in the browser.
+  void SavePicture();
+  ShareCard Card() const;
 
   // The play just rated; stars 0 before the panel showed.
   const stars::Rating& rating() const { return rating_; }

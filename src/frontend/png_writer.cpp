@@ -42,6 +42,40 @@ bool WritePng(const std::string& path, const Picture& pic, std::string* error) {
   return true;
 }
 
+namespace {
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+void NoFlush(png_structp) {}
+}  // namespace
+
+bool EncodePng(const Picture& pic, std::string& bytes, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "cannot make a PNG: " + why;
+    return false;
+  };
+  bytes.clear();
+  if (pic.width <= 0 || pic.height <= 0 || pic.rgba.size() != static_cast<size_t>(pic.width) * pic.height * 4)
+    return fail("empty picture");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return fail("out of memory");
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    bytes.clear();
+    return fail("the encoder failed");
+  }
+  png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
+  png_set_IHDR(png, info, pic.width, pic.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < pic.height; ++y)
+    png_write_row(png, const_cast<png_bytep>(pic.rgba.data() + static_cast<size_t>(y) * pic.width * 4));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 bool ReadPng(const std::string& path, Picture* pic, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = "cannot read " + path + ": " + why;

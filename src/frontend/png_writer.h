@@ -15,6 +15,8 @@ struct Picture {
 
 // Writes the picture as an 8-bit RGBA PNG. False with a message naming the file on failure.
 bool WritePng(const std::string& path, const Picture& pic, std::string* error);
+// The same as the bytes of a PNG file in memory.
+bool EncodePng(const Picture& pic, std::string& bytes, std::string* error);
 // Reads an 8-bit RGB or RGBA PNG (tests check screenshots with it).
 bool ReadPng(const std::string& path, Picture* pic, std::string* error);
 

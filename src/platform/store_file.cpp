@@ -133,6 +133,9 @@ int FileOps::Close(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 int FileOps::Rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
+int FileOps::Link(const std::string& from, const std::string& to) {
+  return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
 int FileOps::Remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
 int FileOps::SyncDir(const std::string& dir) {

@@ -51,6 +51,8 @@ class FileOps {
   virtual int Sync(int fd);
   virtual int Close(int fd);
   virtual int Rename(const std::string& from, const std::string& to);
+  // Gives the file `from` the second name `to`; EEXIST when `to` is taken, which is never replaced.
+  virtual int Link(const std::string& from, const std::string& to);
   virtual int Remove(const std::string& path);
   virtual int SyncDir(const std::string& dir);
   // Names of the directory's entries (without "." and "..").

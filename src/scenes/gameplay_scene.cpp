@@ -357,7 +357,27 @@ void AddCompletePanel(BuildState& st, Scene& s, GameObject* panels) {
   result->Pickups = small("Pickups", Rect{310, 368, 240, 26}, Rect{310, 312, 240, 30});
   result->Best = small("Best", Rect{560, 368, 410, 26}, Rect{560, 312, 410, 30});
 
-  Phone(ButtonTo(s, complete, "Next", N_("NEXT"), Rect{390, 402, 500, 54}, gp, &GamePlay::Next), Rect{320, 350, 640, 88});
+  Phone(ButtonTo(s, complete, "Next", N_("NEXT"), Rect{390, 402, 240, 54}, gp, &GamePlay::Next), Rect{320, 350, 315, 88});
+  // Shown once the play is rated; what became of the picture shows below the panel.
+  Button* picture =
+      Phone(ButtonTo(s, complete, "SavePicture", N_("SAVE PICTURE"), Rect{650, 402, 240, 54}, result, &LevelResult::SavePicture),
+            Rect{645, 350, 315, 88});
+  picture->gameObject().SetActive(false);
+  result->SavePictureButton = &picture->gameObject();
+  {
+    GameObject* o = Child(s, complete, "PictureStatus");
+    auto* back = o->AddComponent<Image>();
+    back->rect = Rect{330, 540, 620, 40};
+    back->phoneRect = Rect{310, 540, 660, 50};
+    back->sprite = Sprite::Panel;
+    back->color = Color{0.05f, 0.07f, 0.12f, 0.92f};
+    Text* t = Phone(Label(s, o, "Text", "", Rect{340, 544, 600, 32}, 22), Rect{320, 545, 640, 40});
+    t->phoneFontSize = 24;
+    t->color = Color{0.95f, 0.8f, 0.3f, 1};
+    o->SetActive(false);
+    result->PictureStatus = o;
+    result->PictureStatusText = t;
+  }
   Phone(ButtonTo(s, complete, "Restart", N_("RESTART"), Rect{390, 464, 240, 54}, gp, &GamePlay::Restart), Rect{320, 446, 315, 88});
   Phone(ButtonTo(s, complete, "Menu", N_("MENU"), Rect{650, 464, 240, 54}, gp, &GamePlay::Menu), Rect{645, 446, 315, 88});
   complete->AddComponent<LevelLock>();  // records the level's completion in "levels"

@@ -95,6 +95,8 @@ class PhoneLayout : public ::testing::TestWithParam<Case> {
       ASSERT_NE(GamePlay::Instance, nullptr);
       GamePlay::Instance->LevelComplete();
       Run("wait 8\n");
+      const std::string then = Run(test::AfterCompletion(*c.place, c.size));
+      ASSERT_EQ(then.find("error"), std::string::npos) << then;
     }
   }
 };

@@ -18,6 +18,7 @@ struct Place {
   const char* script;
   int mode = -1;          // the control mode to set once in the level
   bool complete = false;  // the level is completed (its panel shows)
+  const char* then = "";  // console lines once the complete panel shows (AfterCompletion)
   bool inLevel() const { return mode >= 0 || complete; }
 };
 
@@ -46,6 +47,8 @@ inline const Place kPlaces[] = {
     {"Paused", "click BackFromPrfile\n", 0},
     {"Failed", "click BackFromPrfile\n", 0},
     {"Completed", "click BackFromPrfile\n", -1, true},
+    // What became of the picture shows under the panel (a run that keeps nothing on disk: the longer text).
+    {"PictureAskedFor", "click BackFromPrfile\n", -1, true, "click levelCompletePanel/SavePicture\n"},
 };
 
 // The console lines from a booted, fresh start to `place` at `size` (without completing the level:
@@ -73,6 +76,13 @@ inline std::string ScriptTo(const Place& place, ScreenSize size) {
     script += "set screen " + std::to_string(size.w) + " " + std::to_string(size.h) + "\nstep 2\n";
   }
   return script;
+}
+
+// A completed place's `then`, asked sideways as levels are played on a phone, back at `size` after.
+inline std::string AfterCompletion(const Place& place, ScreenSize size) {
+  if (!*place.then) return "";
+  return "set screen " + std::to_string(std::max(size.w, size.h)) + " " + std::to_string(std::min(size.w, size.h)) +
+         "\nstep 2\n" + place.then + "set screen " + std::to_string(size.w) + " " + std::to_string(size.h) + "\nstep 2\n";
 }
 
 }  // namespace bg::test
