@@ -30,7 +30,7 @@ constexpr float kMovingSpeed = 1;
 std::string DriveRecord::Line() const {
   return "redLights " + std::to_string(redLights) + " pavement " + std::to_string(pavement) + " fastStops " +
          std::to_string(fastStops) + " hardBrakes " + std::to_string(hardBrakes) + " contacts " +
-         std::to_string(contacts) + " stops " + std::to_string(stops);
+         std::to_string(contacts) + " stops " + std::to_string(stops) + " unservedStops " + std::to_string(unservedStops);
 }
 
 void DriveJudge::SetStreets(const std::vector<Street>& streets) {
@@ -130,6 +130,7 @@ void DriveJudge::OnUpdate() {
   GameObject* bus = Bus.get();
   auto* body = bus ? bus->GetComponent<RigidBody>() : nullptr;
   const float dt = static_cast<float>(engine().time().deltaTime);
+  if (bus && Judging()) WatchStop();
   if (!bus || !Judging() || (body && body->isKinematic) || dt <= 0) {
     // Held at a stop (or not in play): the speed it drops to there is no braking of the driver's.
     hadSpeed_ = false;
@@ -167,6 +168,21 @@ void DriveJudge::OnUpdate() {
   }
 }
 
+// A stop counts as unserved from its entry until its doors open; moving while they stand open
+// makes it unserved again (the stop holds the bus, so only a fault would).
+void DriveJudge::WatchStop() {
+  PlayerBusManager* pbm = PlayerBusManager::Instance;
+  if (!atStop_ || !pbm || !pbm->doorsOpenAtStop()) return;
+  if (!stopOpened_) {
+    stopOpened_ = true;
+    if (!stopMoved_) --record_.unservedStops;
+  }
+  if (!stopMoved_ && std::abs(BusSpeed()) > kMovingSpeed) {
+    stopMoved_ = true;
+    ++record_.unservedStops;
+  }
+}
+
 void DriveJudge::OnTriggerEnter(GameObject& other) {
   if (!Judging()) return;
   if (other.CompareTag("SignalBreak")) {
@@ -175,6 +191,9 @@ void DriveJudge::OnTriggerEnter(GameObject& other) {
     Tell(kRedLight);
   } else if (other.CompareTag("pick") || other.CompareTag("pick2") || other.CompareTag("drop")) {
     ++record_.stops;
+    ++record_.unservedStops;
+    atStop_ = true;
+    stopOpened_ = stopMoved_ = false;
     // The stop holds the bus as it enters: the speed of the frame before is the speed it came in at.
     const float kmh = std::max(std::abs(BusSpeed()), hadSpeed_ ? std::abs(lastSpeed_) : 0.0f) * 3.6f;
     if (kmh > kStopKmh) {

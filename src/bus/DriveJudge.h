@@ -1,6 +1,7 @@
 #pragma once
 // Watches how the bus is driven while a level is in play and counts what a careful driver would
-// not do: running a red light, driving on the pavement, entering a stop too fast, braking hard with
+// not do: running a red light, driving on the pavement, entering a stop too fast, leaving a stop
+// unserved (its doors never opened, or the bus moved while they stood open), braking hard with
 // passengers on board, touching anything solid. Each is told for a moment on the HUD ("Red light!")
 // and counted in the play's record. It decides nothing: no level fails and no coin changes for it.
 // On the bus.
@@ -20,8 +21,11 @@ struct DriveRecord {
   int hardBrakes = 0;  // hard brakings with passengers on board
   int contacts = 0;    // contacts with anything solid (walls, buildings, trees, lights, obstacles)
   int stops = 0;       // stops entered, slowly or not
-  int faults() const { return redLights + pavement + fastStops + hardBrakes + contacts; }
-  // "redLights 0 pavement 1 fastStops 0 hardBrakes 0 contacts 2 stops 1"
+  // Stops entered and not served well so far: the doors have not opened there (yet), or the bus
+  // moved while they stood open.
+  int unservedStops = 0;
+  int faults() const { return redLights + pavement + fastStops + hardBrakes + contacts + unservedStops; }
+  // "redLights 0 pavement 1 fastStops 0 hardBrakes 0 contacts 2 stops 1 unservedStops 0"
   std::string Line() const;
 };
 
@@ -73,6 +77,7 @@ class DriveJudge : public Component {
   int PassengersOnBoard() const;
   float BusSpeed() const;  // m/s along the bus, + forward
   void Tell(const char* what);
+  void WatchStop();
 
   std::vector<Street> streets_;
   std::vector<Kerb> kerbs_;
@@ -80,6 +85,8 @@ class DriveJudge : public Component {
   double messageUntil_ = -1;
   float lastSpeed_ = 0, braking_ = 0;
   bool hadSpeed_ = false, onPavement_ = false, braked_ = false;
+  // The stop entered last: its doors opened; the bus moved while they stood open.
+  bool atStop_ = false, stopOpened_ = false, stopMoved_ = false;
   double offPavementSince_ = -1, lastContact_ = -1e9;
   Weak<GameObject> lastContactWith_;
 };

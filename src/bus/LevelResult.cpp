@@ -29,6 +29,7 @@ void LevelResult::OnEnable() {
       play.contacts = r.contacts;
       play.hardBrakes = r.hardBrakes;
       play.fastStops = r.fastStops;
+      play.unservedStops = r.unservedStops;
     }
   rating_ = stars::Rate(play);
   SetShown(SavePictureButton, true);

@@ -241,6 +241,7 @@ void PlayerBusManager::setting_LoopIndexes_Drop() {
 }
 
 void PlayerBusManager::GateOpen_1() {
+  if (isGate_1 && (isPick || isDrop)) doorsOpen_ = true;
   if (isGate_1 && isPick) {
     PlayDoors(kOpenDoor.state);
     StartSequence("PickPassengerWait", PickPassengerWait());
@@ -288,6 +289,7 @@ Sequence PlayerBusManager::DropPassengerWait() {
 }
 
 void PlayerBusManager::GateClose_1() {
+  if (isGate_1 && isGateClose && (isPick || isDrop)) doorsOpen_ = false;
   if (isGate_1 && isGateClose && isPick) {
     PlayDoors(kCloseDoor.state);
     isPick = isGate_1 = isGateClose = false;

@@ -76,6 +76,8 @@ class PlayerBusManager : public Component, public PlayerBus {
   int lastDilog() const { return lastDilog_; }
   // A stop holds the bus from its arrival until the release 2 s after the doors closed.
   bool holdsBus() const override { return holdsBus_; }
+  // The doors stand open at a stop: from the open button's opening them until the close button.
+  bool doorsOpenAtStop() const { return doorsOpen_; }
 
   // What the session asks of the bus (PlayerBus).
   GameObject* busBody() const override { return Player.get(); }
@@ -123,6 +125,7 @@ class PlayerBusManager : public Component, public PlayerBus {
   std::vector<Weak<passenger_Drop>> pass_Drop_;
   bool fuelFailed_ = false;
   bool holdsBus_ = false;
+  bool doorsOpen_ = false;
   int lastDilog_ = 0;
 };
 

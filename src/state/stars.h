@@ -23,6 +23,7 @@ struct Play {
   float timeLimit = 0;  // the level's countdown at the start, seconds (bonuses not included)
   float timeLeft = 0;   // left on the countdown at the finish
   int redLights = 0, pavement = 0, contacts = 0, hardBrakes = 0, fastStops = 0;
+  int unservedStops = 0;  // stops whose doors never opened, or where the bus moved with them open
 };
 
 // One line of the breakdown: what is counted against a star and what the panel says.
@@ -31,12 +32,13 @@ struct Mark {
   bool (*applies)(const Play&);
 };
 
-inline constexpr std::array<Mark, 6> kMarks{{
+inline constexpr std::array<Mark, 7> kMarks{{
     {N_("Red light"), [](const Play& p) { return p.redLights > 0; }},
     {N_("Pavement"), [](const Play& p) { return p.pavement > 0; }},
     {N_("Contact"), [](const Play& p) { return p.contacts > 0; }},
     {N_("Hard braking"), [](const Play& p) { return p.hardBrakes > 0; }},
     {N_("Fast into a stop"), [](const Play& p) { return p.fastStops > 0; }},
+    {N_("Stop not served"), [](const Play& p) { return p.unservedStops > 0; }},
     {N_("Little time left"), [](const Play& p) { return p.timeLeft < p.timeLimit * kTimeShare; }},
 }};
 

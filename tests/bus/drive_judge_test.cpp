@@ -6,6 +6,7 @@
 #include "platform/physics.h"
 #include "platform/vehicle/vehicle.h"
 #include "session/GamePlay.h"
+#include "support/case_name.h"
 #include "support/gameplay_fixture.h"
 
 namespace bg::test {
@@ -151,6 +152,58 @@ TEST_F(Judge, EachContactCountsOnceAndNotAfterThePlayEnded) {
   EXPECT_EQ(record().contacts, 2) << "the play is over";
   EXPECT_EQ(h.engine.store().GetInt("coin"), coins);
 }
+
+// Level 3's two stops, each with its doors opened or not; the last case moves the bus while the
+// first stop's doors stand open (the stop holds the bus, so here it is let go by hand).
+struct DoorCase {
+  const char* name;
+  bool openAtPick, openAtDrop, moveWhileOpen;
+  int unserved;
+};
+
+class StopDoors : public Judge, public ::testing::WithParamInterface<DoorCase> {};
+
+TEST_P(StopDoors, AStopIsServedWhenItsDoorsOpenAndTheBusStandsWhileTheyAreOpen) {
+  const DoorCase& c = GetParam();
+  Play(3);
+  PlayerBusManager* pbm = PlayerBusManager::Instance;
+  h.engine.DeliverTrigger(*bus(), *pbm->ParkingPoint()[0].get());
+  EXPECT_EQ(record().unservedStops, 1) << "unserved until its doors open";
+  if (c.openAtPick) {
+    Press("GateOpenBtn");
+    h.Frames(2);
+    EXPECT_EQ(record().unservedStops, 0) << record().Line();
+    if (c.moveWhileOpen) {
+      auto* body = bus()->GetComponent<RigidBody>();
+      body->isKinematic = false;
+      body->velocity = bus()->forward() * 4.0f;
+      h.Frames(10);
+      body->isKinematic = true;
+    }
+    for (int i = 0; i < 40 && !PlayerBusManager::isGateClose; ++i) Run(1);
+    Press("GateCloseBtn");
+    Run(3);
+  }
+  GameObject* drop = pbm->ParkingPoint()[1].get();
+  ASSERT_TRUE(drop->activeInHierarchy());
+  h.engine.DeliverTrigger(*bus(), *drop);
+  if (c.openAtDrop) Press("GateOpenBtn");
+  Run(10.5);  // the drop-off completes the level, served or not
+  ASSERT_EQ(gp()->ending(), GamePlay::Ending::Completed);
+  EXPECT_EQ(record().stops, 2);
+  EXPECT_EQ(record().unservedStops, c.unserved) << record().Line();
+  Run(8);
+  const std::string breakdown = TextOf("levelCompletePanel/Breakdown");
+  EXPECT_EQ(breakdown.find("Stop not served -1") != std::string::npos, c.unserved > 0) << breakdown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Judge, StopDoors,
+                         ::testing::Values(DoorCase{"BothServed", true, true, false, 0},
+                                           DoorCase{"DropOffLeftShut", true, false, false, 1},
+                                           DoorCase{"PickUpLeftShut", false, true, false, 1},
+                                           DoorCase{"NeitherOpened", false, false, false, 2},
+                                           DoorCase{"MovedWithTheDoorsOpen", true, true, true, 1}),
+                         [](const auto& i) { return test::CaseName(i.param.name); });
 
 }  // namespace
 }  // namespace bg::test

@@ -40,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{"Contact", [](stars::Play& p) { p.contacts = 1; }, "Contact -1"},
                       MarkCase{"HardBraking", [](stars::Play& p) { p.hardBrakes = 1; }, "Hard braking -1"},
                       MarkCase{"FastStop", [](stars::Play& p) { p.fastStops = 1; }, "Fast into a stop -1"},
+                      MarkCase{"StopNotServed", [](stars::Play& p) { p.unservedStops = 1; }, "Stop not served -1"},
                       // 20% of 320 s is 64 s: 63.9 left is too little.
                       MarkCase{"LittleTime", [](stars::Play& p) { p.timeLeft = 63.9f; }, "Little time left -1"}),
     [](const auto& i) { return test::CaseName(i.param.name); });
@@ -54,7 +55,7 @@ TEST(Stars, ACleanTimelyDriveEarnsAllThreeAndTheTimeStarStartsAtItsShare) {
 
 TEST(Stars, FinishingEarnsOneHoweverItWasDrivenAndNoneIsGivenForNothing) {
   stars::Play p = Clean();
-  p.redLights = p.pavement = p.contacts = p.hardBrakes = p.fastStops = 5;
+  p.redLights = p.pavement = p.contacts = p.hardBrakes = p.fastStops = p.unservedStops = 5;
   p.timeLeft = 0;
   const stars::Rating r = stars::Rate(p);
   EXPECT_EQ(r.stars, 1);
