@@ -8,6 +8,10 @@ mergeInto(LibraryManager.library, {
   busgame_show_text_input: function (text, maxLength) { Module.busgame.showTextInput(UTF8ToString(text), maxLength); },
   busgame_hide_text_input: function () { Module.busgame.hideTextInput(); },
   busgame_ended: function () { Module.busgame.ended(); },
+  // A picture the player saved (a results card): a copy of its bytes goes to the browser's downloads.
+  busgame_download: function (name, bytes, size, type) {
+    Module.busgame.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size), UTF8ToString(type));
+  },
   busgame_tilt_available: function () { return Module.busgame.tilt === null ? 0 : 1; },
   busgame_tilt: function () { return Module.busgame.tilt || 0; },
   // The WebGL context came back: it has none of the lost one's extensions, nor emscripten's own

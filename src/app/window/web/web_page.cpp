@@ -15,6 +15,7 @@
 #include "app/window/window_runner.h"
 #include "frontend/ui_layer.h"
 #include "frontend/window.h"
+#include "platform/share_card.h"
 #include "platform/store_file.h"
 #include "platform/vehicle/vehicle.h"
 
@@ -25,6 +26,7 @@ void busgame_open_url(const char* url);
 void busgame_show_text_input(const char* text, int maxLength);
 void busgame_hide_text_input();
 void busgame_ended();
+void busgame_download(const char* name, const void* bytes, size_t size, const char* type);
 int busgame_tilt_available();
 double busgame_tilt();
 void busgame_gl_restored();
@@ -139,8 +141,13 @@ void Frame() {
   FollowTextEditing(p);
 }
 
-void SetOpener(Engine& e) {
+void SetPageHooks(Engine& e) {
   e.urlOpener = [](const std::string& url) { busgame_open_url(url.c_str()); };
+  // A picture the player saves is a download: the page's folder is not one a player can open.
+  e.Service<SavedPictures>().download = [](const std::string& name, const std::string& bytes, std::string&) {
+    busgame_download(name.c_str(), bytes.data(), bytes.size(), "image/png");
+    return true;
+  };
 }
 
 }  // namespace
@@ -154,8 +161,8 @@ int RunWebPage(App& app, std::unique_ptr<Window> window) {
   g_page->frame = std::make_unique<GameFrame>(app, *g_page->window);
   g_page->frame->moreInput = [] { RouteTilt(*g_page); };
   g_page->frame->mayDraw = [] { return GlReady(*g_page); };
-  app.onEngineCreated.push_back(SetOpener);
-  SetOpener(app.engine());
+  app.onEngineCreated.push_back(SetPageHooks);
+  SetPageHooks(app.engine());
   emscripten_set_webglcontextlost_callback("#canvas", nullptr, false, OnGlLost);
   emscripten_set_webglcontextrestored_callback("#canvas", nullptr, false, OnGlRestored);
   emscripten_set_main_loop(Frame, 0, 0);
