@@ -48,7 +48,7 @@ std::string UsageText() {
          "  --language CODE    show the game in CODE: en, de, es, fr, pt_BR, or en_XA (testers'\n"
          "                     accented and longer texts); default: the one chosen in Settings,\n"
          "                     else the system's language, else English\n"
-         "  --autoplay LEVEL   play level LEVEL (1..10) or all levels by itself\n"
+         "  --autoplay LEVEL   play level LEVEL (1.." + std::to_string(kLevelCount) + ") or all levels by itself\n"
          "  --monkey N         press N random buttons\n"
          "  --pace F           the autopilot's top speed and cornering speed times F (0 < F <= 1,\n"
          "                     default 1): 0.5 drives like a player new to the town\n"
