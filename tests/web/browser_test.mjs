@@ -593,6 +593,77 @@ await step('at phone sizes, upright and sideways, every screen has thumb-sized c
   await frames(page, 5);
 });
 
+// Level 1 from the menu in one console call (so no frame of the page's own comes between its lines):
+// the stops served with the console's trigger entries, the level completing at the second pick-up.
+// `drive` ends with the lines asked once the bus has driven 2 s.
+const adsOff = ['interstitial', 'rewarded', 'rewardedinterstitial', 'appopen', 'banner'].map((f) => `set ads ${f} fill off`);
+const toLevel1 = [...adsOff, 'click MainPanel/play', 'click ModeOne', 'wait 12', 'click StartBtn', 'click level1', 'wait 4',
+  'click ClosePanel', 'wait 14', 'drive 1 0 0', 'wait 2'];
+const serveLevel1 = ['wait 1', 'drive 0 0 1', 'wait 1', 'enter levels[0]/ParkingPointsParent/ParkingPoint[0]', 'wait 1',
+  'click GateOpenBtn', 'wait 14', 'click GateCloseBtn', 'wait 3', 'enter levels[0]/ParkingPointsParent/ParkingPoint[1]',
+  'wait 1', 'click GateOpenBtn', 'wait 20', 'get active levelCompletePanel'];
+const pngSize = (bytes) => [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+// Whether the page's IndexedDB (emscripten's IDBFS store of the saves folder) holds that file.
+function storedInIndexedDb(file) {
+  return new Promise((resolve) => {
+    const open = indexedDB.open('/saves');
+    open.onerror = () => resolve(false);
+    open.onsuccess = () => {
+      try {
+        const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(file);
+        get.onsuccess = () => { resolve(!!get.result); open.result.close(); };
+        get.onerror = () => { resolve(false); open.result.close(); };
+      } catch (e) {
+        resolve(false);
+        open.result.close();
+      }
+    };
+  });
+}
+
+await step('a level played twice races the first play\'s ghost, kept in the page\'s saves across a reload; the results card downloads as a PNG', async () => {
+  await noAdShowing(page);
+  const first = (await ask(page, [...toLevel1, 'get pos Player', ...serveLevel1].join('\n'))).split('\n');
+  assert.ok(!first.some((l) => /error/.test(l)), first.join(' | '));
+  assert.equal(first.at(-1), 'true', 'the complete panel shows');
+  const drove = first.at(-2).split(' ').map(Number);
+  assert.match((await ask(page, 'get results')).split('\n')[0], /^1 [123] \d+$/);
+  await waitFor(page, () => FS.analyzePath('/saves/ghost1.txt').exists);
+  await page.screenshot({ path: path.join(shots, 'complete-phone.png') });
+
+  const got = await download(() => tap(page, 'levelCompletePanel/SavePicture'));
+  assert.match(got.name, /^card-level1-\d+\.png$/);
+  assert.equal(await ask(page, 'get picture'), got.name);
+  assert.equal(await ask(page, 'get text levelCompletePanel/PictureStatus/Text'), `Picture downloaded: ${got.name}`);
+  const png = fs.readFileSync(got.file);
+  assert.equal(png.subarray(0, 8).toString('hex'), '89504e470d0a1a0a', 'a PNG file');
+  assert.deepEqual(pngSize(png), [1200, 630]);
+  fs.copyFileSync(got.file, path.join(shots, 'card-phone.png'));
+
+  // The game's own write-back takes the ghost to IndexedDB (nothing here asks for one).
+  const t0 = Date.now();
+  while (!(await page.evaluate(storedInIndexedDb, '/saves/ghost1.txt'))) {
+    assert.ok(Date.now() - t0 < 15000, 'ghost1.txt never reached IndexedDB');
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  await page.reload({ waitUntil: 'load' });
+  await bootToMenu(page);
+  assert.equal(await page.evaluate(() => FS.analyzePath('/saves/ghost1.txt').exists), true, 'the ghost after the reload');
+  await noAdShowing(page);
+  const again = (await ask(page, [...toLevel1, 'get pos Player', 'get pos GhostBus', 'get active GhostBus/GhostBody'].join('\n'))).split('\n');
+  assert.ok(!again.some((l) => /error/.test(l)), again.join(' | '));
+  assert.equal(again.at(-1), 'true', 'the ghost shows on the second play');
+  const ghost = again.at(-2).split(' ').map(Number), bus = again.at(-3).split(' ').map(Number);
+  const far = (a, b) => Math.hypot(...a.map((v, i) => v - b[i]));
+  assert.ok(far(drove, bus) < 0.01, `the same drive: ${bus} now, ${drove} before`);
+  assert.ok(far(ghost, drove) < 0.05, `the ghost at ${ghost}, the first play at ${drove} at the same moment`);
+  assert.ok(far(ghost, [0, 0, 0]) > 1, 'the ghost is on the route');
+  await page.screenshot({ path: path.join(shots, 'ghost-phone.png') });
+  await ask(page, 'load MainMenu');
+  await until(page, 'scene', 'MainMenu 2', 30000);
+  await frames(page, 5);
+});
+
 await step('exit shows the end screen', async () => {
   await noAdShowing(page);
   await tap(page, 'exit');
