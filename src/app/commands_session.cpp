@@ -63,8 +63,8 @@ void RegisterSessionCommands(Console& c) {
                Console::ExpectArgs(args, 0, 0, "get picture");
                const SavedPictures::Outcome& o = con.engine().Service<SavedPictures>().last();
                if (o.saved) con.Print(o.file);
-               else if (o.message.empty()) con.Print("none");
-               else con.Print("not saved: " + o.message.substr(o.message.find(": ") + 2));
+               else if (o.why.empty()) con.Print("none");
+               else con.Print("not saved: " + o.why.English());
              });
   c.RegisterVar("TimerTest.timer",
                 ConsoleVar{[] { return Console::Number(RunningTimer().timer); },

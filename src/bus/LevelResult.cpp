@@ -7,6 +7,7 @@
 #include "bus/PlayerBusManager.h"
 #include "bus/RewardController.h"
 #include "menu/MainUIManager.h"
+#include "platform/catalogue.h"
 #include "session/TimerTest.h"
 #include "state/game_state.h"
 
@@ -74,13 +75,18 @@ void LevelResult::OnEnable() {
 }
 
 ShareCard LevelResult::Card() const {
+  // The card in the player's language, as the panel reads.
+  const Catalogue& words = engine().Service<Catalogue>();
   ShareCard c;
   c.brand = "Bus Missions";
-  c.title = "LEVEL " + std::to_string(MainUIManager::levelNo) + " COMPLETE";
+  // TRANSLATORS: the title of a results card the player saves: the level's number.
+  c.title = words.Compose(Phrase::Of(N_("LEVEL %d COMPLETE"), MainUIManager::levelNo));
   c.stars = rating_.stars;
   c.maxStars = stars::kMaxStars;
-  c.figure = TimerTest::Format(static_cast<float>(timeLeft_)) + " left";
-  c.lines = rating_.lines.empty() ? std::vector<std::string>{"Clean drive"} : rating_.lines;
+  // TRANSLATORS: on a results card: the time left on the countdown at the finish, as mm:ss.
+  c.figure = words.Compose(Phrase::Of(N_("%s left"), TimerTest::Format(static_cast<float>(timeLeft_))));
+  for (const Phrase& line : rating_.phrases) c.lines.push_back(words.Compose(line));
+  if (c.lines.empty()) c.lines.push_back(words.Translate(N_("Clean drive")));
   c.name = engine().store().GetString(keys::kName);
   return c;
 }
@@ -89,8 +95,8 @@ void LevelResult::SavePicture() {
   if (!rated_ || rating_.stars == 0) return;  // a play that was not rated has no card
   const SavedPictures::Outcome o =
       engine().Service<SavedPictures>().Save(Card(), "level" + std::to_string(MainUIManager::levelNo));
-  if (!o.saved) engine().log().Error(o.message);
-  if (Text* t = PictureStatusText.get()) t->text = o.message;
+  if (!o.saved) engine().log().Error(o.Message().English());
+  if (Text* t = PictureStatusText.get()) t->Compose(o.Message());
   SetShown(PictureStatus, true);
 }
 

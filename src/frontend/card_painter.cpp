@@ -143,11 +143,11 @@ class Canvas {
 };
 
 // The card's fonts, made once: the UI's font at the card's sizes. The name may be in any of the
-// scripts the font holds; the game's own words are Latin-1.
+// scripts the font holds; the game's own words are Latin (Latin-1 and Extended-A).
 struct CardFonts {
   std::vector<char> ttf;
   ImFontAtlas atlas;
-  ImVector<ImWchar> nameRanges;
+  ImVector<ImWchar> nameRanges, wordRanges;
   ImFont *title = nullptr, *figure = nullptr, *brand = nullptr, *name = nullptr, *line = nullptr;
   unsigned char* alpha = nullptr;
   std::string error;
@@ -177,7 +177,13 @@ const CardFonts& Fonts() {
       cfg.PixelSnapH = true;
       return f->atlas.AddFontFromMemoryTTF(f->ttf.data(), static_cast<int>(f->ttf.size()), px, &cfg, ranges);
     };
-    const ImWchar* latin = f->atlas.GetGlyphRangesDefault();
+    // The game's words in any of its languages (the pseudo-language's accents among them).
+    ImFontGlyphRangesBuilder words;
+    words.AddRanges(f->atlas.GetGlyphRangesDefault());
+    static const ImWchar extendedA[] = {0x0100, 0x017F, 0};
+    words.AddRanges(extendedA);
+    words.BuildRanges(&f->wordRanges);
+    const ImWchar* latin = f->wordRanges.Data;
     f->title = add(76, latin);
     f->figure = add(52, latin);
     f->brand = add(38, latin);

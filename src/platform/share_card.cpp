@@ -29,30 +29,44 @@ long NumberOf(const std::string& name, const std::string& stem) {
 
 }  // namespace
 
-SavedPictures::Outcome SavedPictures::Fail(std::string why) {
-  last_ = Outcome{false, "", "Picture not saved: " + why};
+Phrase SavedPictures::Outcome::Message() const {
+  // TRANSLATORS: under the complete panel once its results card is kept: the file's name.
+  if (saved && !downloaded) return Phrase::Of(N_("Picture saved: %s"), name);
+  // TRANSLATORS: the same in the browser, where the card goes to the downloads: the file's name.
+  if (saved) return Phrase::Of(N_("Picture downloaded: %s"), name);
+  // TRANSLATORS: under the complete panel when its results card could not be kept: why.
+  if (!why.empty()) return Phrase::Of(N_("Picture not saved: %s"), why);
+  return {};
+}
+
+SavedPictures::Outcome SavedPictures::Fail(Phrase why) {
+  last_ = Outcome{};
+  last_.why = std::move(why);
   return last_;
 }
 
 SavedPictures::Outcome SavedPictures::Save(const ShareCard& card, const std::string& stem) {
-  if (!paint) return Fail("this build cannot draw pictures");
-  if (!download && dir.empty()) return Fail("this run keeps nothing on disk");
+  if (!paint) return Fail(N_("this build cannot draw pictures"));
+  if (!download && dir.empty()) return Fail(N_("this run keeps nothing on disk"));
   std::string png, error;
-  if (!paint(card, png, error)) return Fail("the picture could not be drawn (" + error + ")");
+  // TRANSLATORS: why a results card was not kept: what went wrong in drawing it.
+  if (!paint(card, png, error)) return Fail(Phrase::Of(N_("it could not be drawn (%s)"), error));
 
   if (download) {
     const std::string name = kPrefix + stem + "-" + std::to_string(++downloads_) + kSuffix;
-    if (!download(name, png, error)) return Fail("the download did not start (" + error + ")");
-    last_ = Outcome{true, name, "Picture downloaded: " + name};
+    // TRANSLATORS: why a results card was not kept in the browser: the browser's reason.
+    if (!download(name, png, error)) return Fail(Phrase::Of(N_("the download did not start (%s)"), error));
+    last_ = Outcome{true, true, name, name, {}};
     return last_;
   }
 
   FileOps system;
   FileOps& fs = ops ? *ops : system;
-  auto failed = [&](const std::string& what, int err) { return Fail("cannot " + what + " (" + FileOps::ErrorText(err) + ")"); };
-  if (int err = fs.MakeDirs(dir)) return failed("make the folder " + dir, err);
+  // TRANSLATORS: why a results card was not kept: the file or folder, then the system's reason.
+  auto failed = [&](const std::string& what, int err) { return Fail(Phrase::Of(N_("cannot write %s (%s)"), what, FileOps::ErrorText(err))); };
+  if (int err = fs.MakeDirs(dir)) return failed(dir, err);
   std::vector<std::string> names;
-  if (int err = fs.List(dir, names)) return failed("read the folder " + dir, err);
+  if (int err = fs.List(dir, names)) return failed(dir, err);
   long next = 1;
   for (const std::string& n : names) {
     // A card's temporary left by a write that a kill cut short.
@@ -66,7 +80,7 @@ SavedPictures::Outcome SavedPictures::Save(const ShareCard& card, const std::str
     const std::string name = kPrefix + stem + "-" + std::to_string(next) + kSuffix;
     const std::string file = dir + "/" + name, temp = file + kTemp;
     int fd = -1;
-    if (int err = fs.Create(temp, fd)) return failed("write " + temp, err);
+    if (int err = fs.Create(temp, fd)) return failed(temp, err);
     int err = 0;
     for (size_t done = 0; !err && done < png.size();) {
       size_t n = 0;
@@ -79,7 +93,7 @@ SavedPictures::Outcome SavedPictures::Save(const ShareCard& card, const std::str
     if (!err) err = closed;
     if (err) {
       fs.Remove(temp);
-      return failed("write " + temp, err);
+      return failed(temp, err);
     }
     // A second name, which fails on a name taken since the folder was read (another copy of the
     // game): a card is never written over.
@@ -93,12 +107,13 @@ SavedPictures::Outcome SavedPictures::Save(const ShareCard& card, const std::str
       continue;
     }
     fs.Remove(temp);
-    if (err) return failed("write " + file, err);
+    if (err) return failed(file, err);
     fs.SyncDir(dir);
-    last_ = Outcome{true, file, "Picture saved: " + name};
+    last_ = Outcome{true, false, file, name, {}};
     return last_;
   }
-  return Fail("every name for it in " + dir + " is taken");
+  // TRANSLATORS: why a results card was not kept: the folder where every name tried was taken.
+  return Fail(Phrase::Of(N_("every name for it in %s is taken"), dir));
 }
 
 }  // namespace bg

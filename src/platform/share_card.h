@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/phrase.h"
+
 namespace bg {
 
 class Engine;
@@ -38,9 +40,14 @@ class SavedPictures {
   std::function<bool(const std::string& name, const std::string& bytes, std::string& error)> download;
 
   struct Outcome {
-    bool saved = false;
-    std::string file;     // the path written (the download's name in the browser)
-    std::string message;  // for the player: "Picture saved: card-level3-2.png", or why not
+    bool saved = false;       // written to the folder, or handed to the page as a download
+    bool downloaded = false;  // the latter
+    std::string file;         // the path written (the download's name in the browser)
+    std::string name;         // the file's own name: "card-level3-2.png"
+    Phrase why;               // why not, for the player
+    // What the player reads of it: "Picture saved: card-level3-2.png", "Picture not saved: ..."
+    // (empty before anything was asked for).
+    Phrase Message() const;
   };
   // Paints the card and keeps it as "card-<stem>-<N>.png", N one more than the highest kept, written
   // under a temporary name and then given its own; the temporary is removed whatever happens.
@@ -49,7 +56,7 @@ class SavedPictures {
   const Outcome& last() const { return last_; }
 
  private:
-  Outcome Fail(std::string why);
+  Outcome Fail(Phrase why);
   Outcome last_;
   int downloads_ = 0;
 };
