@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include <cstdio>
+#include <utility>
 #include <string>
 
 #include "app/console.h"
@@ -97,6 +98,26 @@ void RegisterBusCommands(Console& c) {
                if (!j) throw ConsoleError("the bus has no judge of the drive");
                con.Print(j->record().Line());
              });
+  // The judge's counts, each as a variable: DriveJudge.redLights and the others.
+  using Count = int DriveRecord::*;
+  const std::pair<const char*, Count> counts[] = {{"redLights", &DriveRecord::redLights},   {"pavement", &DriveRecord::pavement},
+                                                  {"fastStops", &DriveRecord::fastStops},   {"hardBrakes", &DriveRecord::hardBrakes},
+                                                  {"contacts", &DriveRecord::contacts},     {"stops", &DriveRecord::stops},
+                                                  {"unservedStops", &DriveRecord::unservedStops}};
+  for (const auto& [field, member] : counts) {
+    const std::string name = std::string("DriveJudge.") + field;
+    auto judge = [] {
+      DriveJudge* j = RunningBus().gameObject().GetComponent<DriveJudge>();
+      if (!j) throw ConsoleError("the bus has no judge of the drive");
+      return j;
+    };
+    c.RegisterVar(name, ConsoleVar{[judge, m = member] { return Console::Number(judge()->record().*m); },
+                                   [judge, m = member, name](const std::string& v) {
+                                     DriveRecord r = judge()->record();
+                                     r.*m = static_cast<int>(Console::InRange(Console::ParseNumber(v, name), 0, 10000, name, v));
+                                     judge()->SetRecord(r);
+                                   }});
+  }
   c.Register({"get", "traffic"}, Recorded::No,
              "get traffic  - the moving cars of the level, one line each: NAME X Z KMH (Car[0] 12.5 -3.0 38), then end",
              [](Console& con, const std::vector<std::string>& args) {

@@ -60,6 +60,8 @@ class DriveJudge : public Component {
 
   void SetStreets(const std::vector<Street>& streets);
   const DriveRecord& record() const { return record_; }
+  // Sets what was counted so far (the console's, to show a play's result without driving it).
+  void SetRecord(const DriveRecord& r) { record_ = r; }
   // Whether the bus's centre is over a pavement now (not at a junction's corner).
   bool OnPavement(Vec2 p) const;
 

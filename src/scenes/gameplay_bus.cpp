@@ -315,12 +315,18 @@ void BuildBus(GameplayBuild& b) {
     doors->SetActive(false);
   }
 
-  // Fuel gauge (mission level 7 only).
+  // Fuel gauge (mission level 7 only). On a phone the larger indicator button takes its place under
+  // the map, so it sits below that button, its label wide enough for every language.
   GameObject* fuel = Child(s, hud, "FuelImage");
-  fuel->AddComponent<Image>()->rect = Rect{90, 326, 150, 34};
+  {
+    auto* gauge = fuel->AddComponent<Image>();
+    gauge->rect = Rect{90, 326, 150, 34};
+    gauge->phoneRect = Rect{128, 446, 112, 36};
+  }
   {
     auto* t = Child(s, fuel, "FuelLabel")->AddComponent<Text>();
     t->rect = Rect{20, 328, 66, 30};
+    t->phoneRect = Rect{20, 446, 104, 36};
     t->text = N_("FUEL");
     t->fontSize = 24;
     t->align = TextAlign::Left;
@@ -328,6 +334,7 @@ void BuildBus(GameplayBuild& b) {
   GameObject* fill = Child(s, fuel, "Fill");
   auto* fillImage = fill->AddComponent<Image>();
   fillImage->rect = Rect{94, 330, 142, 26};
+  fillImage->phoneRect = Rect{132, 450, 104, 28};
   fillImage->color = Color{0.95f, 0.6f, 0.1f, 1};
   fillImage->fillAmount = 1;
   fuel->SetActive(false);

@@ -343,7 +343,7 @@ void AddCompletePanel(BuildState& st, Scene& s, GameObject* panels) {
     GameObject* o = Child(s, complete, "Star[" + std::to_string(k) + "]");
     auto* img = o->AddComponent<Image>();
     const float kx = static_cast<float>(k - 1);
-    img->rect = Rect{620 + kx * 52, 296, 40, 40};
+    img->rect = Rect{620 + kx * 52, 294, 40, 40};
     img->phoneRect = Rect{618 + kx * 56, 230, 44, 44};
     img->sprite = Sprite::StarOff;
     result->Stars.push_back(img);
@@ -353,33 +353,36 @@ void AddCompletePanel(BuildState& st, Scene& s, GameObject* panels) {
     t->phoneFontSize = 24;
     return t;
   };
-  result->Breakdown = small("Breakdown", Rect{310, 340, 660, 26}, Rect{310, 278, 660, 30});
-  result->Pickups = small("Pickups", Rect{310, 368, 240, 26}, Rect{310, 312, 240, 30});
-  result->Best = small("Best", Rect{560, 368, 410, 26}, Rect{560, 312, 410, 30});
+  // Every mark of a poor drive at once runs to three lines in the longer languages: the breakdown
+  // wraps in a box that holds them, and on a phone the panel grows down to hold its buttons.
+  result->Breakdown = small("Breakdown", Rect{310, 336, 660, 69}, Rect{310, 276, 660, 84});
+  result->Pickups = small("Pickups", Rect{310, 406, 240, 24}, Rect{310, 362, 240, 30});
+  result->Best = small("Best", Rect{560, 406, 410, 24}, Rect{560, 362, 410, 30});
 
-  Phone(ButtonTo(s, complete, "Next", N_("NEXT"), Rect{390, 402, 240, 54}, gp, &GamePlay::Next), Rect{320, 350, 315, 88});
+  Phone(ButtonTo(s, complete, "Next", N_("NEXT"), Rect{390, 436, 240, 44}, gp, &GamePlay::Next), Rect{320, 398, 315, 88});
   // Shown once the play is rated; what became of the picture shows below the panel.
   Button* picture =
-      Phone(ButtonTo(s, complete, "SavePicture", N_("SAVE PICTURE"), Rect{650, 402, 240, 54}, result, &LevelResult::SavePicture),
-            Rect{645, 350, 315, 88});
+      Phone(ButtonTo(s, complete, "SavePicture", N_("SAVE PICTURE"), Rect{650, 436, 240, 44}, result, &LevelResult::SavePicture),
+            Rect{645, 398, 315, 88});
   picture->gameObject().SetActive(false);
   result->SavePictureButton = &picture->gameObject();
   {
     GameObject* o = Child(s, complete, "PictureStatus");
     auto* back = o->AddComponent<Image>();
     back->rect = Rect{330, 540, 620, 40};
-    back->phoneRect = Rect{310, 540, 660, 50};
+    back->phoneRect = Rect{310, 596, 660, 50};
     back->sprite = Sprite::Panel;
     back->color = Color{0.05f, 0.07f, 0.12f, 0.92f};
-    Text* t = Phone(Label(s, o, "Text", "", Rect{340, 544, 600, 32}, 22), Rect{320, 545, 640, 40});
+    Text* t = Phone(Label(s, o, "Text", "", Rect{340, 544, 600, 32}, 22), Rect{320, 601, 640, 40});
     t->phoneFontSize = 24;
     t->color = Color{0.95f, 0.8f, 0.3f, 1};
     o->SetActive(false);
     result->PictureStatus = o;
     result->PictureStatusText = t;
   }
-  Phone(ButtonTo(s, complete, "Restart", N_("RESTART"), Rect{390, 464, 240, 54}, gp, &GamePlay::Restart), Rect{320, 446, 315, 88});
-  Phone(ButtonTo(s, complete, "Menu", N_("MENU"), Rect{650, 464, 240, 54}, gp, &GamePlay::Menu), Rect{645, 446, 315, 88});
+  Phone(ButtonTo(s, complete, "Restart", N_("RESTART"), Rect{390, 484, 240, 44}, gp, &GamePlay::Restart), Rect{320, 492, 315, 88});
+  Phone(ButtonTo(s, complete, "Menu", N_("MENU"), Rect{650, 484, 240, 44}, gp, &GamePlay::Menu), Rect{645, 492, 315, 88});
+  complete->GetComponent<Image>()->phoneRect.h = 590 - kPhoneModalPanel.y;
   complete->AddComponent<LevelLock>();  // records the level's completion in "levels"
   gp->levelCompletePanel = complete;
 }

@@ -39,9 +39,16 @@ const Catalogue& Template() {
   return c;
 }
 
+// A format's conversions ("%s", "%d") are not letters to translate.
 bool HasLetter(const std::string& s) {
-  for (unsigned char c : s)
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '%') {
+      ++i;
+      continue;
+    }
     if (std::isalpha(c) || c >= 0x80) return true;
+  }
   return false;
 }
 
