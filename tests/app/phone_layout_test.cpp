@@ -17,6 +17,7 @@
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "session/GamePlay.h"
+#include "state/stars.h"
 #include "support/case_name.h"
 #include "support/screens.h"
 
@@ -258,6 +259,11 @@ TEST_P(PhoneLayout, LabelsFitOnOneLineAndNoTextLiesOverAnotherOrAControl) {
       if (PartOf(ink.path, t.path)) continue;
       EXPECT_FALSE(Overlap(ink.box, Box{t.path, t.rect.x, t.rect.y, t.rect.w, t.rect.h})) << ink.path << " lies over " << t.path;
     }
+  // The breakdown laid out is the longest: every mark shows.
+  if (std::string(c.place->name) == "CompletedPoorly") {
+    const std::string breakdown = Run("get text levelCompletePanel/Breakdown\n");
+    for (const stars::Mark& m : stars::kMarks) EXPECT_NE(breakdown.find(std::string(m.text) + " -1"), std::string::npos) << breakdown;
+  }
   if (std::string(c.place->name) == "Captions") {
     int captions = 0;
     for (const Ink& ink : inks) captions += ink.path.rfind("Captions/", 0) == 0;
