@@ -7,8 +7,6 @@ namespace bg {
 
 namespace {
 Vec2 Flat(Vec3 v) { return Vec2(v.x, v.z); }
-const Color kStopColor{0.2f, 0.85f, 0.35f, 1};
-const Color kTargetColor{1.0f, 0.8f, 0.1f, 1};
 }  // namespace
 
 void GuideMap::OnStart() { hidden_ = engine().store().GetInt(kHiddenKey) == 1; }
@@ -47,8 +45,8 @@ void GuideMap::OnUpdate() {
   if (PlayerBusManager* pbm = PlayerBusManager::Instance)
     for (const auto& w : pbm->ParkingPoint())
       if (GameObject* stop = w.get(); stop && stop->activeInHierarchy() && stop != guide->target())
-        map->marks.push_back({Flat(stop->position()), kStopColor, 5});
-  map->marks.push_back({Flat(guide->target()->position()), kTargetColor, 7});
+        map->marks.push_back(StopMark(Flat(stop->position())));
+  map->marks.push_back(TargetMark(Flat(guide->target()->position())));
 }
 
 }  // namespace bg

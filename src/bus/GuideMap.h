@@ -19,6 +19,10 @@ class GuideMap : public Component {
   static constexpr const char* kHiddenKey = "mapHidden";  // 1: the player hid the map
   static constexpr float kAheadMetres = 400;              // how much of the route ahead it draws
 
+  // The map's marks: a stop still to serve is a dot, the target a bullseye, larger.
+  static MiniMap::Mark StopMark(Vec2 at) { return {at, Color{0.2f, 0.85f, 0.35f, 1}, 5, MiniMap::MarkShape::Dot}; }
+  static MiniMap::Mark TargetMark(Vec2 at) { return {at, Color{1.0f, 0.8f, 0.1f, 1}, 9, MiniMap::MarkShape::Bullseye}; }
+
   void ToggleMap();  // the button: hides or shows the map and saves the choice
   bool hidden() const { return hidden_; }
 

@@ -311,9 +311,15 @@ bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, Sprite
       float rr = (i % 2 == 0) ? r : r * 0.45f;
       pts[i] = ImVec2(c.x + std::cos(a) * rr, c.y + std::sin(a) * rr);
     }
-    // A star not earned is a dim outline's worth of grey.
-    const ImU32 fill = sprite == Sprite::Star ? IM_COL32(255, 205, 40, 255) : IM_COL32(90, 95, 110, 200);
+    // An earned star is gold inside a dark rim, which keeps it clear of a gold or orange ground; one
+    // not earned is a dark hollow inside a pale rim: the two differ in where they are light and
+    // dark, not in colour alone.
+    const bool earned = sprite == Sprite::Star;
+    const ImU32 fill = earned ? IM_COL32(255, 205, 40, 255) : IM_COL32(20, 22, 30, 130);
     for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], fill);
+    const float t = line(std::max(1.5f, r * 0.1f));
+    layers.Lines(ImVec4(area.x - 2 * t, area.y - 2 * t, area.z + 2 * t, area.w + 2 * t));  // the tips' mitres
+    dl->AddPolyline(pts, 10, earned ? IM_COL32(110, 62, 8, 255) : IM_COL32(205, 210, 220, 235), ImDrawFlags_Closed, t);
     return true;
   }
   if (sprite == Sprite::Gift) {
@@ -360,15 +366,39 @@ bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, Sprite
     return true;
   }
   if (sprite == Sprite::SignalRed || sprite == Sprite::SignalAmber || sprite == Sprite::SignalGreen) {
-    // A traffic-light head: red, amber, green from the top; the lit one bright, the others dim.
+    // A traffic-light head: red, amber, green from the top, as real signals stand, so the lit lamp's
+    // place tells the state without its colour; the unlit lenses stay dark. The lit red lamp carries
+    // a white bar (stop), the lit green one a dark arrow up (go): each the sign that stands out most
+    // on its lamp in grey as well.
     const int lit = sprite == Sprite::SignalRed ? 0 : sprite == Sprite::SignalAmber ? 1 : 2;
     const ImU32 on[3] = {IM_COL32(240, 40, 35, 255), IM_COL32(250, 175, 30, 255), IM_COL32(60, 220, 90, 255)};
-    const ImU32 off[3] = {IM_COL32(80, 25, 25, 255), IM_COL32(85, 65, 20, 255), IM_COL32(25, 70, 35, 255)};
+    const ImU32 off[3] = {IM_COL32(58, 30, 30, 255), IM_COL32(56, 47, 28, 255), IM_COL32(28, 50, 36, 255)};
+    const ImU32 halo[3] = {IM_COL32(240, 40, 35, 70), IM_COL32(250, 175, 30, 70), IM_COL32(60, 220, 90, 70)};
+    const ImU32 bar = IM_COL32(255, 255, 255, 255), arrow = IM_COL32(14, 34, 20, 255);
     const float w = std::min(p1.x - p0.x, (p1.y - p0.y) * 0.45f), h = (p1.y - p0.y) / 3;
-    dl->AddRectFilled(ImVec2(c.x - w / 2, p0.y), ImVec2(c.x + w / 2, p1.y), IM_COL32(40, 40, 45, 255), w * 0.2f);
-    for (int i = 0; i < 3; ++i)
-      dl->AddCircleFilled(ImVec2(c.x, p0.y + h * (static_cast<float>(i) + 0.5f)), std::min(w * 0.36f, h * 0.4f),
-                          i == lit ? on[i] : off[i]);
+    const float lens = std::min(w * 0.36f, h * 0.4f);
+    dl->AddRectFilled(ImVec2(c.x - w / 2, p0.y), ImVec2(c.x + w / 2, p1.y), IM_COL32(80, 80, 88, 255), w * 0.2f);
+    const float rim = std::max(1.0f, std::round(w * 0.04f));
+    dl->AddRectFilled(ImVec2(c.x - w / 2 + rim, p0.y + rim), ImVec2(c.x + w / 2 - rim, p1.y - rim), IM_COL32(28, 28, 32, 255),
+                      w * 0.2f - rim);
+    for (int i = 0; i < 3; ++i) {
+      const ImVec2 at(c.x, p0.y + h * (static_cast<float>(i) + 0.5f));
+      dl->AddCircleFilled(at, lens * 1.12f, IM_COL32(12, 12, 14, 255), 24);
+      if (i != lit) {
+        dl->AddCircleFilled(at, lens * 0.92f, off[i], 24);
+        continue;
+      }
+      dl->AddCircleFilled(at, std::min(lens * 1.3f, w / 2 - rim), halo[i], 24);
+      dl->AddCircleFilled(at, lens, on[i], 24);
+      const float s = lens * 0.62f;
+      if (i == 0) {
+        dl->AddRectFilled(ImVec2(at.x - s, at.y - s * 0.3f), ImVec2(at.x + s, at.y + s * 0.3f), bar, s * 0.15f);
+      } else if (i == 2) {
+        dl->AddTriangleFilled(ImVec2(at.x, at.y - s), ImVec2(at.x + s * 0.8f, at.y - s * 0.05f),
+                              ImVec2(at.x - s * 0.8f, at.y - s * 0.05f), arrow);
+        dl->AddRectFilled(ImVec2(at.x - s * 0.28f, at.y - s * 0.1f), ImVec2(at.x + s * 0.28f, at.y + s), arrow);
+      }
+    }
     return true;
   }
   return false;
@@ -413,8 +443,13 @@ void DrawMiniMap(ImDrawList* dl, ShapesThenText& layers, const MiniMap& m, ImVec
   }
   for (const MiniMap::Mark& mk : m.marks) {
     const ImVec2 q = at(mk.pos);
-    dl->AddCircleFilled(q, mk.radius * scale + 1.5f * scale, IM_COL32(20, 20, 25, 230), 12);
-    dl->AddCircleFilled(q, mk.radius * scale, ToU32(mk.color), 12);
+    const float mr = mk.radius * scale;
+    dl->AddCircleFilled(q, mr + 1.5f * scale, IM_COL32(20, 20, 25, 230), 16);
+    dl->AddCircleFilled(q, mr, ToU32(mk.color), 16);
+    if (mk.shape == MiniMap::MarkShape::Bullseye) {
+      dl->AddCircleFilled(q, mr * 0.66f, IM_COL32(20, 20, 25, 255), 16);
+      dl->AddCircleFilled(q, mr * 0.36f, ToU32(mk.color), 12);
+    }
   }
   // The bus, pointing up.
   const float r = 9 * scale;

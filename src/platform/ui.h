@@ -85,10 +85,14 @@ class MiniMap : public Widget {
     Vec2 from, to;
     float width = 8;  // metres
   };
+  // A dot, or a bullseye (rings round a dot) for the one place that matters most: the two tell apart
+  // by shape as well as colour.
+  enum class MarkShape { Dot, Bullseye };
   struct Mark {
     Vec2 pos;
     Color color{1, 1, 1, 1};
     float radius = 6;  // canvas pixels
+    MarkShape shape = MarkShape::Dot;
   };
   std::vector<Street> streets;   // drawn in streetColor
   std::vector<Vec2> path;        // a line along the streets (the way ahead), in pathColor

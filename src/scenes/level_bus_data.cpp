@@ -235,6 +235,85 @@ void StopZoneLook(GameObject* zone, Vec2 size) {
   Look(disc, Shape::Cylinder, kLine, Vec3(1.0f, 0.18f, 1.0f), 0, "glow");
 }
 
+// A piece of a model: a primitive at a local place, turned (degrees) and scaled, under `parent`.
+GameObject* Piece(GameObject* parent, Shape shape, Color c, Vec3 at, Vec3 scale, Vec3 degrees = Vec3(0),
+                  const char* pattern = "") {
+  GameObject* v = parent->scene().CreateObject("Model", parent);
+  v->SetLocalPosition(at);
+  v->SetLocalEulerAngles(degrees);
+  v->SetLocalScale(scale);
+  auto* m = v->AddComponent<MeshRenderer>();
+  m->shape = shape;
+  m->color = c;
+  m->texture = pattern;
+  return v;
+}
+
+// The sign on a lit lamp's face, towards the driver (-z): a white bar across the red one (stop), a
+// dark arrow up on the green one (go). With the lamps' places (red on top, green at the foot) it
+// tells the state to a driver who cannot tell red from green.
+void LampSign(GameObject* light, int lamp, Vec3 centre) {
+  const Vec3 face = centre + Vec3(0, 0, -0.22f);
+  if (lamp == 0) {
+    Piece(light, Shape::Cube, Color{1, 1, 1, 1}, face, Vec3(0.3f, 0.09f, 0.02f), Vec3(0), "glow");
+  } else if (lamp == 2) {
+    const Color kArrow{0.05f, 0.12f, 0.07f, 1};
+    Piece(light, Shape::Cube, kArrow, face + Vec3(0, -0.03f, 0), Vec3(0.07f, 0.2f, 0.02f));
+    for (float side : {-1.0f, 1.0f})
+      Piece(light, Shape::Cube, kArrow, face + Vec3(side * 0.045f, 0.055f, 0), Vec3(0.15f, 0.065f, 0.02f),
+            Vec3(0, 0, side * -45));
+  }
+}
+
+// A pickup's model at `y` over the ground, its own shape for each kind (not only its colour): a
+// five-pointed star, a wrapped gift, a cut gem, a coin, an hourglass for the time bonus.
+void PickupModel(GameObject* o, PickupKind kind, Color c, float y) {
+  GameObject* m = o->scene().CreateObject("Model", o);
+  m->SetLocalPosition(Vec3(0, y, 0));
+  const Color gold{1, 0.78f, 0.2f, 1};
+  switch (kind) {
+    case PickupKind::Star:
+      // Each point a long diamond: a square turned on its corner, narrowed by its holder.
+      for (int k = 0; k < 5; ++k) {
+        const Quat turn = FromEuler(Vec3(0, 0, 72.0f * static_cast<float>(k)));
+        GameObject* arm = o->scene().CreateObject("Point", m);
+        arm->SetLocalPosition(turn * Vec3(0, 0.24f, 0));
+        arm->SetLocalRotation(turn);
+        arm->SetLocalScale(Vec3(0.42f, 1, 1));
+        Piece(arm, Shape::Cube, c, Vec3(0), Vec3(0.36f, 0.36f, 0.16f), Vec3(0, 0, 45));
+      }
+      Piece(m, Shape::Cylinder, c, Vec3(0), Vec3(0.42f, 0.18f, 0.42f), Vec3(90, 0, 0));
+      break;
+    case PickupKind::Gift:
+      Piece(m, Shape::Cube, c, Vec3(0), Vec3(0.7f));
+      Piece(m, Shape::Cube, gold, Vec3(0), Vec3(0.72f, 0.72f, 0.14f));
+      Piece(m, Shape::Cube, gold, Vec3(0), Vec3(0.14f, 0.72f, 0.72f));
+      for (float side : {-1.0f, 1.0f})
+        Piece(m, Shape::Sphere, gold, Vec3(side * 0.13f, 0.43f, 0), Vec3(0.26f, 0.18f, 0.14f), Vec3(0, 0, side * -30));
+      break;
+    case PickupKind::Dimond: {
+      // A gem standing on its point: a cube on its corner, taller than wide.
+      GameObject* gem = o->scene().CreateObject("Gem", m);
+      gem->SetLocalScale(Vec3(0.62f, 1, 0.62f));
+      Piece(gem, Shape::Cube, c, Vec3(0), Vec3(0.62f), Vec3(0, 0, 45));
+      Piece(gem, Shape::Cube, Color{0.75f, 0.97f, 1, 1}, Vec3(0, 0.12f, 0), Vec3(0.3f, 0.3f, 0.64f), Vec3(0, 0, 45));
+      break;
+    }
+    case PickupKind::Coin:
+      Piece(m, Shape::Cylinder, c, Vec3(0), Vec3(0.8f, 0.1f, 0.8f), Vec3(90, 0, 0));
+      Piece(m, Shape::Cylinder, Color{0.85f, 0.55f, 0.05f, 1}, Vec3(0), Vec3(0.56f, 0.13f, 0.56f), Vec3(90, 0, 0));
+      break;
+    case PickupKind::Timer:
+      for (float side : {-1.0f, 1.0f}) {
+        Piece(m, Shape::Cylinder, c, Vec3(0, side * 0.42f, 0), Vec3(0.62f, 0.08f, 0.62f));
+        Piece(m, Shape::Sphere, Color{0.85f, 0.95f, 1, 1}, Vec3(0, side * 0.2f, 0), Vec3(0.44f, 0.42f, 0.44f));
+        Piece(m, Shape::Cylinder, c, Vec3(side * 0.27f, 0, 0), Vec3(0.05f, 0.42f, 0.05f));
+      }
+      Piece(m, Shape::Sphere, gold, Vec3(0, -0.3f, 0), Vec3(0.46f, 0.16f, 0.46f));  // the sand run down
+      break;
+  }
+}
+
 // How much higher the lamps on the head over the lane hang than those on the kerb's pole.
 constexpr float kOverheadRise = 1.6f;
 
@@ -320,6 +399,9 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
     GameObject* line = Trigger(s, root, "Signal[" + std::to_string(i) + "]", p, "SignalBreak");
     BusPose before{Vec2(0, 0), 0, Vec2(p.size.x, 3)};
     GameObject* red = Trigger(s, line, "RedSignal", before, "RedSignal");
+    // Placed in the line's own frame: Trigger sets the world pose, which for a line turned off +z
+    // left the trigger and its lamps turned away from the posts.
+    red->SetLocalRotation(Quat(1, 0, 0, 0));
     red->SetLocalPosition(Vec3(0, 0, -14));
     // The red trigger's children 0..2 are the lit lamps, each shown both on the pole's head at the
     // kerb and on the head hanging over the lane; the poles, heads and dark lenses stand under the
@@ -330,8 +412,10 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
       GameObject* light = s.CreateObject("Light" + std::to_string(k), red);
       const float y = 4.2f - 0.5f * static_cast<float>(k);
       light->SetLocalPosition(Vec3(poleX, y, 14));
-      Look(light, Shape::Sphere, colors[k], Vec3(0.42f), 0, "glow");
-      Look(light, Shape::Sphere, colors[k], Vec3(0.42f), 0, "glow", Vec3(-poleX, kOverheadRise, 0));
+      for (const Vec3 at : {Vec3(0), Vec3(-poleX, kOverheadRise, 0)}) {
+        Look(light, Shape::Sphere, colors[k], Vec3(0.42f), 0, "glow", at);
+        LampSign(light, k, at);
+      }
       light->SetActive(k == 0);
     }
     SignalPosts(s, line, poleX, colors);
@@ -340,11 +424,12 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
   for (size_t i = 0; i < d.pickups.size(); ++i) {
     const TaggedTrigger& t = d.pickups[i];
     GameObject* o = Trigger(s, root, "Pickup[" + std::to_string(i) + "]." + t.tag, t.pose, t.tag);
-    o->AddComponent<PickupLook>()->kind = t.tag == "star"     ? PickupKind::Star
-                                        : t.tag == "gift"   ? PickupKind::Gift
-                                        : t.tag == "dimond" ? PickupKind::Dimond
-                                        : t.tag == "coin"   ? PickupKind::Coin
-                                                            : PickupKind::Timer;
+    const PickupKind kind = t.tag == "star"     ? PickupKind::Star
+                          : t.tag == "gift"   ? PickupKind::Gift
+                          : t.tag == "dimond" ? PickupKind::Dimond
+                          : t.tag == "coin"   ? PickupKind::Coin
+                                              : PickupKind::Timer;
+    o->AddComponent<PickupLook>()->kind = kind;
     Color c = t.tag == "star" ? Color{1, 0.9f, 0.2f, 1}
             : t.tag == "gift" ? Color{0.9f, 0.2f, 0.6f, 1}
             : t.tag == "dimond" ? Color{0.4f, 0.9f, 1, 1}
@@ -354,7 +439,7 @@ LevelBusObjects BuildLevelBusContent(Scene& s, GameObject* root, const LevelBusD
     kit::Mesh(effect, Shape::Sphere, Vec3(0.9f), Color{c.r, c.g, c.b, 0.6f})->castShadow = false;
     effect->AddComponent<PopEffect>();
     effect->SetActive(false);
-    Look(o, Shape::Sphere, c, Vec3(0.8f, 0.8f, 0.8f), 1.2f);
+    PickupModel(o, kind, c, 1.2f);
   }
 
   for (size_t i = 0; i < d.obstacles.size(); ++i) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/media.h"
 #include "scenes/level_bus_data.h"
+#include "support/harness.h"
 
 namespace bg {
 namespace {
@@ -125,6 +127,53 @@ TEST_P(ShippedLevels, ReadAndFitTheStopService) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevels, ::testing::Range(1, 11),
                          [](const auto& i) { return "Level" + std::to_string(i.param); });
+
+// Each shipped level's signals as built: the red-signal trigger lies 14 m before its stop line,
+// turned with it, and every lit lamp shows in a dark lens of the posts' heads, red on top and green
+// at the foot, whichever way the line faces.
+TEST(ShippedSignals, LitLampsStandInTheirHeadsBeforeTheLine) {
+  int signals = 0;
+  for (int level = 1; level <= 10; ++level) {
+    const LevelBusData d = LoadLevelBusData(level);
+    if (d.signals.empty()) continue;
+    test::Harness h;
+    GameObject* root = nullptr;
+    h.Scene([&](Scene& s) {
+      root = s.CreateObject("Level");
+      BuildLevelBusContent(s, root, d, {});
+    });
+    for (size_t i = 0; i < d.signals.size(); ++i, ++signals) {
+      SCOPED_TRACE("level " + std::to_string(level) + " signal " + std::to_string(i));
+      GameObject* line = root->FindChild("Signal[" + std::to_string(i) + "]");
+      ASSERT_NE(line, nullptr);
+      GameObject* red = line->FindChild("RedSignal");
+      ASSERT_NE(red, nullptr);
+      EXPECT_NEAR(std::fabs(glm::dot(red->rotation(), line->rotation())), 1, 1e-4) << "turned off its line";
+      EXPECT_LT(glm::length(red->position() - (line->position() - line->forward() * 14.0f)), 0.01f);
+      std::vector<Vec3> lenses;
+      for (GameObject* m : line->FindChild("SignalPosts")->children())
+        if (auto* r = m->GetComponent<MeshRenderer>(); r && r->shape == Shape::Sphere) lenses.push_back(m->position());
+      ASSERT_EQ(lenses.size(), 6u) << "three lenses on each of two heads";
+      ASSERT_EQ(red->childCount(), 3u);
+      std::vector<std::vector<Vec3>> lamps(3);
+      for (int k = 0; k < 3; ++k)
+        for (GameObject* m : red->GetChild(k)->children())
+          if (auto* r = m->GetComponent<MeshRenderer>(); r && r->shape == Shape::Sphere) lamps[k].push_back(m->position());
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(lamps[k].size(), 2u) << "lamp " << k << " on each head";
+        for (size_t head = 0; head < 2; ++head) {
+          float nearest = 1e9f;
+          for (Vec3 l : lenses) nearest = std::min(nearest, glm::length(l - lamps[k][head]));
+          EXPECT_LT(nearest, 0.1f) << "lamp " << k << " of head " << head << " lies outside its lens";
+          if (k > 0) {
+            EXPECT_NEAR(lamps[k - 1][head].y - lamps[k][head].y, 0.5f, 0.01f) << "lamp " << k << " of head " << head;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GE(signals, 1);
+}
 
 }  // namespace
 }  // namespace bg
