@@ -316,7 +316,12 @@ bool DrawIcon(ImDrawList* dl, ShapesThenText& layers, const ImVec4& area, Sprite
     // dark, not in colour alone.
     const bool earned = sprite == Sprite::Star;
     const ImU32 fill = earned ? IM_COL32(255, 205, 40, 255) : IM_COL32(20, 22, 30, 130);
+    // The fan's inner edges without their soft fringe, which would show as seams; the rim drawn
+    // next covers the outer ones.
+    const ImDrawListFlags flags = dl->Flags;
+    dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
     for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], fill);
+    dl->Flags = flags;
     const float t = line(std::max(1.5f, r * 0.1f));
     layers.Lines(ImVec4(area.x - 2 * t, area.y - 2 * t, area.z + 2 * t, area.w + 2 * t));  // the tips' mitres
     dl->AddPolyline(pts, 10, earned ? IM_COL32(110, 62, 8, 255) : IM_COL32(205, 210, 220, 235), ImDrawFlags_Closed, t);
