@@ -8,16 +8,10 @@
 #include "app/app.h"
 #include "app/console.h"
 #include "support/case_name.h"
+#include "support/console_app.h"
 
 namespace bg {
 namespace {
-
-AppOptions Headless() {
-  AppOptions o;
-  o.headless = true;
-  o.memoryStore = true;
-  return o;
-}
 
 struct PlayCase {
   const char* name;
@@ -28,19 +22,7 @@ struct PlayCase {
 
 const char* const kStop = "enter levels[0]/ParkingPointsParent/ParkingPoint[0]\n";
 
-class CaptionsInPlay : public ::testing::TestWithParam<PlayCase> {
- protected:
-  App app{Headless()};
-  std::ostringstream out;
-  Console console{app, out};
-
-  std::string Run(const std::string& script) {
-    out.str("");
-    std::istringstream in(script);
-    console.Run(in, false);
-    return out.str();
-  }
-};
+class CaptionsInPlay : public test::ConsoleTest<::testing::TestWithParam<PlayCase>> {};
 
 TEST_P(CaptionsInPlay, TheSoundsCaptionShows) {
   const PlayCase& c = GetParam();
@@ -75,15 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Driven up to a turn, the indicator's caption says the side of the turn the guide shows.
 TEST(CaptionsInPlayAtATurn, TheIndicatorsCaptionNamesTheTurnsSide) {
-  App app{Headless()};
-  std::ostringstream out;
-  Console console{app, out};
-  auto run = [&](const std::string& script) {
-    out.str("");
-    std::istringstream in(script);
-    console.Run(in, false);
-    return out.str();
-  };
+  test::ConsoleApp game;
+  App& app = game.app;
+  auto run = [&](const std::string& script) { return game.Run(script); };
   app.Boot();
   run("set save Captions int 1\nset ads interstitial fill off\nset ads banner fill off\nautopilot 1\n");
   std::string hint;

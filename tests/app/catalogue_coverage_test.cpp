@@ -22,6 +22,7 @@
 #include "state/level_rules.h"
 #include "support/case_name.h"
 #include "support/screens.h"
+#include "support/console_app.h"
 
 namespace bg {
 namespace {
@@ -93,24 +94,11 @@ void Walk(const GameObject& o, std::vector<std::string>& faults) {
   for (const GameObject* ch : o.children()) Walk(*ch, faults);
 }
 
-AppOptions Headless() {
-  AppOptions o;
-  o.headless = true;
-  o.memoryStore = true;
-  return o;
-}
-
-class CatalogueCoverage : public ::testing::Test {
+class CatalogueCoverage : public test::ConsoleTest<::testing::Test> {
  protected:
-  App app{Headless()};
-  std::ostringstream out;
-  Console console{app, out};
-
-  void Run(const std::string& script) {
-    out.str("");
-    std::istringstream in(script);
-    console.Run(in, false);
-    ASSERT_EQ(out.str().find("error"), std::string::npos) << out.str();
+  void Go(const std::string& script) {
+    const std::string answers = Run(script);
+    ASSERT_EQ(answers.find("error"), std::string::npos) << answers;
   }
   std::vector<std::string> Built() {
     std::vector<std::string> faults;
@@ -139,11 +127,11 @@ class ScreenCoverage : public CatalogueCoverage, public ::testing::WithParamInte
 TEST_P(ScreenCoverage, EveryShownTextIsInTheTemplate) {
   const test::Place& place = *GetParam();
   app.Boot();
-  Run(test::ScriptTo(place, {1280, 720}));
+  Go(test::ScriptTo(place, {1280, 720}));
   if (place.complete) {
     ASSERT_NE(GamePlay::Instance, nullptr);
     GamePlay::Instance->LevelComplete();
-    Run("wait 8\n");
+    Go("wait 8\n");
   }
   const std::vector<std::string> faults = Shown();
   EXPECT_TRUE(faults.empty()) << "not in data/po/busgame.pot (run scripts/i18n/extract after marking them):" << Lines(faults);
@@ -162,13 +150,13 @@ TEST_P(LevelCoverage, EveryTextTheLevelBuildsIsInTheTemplate) {
   const int level = GetParam();
   app.store().SetInt(keys::kLevels, kLevelCount);  // every level open
   app.Boot();
-  Run("set ads interstitial fill off\nwait 6\nclick BackFromPrfile\nclick MainPanel/play\n"
+  Go("set ads interstitial fill off\nwait 6\nclick BackFromPrfile\nclick MainPanel/play\n"
       "click ModeOne\nwait 6\nclick StartBtn\nstep 1\nclick " +
       (level == 1 ? std::string("level1") : "LevelBtns[" + std::to_string(level - 2) + "]") + "\nwait 4\n");
   std::vector<std::string> faults = Built();
   EXPECT_TRUE(faults.empty()) << "level " << level << ", not in data/po/busgame.pot:" << Lines(faults);
   // The briefing types the level's own text.
-  Run("wait 30\n");
+  Go("wait 30\n");
   faults = Shown();
   EXPECT_TRUE(faults.empty()) << "level " << level << ", not in data/po/busgame.pot:" << Lines(faults);
 }
@@ -177,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelCoverage, ::testing::Range(1, 11), [](cons
 
 TEST_F(CatalogueCoverage, TheMenuBuildsNoTextOutsideTheTemplate) {
   app.Boot();
-  Run("wait 6\n");
+  Go("wait 6\n");
   const std::vector<std::string> faults = Built();
   EXPECT_TRUE(faults.empty()) << "not in data/po/busgame.pot:" << Lines(faults);
 }
@@ -185,7 +173,7 @@ TEST_F(CatalogueCoverage, TheMenuBuildsNoTextOutsideTheTemplate) {
 // The check itself: a text set without a mark, or a composed text's format, is found.
 TEST_F(CatalogueCoverage, FindsATextSetWithoutItsMark) {
   app.Boot();
-  Run("wait 6\nclick BackFromPrfile\n");
+  Go("wait 6\nclick BackFromPrfile\n");
   GameObject* o = ResolveObject(app.engine(), "MainPanel/Title");
   ASSERT_NE(o, nullptr);
   o->GetComponent<Text>()->text = "Bus Missions!";

@@ -19,32 +19,15 @@
 #include "bus/PlayerBusManager.h"
 #include "menu/MainUIManager.h"
 #include "platform/ui.h"
+#include "support/console_app.h"
 
 namespace bg {
 namespace {
 
 namespace fs = std::filesystem;
 
-AppOptions Headless() {
-  AppOptions o;
-  o.headless = true;
-  o.memoryStore = true;
-  return o;
-}
-
-struct ConsoleScript : ::testing::Test {
-  App app{Headless()};
-  std::ostringstream out;
-  Console console{app, out};
+struct ConsoleScript : test::ConsoleTest<::testing::Test> {
   ConsoleScript() { app.Boot(); }
-  // Runs the lines and returns what the console printed.
-  std::string Run(const std::string& script, bool strict = false, int* status = nullptr) {
-    out.str("");
-    std::istringstream in(script);
-    int st = console.Run(in, strict);
-    if (status) *status = st;
-    return out.str();
-  }
 };
 
 TEST_F(ConsoleScript, BootsToTheMenuFrameByFrame) {

@@ -15,6 +15,7 @@
 #include "platform/ui.h"
 #include "state/game_state.h"
 #include "support/case_name.h"
+#include "support/console_app.h"
 
 namespace bg {
 namespace {
@@ -100,26 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvCase{"LanguageIgnoredUnderC", "de", nullptr, nullptr, "C", ""}),
     [](const auto& i) { return test::CaseName(i.param.name); });
 
-AppOptions Headless() {
-  AppOptions o;
-  o.headless = true;
-  o.memoryStore = true;
-  return o;
-}
-
-class LanguageConsole : public ::testing::Test {
- protected:
-  App app{Headless()};
-  std::ostringstream out;
-  Console console{app, out};
-
-  std::string Run(const std::string& script) {
-    out.str("");
-    std::istringstream in(script);
-    console.Run(in, false);
-    return out.str();
-  }
-};
+class LanguageConsole : public test::ConsoleTest<::testing::Test> {};
 
 TEST_F(LanguageConsole, SettingsChoiceIsSavedAndShownAtOnceWhileTheGameKeepsItsEnglish) {
   app.Boot();

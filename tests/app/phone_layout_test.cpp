@@ -20,6 +20,7 @@
 #include "state/stars.h"
 #include "support/case_name.h"
 #include "support/screens.h"
+#include "support/console_app.h"
 
 namespace bg {
 namespace {
@@ -41,25 +42,8 @@ struct Box {
   float x, y, w, h, size = 0;
 };
 
-AppOptions Headless() {
-  AppOptions o;
-  o.headless = true;
-  o.memoryStore = true;
-  return o;
-}
-
-class PhoneLayout : public ::testing::TestWithParam<Case> {
+class PhoneLayout : public test::ConsoleTest<::testing::TestWithParam<Case>> {
  protected:
-  App app{Headless()};
-  std::ostringstream out;
-  Console console{app, out};
-
-  std::string Run(const std::string& script) {
-    out.str("");
-    std::istringstream in(script);
-    console.Run(in, false);
-    return out.str();
-  }
   // Lines of a listing up to "ratio R" and "end"; `ratio` gets R.
   std::vector<Box> List(const std::string& command, bool sized, float& ratio) {
     std::istringstream in(Run(command + "\n"));
@@ -274,13 +258,9 @@ TEST_P(PhoneLayout, LabelsFitOnOneLineAndNoTextLiesOverAnotherOrAControl) {
 // A desktop of twice the density: a 1280x720 window is 640x360 CSS px, a phone's screen, and gets
 // the phone's arrangement at twice the pixels. The ratio is a replay's as well.
 TEST(PhoneLayoutRatio, ADenseDesktopWindowIsLaidOutByItsCssSize) {
-  App app{Headless()};
-  std::ostringstream out;
-  Console console{app, out};
-  app.Boot();
-  std::istringstream in("set screen 1280 720 0.5\nwait 6\nclick BackFromPrfile\nget widgets\nset screen 1280 720 0\n");
-  console.Run(in, false);
-  const std::string answers = out.str();
+  test::ConsoleApp game;
+  game.app.Boot();
+  const std::string answers = game.Run("set screen 1280 720 0.5\nwait 6\nclick BackFromPrfile\nget widgets\nset screen 1280 720 0\n");
   EXPECT_NE(answers.find("MenuUI/MainPanel/play 660 200 600 100\n"), std::string::npos) << answers;
   EXPECT_NE(answers.find("ratio 0.5\nend\n"), std::string::npos) << answers;
   EXPECT_NE(answers.find("error: ratio out of range: 0 (0.1 to 10)"), std::string::npos) << answers;

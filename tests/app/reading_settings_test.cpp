@@ -10,30 +10,14 @@
 #include "platform/captions.h"
 #include "platform/ui_layout.h"
 #include "support/case_name.h"
+#include "support/console_app.h"
 
 namespace bg {
 namespace {
 
-AppOptions Headless() {
-  AppOptions o;
-  o.headless = true;
-  o.memoryStore = true;
-  return o;
-}
-
-class ReadingSettingsTest : public ::testing::Test {
+class ReadingSettingsTest : public test::ConsoleTest<::testing::Test> {
  protected:
-  App app{Headless()};
-  std::ostringstream out;
-  Console console{app, out};
-
   void SetUp() override { app.Boot(); }
-  std::string Run(const std::string& script) {
-    out.str("");
-    std::istringstream in(script);
-    console.Run(in, false);
-    return out.str();
-  }
   float Scale() { return UiLayout::Of(app.engine()).textScale(); }
   bool CaptionsOn() {
     auto* c = app.engine().FindService<Captions>();
