@@ -81,7 +81,8 @@ TEST(ColourPairCheck, TellsShapeAndPlaceButNotHueNorBrightness) {
   // The simulations themselves: to a normal eye red and green lie far apart in hue; to either
   // dichromat both are yellowish (as much red as green in them).
   auto redness = [&](const Picture& p, Vision v) {
-    const uint8_t* px = test::Seen(p, v).At(25, 20);
+    const Picture seen = test::Seen(p, v);
+    const uint8_t* px = seen.At(25, 20);
     return px[0] - px[1];
   };
   EXPECT_GT(redness(redTop, Vision::Normal) - redness(greenTop, Vision::Normal), 300);
