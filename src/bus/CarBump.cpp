@@ -15,29 +15,23 @@ void CarBump::OnCollisionEnter(GameObject& other) {
   if (same) return;
   ++bumps_;
   if (AudioSource* s = bumpSound.get()) s->Play();
-  if (GameObject* cam = shake.get(); cam && !shaking_) {
-    rest_ = cam->localPosition();
-    shaking_ = true;
-  }
+  jolt_.Begin(shake.get());
   remaining_ = kSeconds;
 }
 
 void CarBump::OnUpdate() {
   if (remaining_ <= 0) return;
   remaining_ = std::max(0.0f, remaining_ - static_cast<float>(engine().time().deltaTime));
-  const float k = remaining_ / kSeconds;
-  if (GameObject* cam = shake.get(); cam && shaking_) {
-    // A jolt along the bump's line that dies away, alternating from frame to frame.
-    ++tick_;
-    const float a = kShakeMetres * k;
-    cam->SetLocalPosition(rest_ + Vec3((tick_ % 2 == 0 ? 0.5f : -0.5f) * a, (tick_ % 3 == 0 ? 1.0f : -0.6f) * a, a * 0.8f));
-  }
+  // A jolt along the bump's line that dies away, alternating from frame to frame.
+  const float a = kShakeMetres * remaining_ / kSeconds;
+  jolt_.Step(shake.get(), [a](uint32_t t) {
+    return Vec3((t % 2 == 0 ? 0.5f : -0.5f) * a, (t % 3 == 0 ? 1.0f : -0.6f) * a, a * 0.8f);
+  });
   if (remaining_ <= 0) Settle();
 }
 
 void CarBump::Settle() {
-  if (GameObject* cam = shake.get(); cam && shaking_) cam->SetLocalPosition(rest_);
-  shaking_ = false;
+  jolt_.Settle(shake.get());
 }
 
 }  // namespace bg

@@ -2,6 +2,7 @@
 // What the player feels when the bus bumps a car of the town's traffic: a thump of bodywork and a
 // short jolt of the driving camera, milder than an obstacle's crash. The physics stops or pushes the
 // bus, and the judge of the drive counts the contact; no level fails for it. On the bus.
+#include "bus/CameraJolt.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 
@@ -27,9 +28,7 @@ class CarBump : public Component {
  private:
   void Settle();
   float remaining_ = 0;
-  Vec3 rest_{0, 0, 0};
-  bool shaking_ = false;
-  uint32_t tick_ = 0;
+  CameraJolt jolt_;
   int bumps_ = 0;
   double last_ = -1e9;
   Weak<GameObject> lastWith_;

@@ -3,6 +3,7 @@
 // view and a short shake of the driving camera. On the bus, beside RewardController (which fails the
 // level for the same contact). The failure's ad countdown stops game time, so the reaction runs on
 // real time, and its sound plays through the listener pause of the failure panel.
+#include "bus/CameraJolt.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/ui.h"
@@ -29,9 +30,7 @@ class CrashReaction : public Component {
  private:
   void Settle();
   float remaining_ = 0;
-  Vec3 rest_{0, 0, 0};
-  bool shaking_ = false;
-  uint32_t tick_ = 0;
+  CameraJolt jolt_;
 };
 
 }  // namespace bg
